@@ -1,0 +1,120 @@
+/*
+ * irtemp: radiometric image files of an infrared camera.
+ *
+ * A host opens a radiometric image file (a JPEG followed by the camera's
+ * measurement data) with FPGA_open, converts AD values (raw 16-bit detector
+ * readings) to object temperatures in degrees Celsius and back, reads and
+ * replaces the measurement parameters, and writes a copy of the file with a
+ * new picture and new user data. Every call prints trace lines to standard
+ * output. Call the library from one thread at a time.
+ */
+#ifndef IRTEMP_H
+#define IRTEMP_H
+
+#include <stdint.h>
+
+#include "irtemp_version.h"
+
+#if defined(_WIN32)
+#define IRTEMP_CALL __cdecl
+#else
+#define IRTEMP_CALL
+#endif
+
+#if defined(IRTEMP_STATIC)
+#define IRTEMP_API
+#elif defined(_WIN32)
+#if defined(IRTEMP_BUILDING_DLL)
+#define IRTEMP_API __declspec(dllexport)
+#else
+#define IRTEMP_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define IRTEMP_API __attribute__((visibility("default")))
+#else
+#define IRTEMP_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* An open radiometric file. Opaque: only pointers to it are handed out. */
+typedef struct FileHandle FileHandle;
+
+/* The measurement parameters, exchanged by value (eight floats, 32 bytes). */
+typedef struct IRParaSetup {
+  float emissivity;  /* fraction, 0.001 ... 1.001 */
+  float envTemp;     /* ambient temperature, degrees C */
+  float humidity;    /* relative humidity, fraction (0.6 is 60 %) */
+  float reflectTemp; /* reflected apparent temperature, degrees C */
+  float distance;    /* metres, 0 ... 100000 */
+  float tempOffset;  /* degrees C added to every object temperature, -100.001 ... 100.001 */
+  float reserved1;   /* stored and reported only */
+  float reserved2;   /* stored and reported only */
+} IRParaSetup;
+
+/*
+ * Opens a radiometric image file and loads its calibration curve and
+ * measurement parameters. Opening a name that is already open returns the
+ * same handle (one handle per name; the first FPGA_close ends it for all).
+ * Returns NULL when the file cannot be opened, is not a radiometric file
+ * (no radiometric block), name is NULL, or memory runs out.
+ * Prints the open, directory and loading trace lines.
+ */
+IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name);
+
+/* Closes a handle. Returns 0, or -1 (and a trace line) when it is not open. */
+IRTEMP_API int32_t IRTEMP_CALL FPGA_close(FileHandle* handle);
+
+/*
+ * Object temperature in degrees C for an AD value. Returns -1.0 for a NULL
+ * or unknown handle; -4001 / 4001 for an AD value below / above the curve;
+ * the curve temperature when no object temperature can be computed (the
+ * radiation balance is negative, or the result lies outside -60 ... 4000 C,
+ * which also prints a trace line).
+ */
+IRTEMP_API float IRTEMP_CALL getSpotTemp(FileHandle* handle, uint16_t ad);
+
+/*
+ * AD value for an object temperature in degrees C. Returns 65535 for a NULL
+ * or unknown handle; 0 below -60 C, above 4000 C or for not-a-number;
+ * 61535 / 4001 when the temperature lies below / above the curve.
+ */
+IRTEMP_API uint16_t IRTEMP_CALL getAD(FileHandle* handle, float temp);
+
+/*
+ * The measurement parameters as last loaded from the file or given to
+ * setIRParaSetup. For a NULL or unknown handle: a record of zeros (the
+ * emissivity 0 marks the failure) and a trace line.
+ */
+IRTEMP_API IRParaSetup IRTEMP_CALL getIRParaSetup(FileHandle* handle);
+
+/*
+ * Replaces the measurement parameters in memory (the file is not changed).
+ * All eight fields are stored and reported back by getIRParaSetup; the
+ * emissivity, distance and offset take effect only together and only when
+ * all three lie in their ranges; ambient, reflected temperature and humidity
+ * always take effect. A NULL or unknown handle prints a trace line and
+ * changes nothing.
+ */
+IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para);
+
+/*
+ * Writes fileName: jpegData as the new picture, the measurement data of the
+ * open file, and userData as its user data block. The target is replaced
+ * only when the whole new file was written. Returns 0 on success; -1 for a
+ * NULL pointer, a negative length, an unknown handle, a target that cannot
+ * be written, a damaged open file, or a directory without room for the user
+ * data; 3 when memory for copying a block cannot be had.
+ * Prints its trace lines; the last one ("final file size") has no line end.
+ */
+IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const char* fileName,
+                                      const void* jpegData, int32_t jpegLength,
+                                      const void* userData, int32_t userLength);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* IRTEMP_H */

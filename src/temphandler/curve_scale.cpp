@@ -1,0 +1,25 @@
+#include "temphandler/curve_scale.h"
+
+namespace irtemp {
+
+namespace {
+const double KELVIN = 273.15;
+const double POINT_EMISSIVITY = 0.95;
+const double SURROUNDING_SHARE = 0.05;
+const double SURROUNDING_KELVIN = 298.15;
+}  // namespace
+
+float pointToApparent(float pointTemp) {
+  const double p = std::pow(pointTemp + KELVIN, 4.0) * POINT_EMISSIVITY;
+  const float s = static_cast<float>(std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE + p);
+  return static_cast<float>(std::pow(static_cast<double>(s), 0.25) - KELVIN);
+}
+
+float apparentToPoint(float apparentTemp) {
+  const float radiance = static_cast<float>(
+      (std::pow(apparentTemp + KELVIN, 4.0) - std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE) /
+      POINT_EMISSIVITY);
+  return static_cast<float>(std::pow(static_cast<double>(radiance), 0.25) - KELVIN);
+}
+
+}  // namespace irtemp

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cmath>
+
+namespace irtemp {
+
+// The two temperature scales of the calibration curve. A point temperature t
+// is that of an emitter of emissivity 0.95 in surroundings at 25 C; the
+// apparent temperature T is that of a black body of the same radiance:
+//   (T + 273.15)^4 = 0.95 (t + 273.15)^4 + 0.05 * 298.15^4.
+// Both directions round to float exactly where the camera's firmware does,
+// so the same inputs give the same bits on every platform.
+float pointToApparent(float pointTemp);
+float apparentToPoint(float apparentTemp);  // NaN below about -132.16 C
+
+// Segment search over one column of the curve. Segment k joins point k and
+// point k + 1; the first segment of positive width whose ends enclose x (both
+// ends included) wins. A value that only a zero-width segment or a lone point
+// holds is found as that point.
+struct CurveHit {
+  enum Kind { None, Segment, Point } kind = None;
+  int index = 0;
+};
+
+template <typename Value>
+CurveHit findCurveSegment(const Value* values, int count, double x) {
+  for (int k = 0; k + 1 < count; ++k) {
+    const double lo = values[k];
+    const double hi = values[k + 1];
+    if (lo < hi && lo <= x && x <= hi) return {CurveHit::Segment, k};
+  }
+  for (int k = 0; k < count; ++k) {
+    if (static_cast<double>(values[k]) == x) return {CurveHit::Point, k};
+  }
+  return {};
+}
+
+}  // namespace irtemp

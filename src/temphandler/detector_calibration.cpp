@@ -1,0 +1,204 @@
+#include "temphandler/detector_calibration.h"
+
+#include <cmath>
+
+#include "temphandler/curve_scale.h"
+#include "trace/trace.h"
+
+namespace irtemp {
+
+namespace {
+
+// The shutter line outside the curve runs through this point: point
+// temperature 30 C at the middle of the AD range.
+const int SHUTTER_LINE_TEMP = 30;
+const float AD_MIDDLE = 32768.0f;
+
+const float BELOW_CURVE_TEMP = -4001.0f;
+const float ABOVE_CURVE_TEMP = 4001.0f;
+const uint16_t BELOW_CURVE_AD = 61535;  // -4001 in 16 bits
+const uint16_t ABOVE_CURVE_AD = 4001;
+
+}  // namespace
+
+DetectorCalibration::DetectorCalibration() : m_curve(defaultCalibrationCurve()) {
+  m_usablePoints = usablePointCount(m_curve);
+  m_curveUsable = isUsableCurve(m_curve);
+}
+
+bool DetectorCalibration::setCurve(CalibrationCurve curve) {
+  curve.temp0 = m_curve.temp0;
+  curve.temp1 = m_curve.temp1;
+  curve.temp2 = m_curve.temp2;
+  m_curve = curve;
+  m_usablePoints = usablePointCount(m_curve);
+  m_curveUsable = isUsableCurve(m_curve);
+  m_refTemp = m_curve.temp2;
+  markConversionInputsChanged();
+  trace("=========temp0:%f temp1:%f temp2:%f\n", static_cast<double>(m_curve.temp0),
+        static_cast<double>(m_curve.temp1), static_cast<double>(m_curve.temp2));
+  updateShutterDeltaAD();
+  updateRefDeltaAD();
+  return true;
+}
+
+bool DetectorCalibration::setTemp0(float temp) {
+  m_curve.temp0 = temp;
+  return true;
+}
+
+TempResult DetectorCalibration::lookupTemp(uint16_t ad) const {
+  TempResult r;
+  r.ad = ad;
+  if (ad < m_curve.minAD) {
+    r.setStatus("L");
+    r.temp = BELOW_CURVE_TEMP;
+    return r;
+  }
+  if (ad > m_curve.maxAD) {
+    r.setStatus("H");
+    r.temp = ABOVE_CURVE_TEMP;
+    return r;
+  }
+  const CurveHit hit = m_curveUsable ? findCurveSegment(m_curve.pointAD, m_usablePoints, ad) : CurveHit{};
+  float pointTemp = 0.0f;
+  if (hit.kind == CurveHit::Segment) {
+    const int k = hit.index;
+    const int64_t n = int64_t{m_curve.pointTemp[k + 1] - m_curve.pointTemp[k]} * (ad - m_curve.pointAD[k]);
+    pointTemp = static_cast<float>(static_cast<double>(n) / (m_curve.pointAD[k + 1] - m_curve.pointAD[k]) +
+                                   m_curve.pointTemp[k]);
+  } else if (hit.kind == CurveHit::Point) {
+    pointTemp = m_curve.pointTemp[hit.index];
+  } else {
+    // Inside the stored AD range but on no point of the curve (an unusable
+    // curve, or a range that does not match the points): out of range.
+    if (ad < m_curve.pointAD[0]) {
+      r.setStatus("L");
+      r.temp = BELOW_CURVE_TEMP;
+    } else {
+      r.setStatus("H");
+      r.temp = ABOVE_CURVE_TEMP;
+    }
+    return r;
+  }
+  r.setStatus("OK");
+  r.temp = pointToApparent(pointTemp);
+  return r;
+}
+
+TempResult DetectorCalibration::lookupAD(float apparentTemp) const {
+  const float t = apparentToPoint(apparentTemp);
+  TempResult r;
+  r.temp = t;
+  const int last = m_usablePoints > 0 ? m_usablePoints - 1 : 0;
+  if (t < m_curve.pointTemp[0]) {
+    r.setStatus("<<<");
+    r.ad = BELOW_CURVE_AD;
+    return r;
+  }
+  const CurveHit hit = (m_curveUsable && !(t > m_curve.pointTemp[last]) && !std::isnan(t))
+                           ? findCurveSegment(m_curve.pointTemp, m_usablePoints, t)
+                           : CurveHit{};
+  if (hit.kind == CurveHit::None) {
+    r.setStatus(">>>");
+    r.ad = ABOVE_CURVE_AD;
+    return r;
+  }
+  r.setStatus("OK");
+  if (hit.kind == CurveHit::Point) {
+    r.ad = m_curve.pointAD[hit.index];
+    return r;
+  }
+  const int k = hit.index;
+  const double v = static_cast<double>(m_curve.pointAD[k + 1] - m_curve.pointAD[k]) *
+                       (static_cast<double>(t) - m_curve.pointTemp[k]) /
+                       (m_curve.pointTemp[k + 1] - m_curve.pointTemp[k]) +
+                   m_curve.pointAD[k];
+  // v lies between the segment's two AD values, so the truncation fits.
+  r.ad = static_cast<uint16_t>(static_cast<int32_t>(v));
+  return r;
+}
+
+double DetectorCalibration::relativeAD(float apparentTemp) const {
+  const float t = apparentToPoint(apparentTemp);
+  const int last = m_usablePoints > 0 ? m_usablePoints - 1 : 0;
+  CurveHit hit;
+  if (m_curveUsable && !(t < m_curve.pointTemp[0]) && !(t > m_curve.pointTemp[last]) && !std::isnan(t)) {
+    hit = findCurveSegment(m_curve.pointTemp, m_usablePoints, t);
+  }
+  if (hit.kind == CurveHit::Point) return m_curve.pointAD[hit.index] - static_cast<double>(AD_MIDDLE);
+
+  int t1, t2, a2;
+  double a1;
+  if (hit.kind == CurveHit::Segment) {
+    t1 = m_curve.pointTemp[hit.index];
+    a1 = m_curve.pointAD[hit.index];
+    t2 = m_curve.pointTemp[hit.index + 1];
+    a2 = m_curve.pointAD[hit.index + 1];
+  } else {
+    // Outside the curve the shift follows the line through (30 C, 32768) and
+    // the first point, above the last point as well as below the first.
+    t1 = SHUTTER_LINE_TEMP;
+    a1 = AD_MIDDLE;
+    t2 = m_curve.pointTemp[0];
+    a2 = m_curve.pointAD[0];
+  }
+  const int adDiff = a2 - static_cast<int>(a1);
+  const int tempDiff = t2 - t1;
+  // tempDiff is 0 when the first point lies at 30 C: the shift is then an
+  // infinity or not a number, which the conversions apply as 0.
+  const double a = static_cast<double>(adDiff) * (static_cast<double>(t) - t1) / static_cast<double>(tempDiff) + a1;
+  return a - static_cast<double>(AD_MIDDLE);
+}
+
+bool DetectorCalibration::updateShutterDeltaAD() {
+  m_shutterDeltaAD = static_cast<float>(relativeAD(m_curve.temp1));
+  markConversionInputsChanged();
+  trace("shutterTemp:%f m_shutterDeltaAD:%f\n", static_cast<double>(m_curve.temp1),
+        static_cast<double>(m_shutterDeltaAD));
+  return true;
+}
+
+bool DetectorCalibration::setShutterTemp(float shutterTemp) {
+  trace("setShutterTemp:%f\n", static_cast<double>(shutterTemp));
+  m_curve.temp1 = shutterTemp;
+  updateShutterDeltaAD();
+  return true;
+}
+
+void DetectorCalibration::setShutterDeltaAD(int32_t shift) {
+  m_shutterDeltaAD = static_cast<float>(shift);
+  markConversionInputsChanged();
+}
+
+int32_t DetectorCalibration::appliedShutterShift() const {
+  // A shift that is not finite, or too large for a 32-bit integer, cannot be
+  // truncated (the conversion would be undefined); it is applied as 0.
+  const float s = m_shutterDeltaAD;
+  if (!(s > -2147483648.0f && s < 2147483648.0f)) return 0;
+  return static_cast<int32_t>(s);
+}
+
+bool DetectorCalibration::updateRefDeltaAD() {
+  if (m_refTemp == m_curve.temp2 || std::isnan(m_refTemp) || std::isnan(m_curve.temp2)) {
+    m_refDeltaAD = 0.0f;
+    return true;
+  }
+  const float r = static_cast<float>(relativeAD(m_refTemp));
+  m_refDeltaAD = static_cast<float>(relativeAD(m_curve.temp2) - r);
+  return true;
+}
+
+bool DetectorCalibration::setTemp2(float temp, bool makeReference) {
+  if (makeReference) {
+    m_refTemp = temp;
+    m_curve.temp2 = temp;
+    m_refDeltaAD = 0.0f;
+    return true;
+  }
+  m_curve.temp2 = temp;
+  updateRefDeltaAD();
+  return true;
+}
+
+}  // namespace irtemp

@@ -1,0 +1,176 @@
+#include "temphandler/radiometric_calculator.h"
+
+#include <cmath>
+#include <new>
+
+#include "trace/trace.h"
+
+namespace irtemp {
+
+namespace {
+
+// The path printed by the trace of an object temperature outside the
+// measuring range: this file, relative to the project.
+const char THIS_SOURCE[] = "src/temphandler/radiometric_calculator.cpp";
+
+const double KELVIN = 273.15;
+const double LOWEST_OBJECT_TEMP = -60.0;
+const double HIGHEST_OBJECT_TEMP = 4000.0;
+const float LOWEST_OBJECT_TEMP_F = -60.0f;
+const float HIGHEST_OBJECT_TEMP_F = 4000.0f;
+
+const double EMISSIVITY_MIN = 0.001;
+const double EMISSIVITY_MAX = 1.001;
+const float DISTANCE_MIN = 0.0f;
+const float DISTANCE_MAX = 100000.0f;
+const double OFFSET_MIN = -100.001;
+const double OFFSET_MAX = 100.001;
+
+double fourthPower(double kelvin) { return std::pow(kelvin, 4.0); }
+
+// Truncation toward zero of a distance that setObjectPara keeps in range.
+int32_t wholeMetres(float distance) {
+  if (!(distance > -2147483648.0f && distance < 2147483648.0f)) return 0;
+  return static_cast<int32_t>(distance);
+}
+
+}  // namespace
+
+RadiometricCalculator::RadiometricCalculator()
+    : m_emissivity(0.95f),
+      m_distance(5.0f),
+      m_tempOffset(0.0f),
+      m_envTemp(25.0f),
+      m_humidity(0.6f),
+      m_reflectTemp(25.0f),
+      m_model(new (std::nothrow) TransmissionModel) {
+  // A new calculator already holds the transmittance of its initial
+  // parameters, so it converts soundly before any file is loaded.
+  if (m_model) updateTransmittance();
+}
+
+ObjectPara RadiometricCalculator::objectPara() const {
+  ObjectPara p;
+  p.emissivity = m_emissivity;
+  p.distance = m_distance;
+  p.tempOffset = m_tempOffset;
+  return p;
+}
+
+void RadiometricCalculator::updateTransmittance() {
+  m_transmittance = m_model->compute(m_envTemp, m_humidity, wholeMetres(m_distance));
+  refreshBalanceTerms();
+}
+
+void RadiometricCalculator::refreshBalanceTerms() {
+  const double e = m_emissivity;
+  const double tau = m_transmittance;
+  m_emissivityTimesTau = e * tau;
+  const double reflected4 = fourthPower(m_reflectTemp + KELVIN);
+  const double ambient4 = fourthPower(m_envTemp + KELVIN);
+  m_reflectedShare = reflected4 * (1 - e) / e;
+  m_atmosphereShare = ambient4 * (1 - tau) / m_emissivityTimesTau;
+  m_reflectedRadiance = reflected4 * (1 - e) * tau;
+  m_atmosphereRadiance = ambient4 * (1 - tau);
+  markConversionInputsChanged();
+}
+
+TempResult RadiometricCalculator::tempFromAD(uint16_t ad) const {
+  const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
+                                                   static_cast<uint32_t>(appliedShutterShift()));
+  TempResult r = lookupTemp(corrected);
+  r.ad = ad;
+  r.correctedAD = corrected;
+  r.adShift = static_cast<int16_t>(static_cast<uint16_t>(corrected - ad));
+  if (m_keepRawTemp) r.rawTemp = lookupTemp(ad).temp;
+  if (!r.isOk()) return r;
+
+  const double curveTemp = r.temp;
+  const double a = fourthPower(curveTemp + KELVIN) / m_emissivityTimesTau;
+  const double w = a - m_reflectedShare - m_atmosphereShare;
+  // Not a number when tau is 0: both shares are then infinite.
+  if (w < 0 || std::isnan(w)) {
+    r.setStatus("E");
+    return r;
+  }
+  const double objectTemp = std::pow(w, 0.25) - KELVIN + m_tempOffset;
+  if (objectTemp < LOWEST_OBJECT_TEMP) {
+    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
+    r.setStatus("L");
+    return r;
+  }
+  if (objectTemp > HIGHEST_OBJECT_TEMP) {
+    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
+    r.setStatus("H");
+    return r;
+  }
+  r.temp = static_cast<float>(objectTemp);
+  return r;
+}
+
+TempResult RadiometricCalculator::adFromTemp(float temp) const {
+  if (temp < LOWEST_OBJECT_TEMP_F || std::isnan(temp)) {
+    TempResult r;
+    r.setStatus("Min");
+    r.temp = temp;
+    return r;
+  }
+  if (temp > HIGHEST_OBJECT_TEMP_F) {
+    TempResult r;
+    r.setStatus("Max");
+    r.temp = temp;
+    return r;
+  }
+  const float kelvin = static_cast<float>(temp + KELVIN - m_tempOffset);
+  const double objectRadiance = fourthPower(kelvin) * static_cast<double>(m_transmittance) * m_emissivity;
+  const double withReflected = m_reflectedRadiance + objectRadiance;
+  const float seen = static_cast<float>(m_atmosphereRadiance + withReflected);
+  const float apparent = static_cast<float>(std::pow(static_cast<double>(seen), 0.25) - KELVIN);
+
+  TempResult r = lookupAD(apparent);
+  r.temp = temp;
+  if (r.isOk()) {
+    r.ad = static_cast<uint16_t>(static_cast<uint32_t>(r.ad) - static_cast<uint32_t>(appliedShutterShift()));
+  }
+  return r;
+}
+
+bool RadiometricCalculator::setObjectPara(ObjectPara para) {
+  const double e = para.emissivity;
+  const double o = para.tempOffset;
+  if (!(e >= EMISSIVITY_MIN) || e > EMISSIVITY_MAX) return false;
+  if (!(para.distance >= DISTANCE_MIN) || para.distance > DISTANCE_MAX) return false;
+  if (!(o >= OFFSET_MIN) || o > OFFSET_MAX) return false;
+  if (para.emissivity == m_emissivity && para.distance == m_distance && para.tempOffset == m_tempOffset) {
+    return true;
+  }
+  m_emissivity = para.emissivity;
+  m_distance = para.distance;
+  m_tempOffset = para.tempOffset;
+  updateTransmittance();
+  return true;
+}
+
+void RadiometricCalculator::setEnvTemp(float temp) {
+  m_envTemp = temp;
+  updateTransmittance();
+}
+
+void RadiometricCalculator::setHumidity(float humidity) {
+  m_humidity = humidity;
+  updateTransmittance();
+}
+
+void RadiometricCalculator::setReflectTemp(float temp) {
+  // The transmittance does not depend on the reflected temperature; only the
+  // balance terms that contain it are brought up to date.
+  m_reflectTemp = temp;
+  refreshBalanceTerms();
+}
+
+void RadiometricCalculator::applyShutterTemp(float temp) {
+  m_shutterTemp = temp;
+  setShutterTemp(temp);
+}
+
+}  // namespace irtemp

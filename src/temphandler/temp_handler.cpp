@@ -1,0 +1,58 @@
+#include "temphandler/temp_handler.h"
+
+#include <new>
+
+namespace irtemp {
+
+TempHandler::TempHandler()
+    // Both buffers start cleared: a short read of a damaged file then leaves
+    // zeros behind, never bytes of an earlier allocation.
+    : m_paramBlock(new (std::nothrow) uint8_t[PARAM_BLOCK_SIZE]()),
+      m_adFrame(new (std::nothrow) uint8_t[AD_FRAME_BYTES]()) {}
+
+bool TempHandler::isComplete() const {
+  return RadiometricCalculator::isComplete() && m_paramBlock && m_adFrame;
+}
+
+bool TempHandler::loadCurve(CalibrationCurve curve) {
+  curve.minAD = curve.pointAD[0];
+  // A curve without points has no last point; its AD range is then the
+  // first entry alone, and the curve is unusable anyway.
+  const int count = usablePointCount(curve);
+  curve.maxAD = curve.pointAD[count > 0 ? count - 1 : 0];
+  return setCurve(curve);
+}
+
+bool TempHandler::loadObjectPara(ObjectPara para) {
+  m_loadedObjectPara = para;
+  return setObjectPara(para);
+}
+
+void TempHandler::loadEnvTemp(float temp) {
+  m_loadedEnvTemp = temp;
+  setEnvTemp(temp);
+}
+
+void TempHandler::loadHumidity(float humidity) {
+  m_loadedHumidity = humidity;
+  setHumidity(humidity);
+}
+
+void TempHandler::loadReflectTemp(float temp) {
+  m_loadedReflectTemp = temp;
+  setReflectTemp(temp);
+}
+
+void TempHandler::loadShutterTemp(float temp) {
+  m_loadedShutterTemp = temp;
+  applyShutterTemp(temp);
+}
+
+void TempHandler::loadShutterDeltaAD(int32_t shift) { setShutterDeltaAD(shift); }
+
+uint16_t TempHandler::adValue(size_t i) const {
+  const uint8_t* p = m_adFrame.get() + 2 * i;
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+}  // namespace irtemp

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "temphandler/calibration_curve.h"
+#include "temphandler/ir_para_setup.h"
+#include "temphandler/object_para.h"
+#include "temphandler/radiometric_calculator.h"
+
+namespace irtemp {
+
+constexpr size_t PARAM_BLOCK_SIZE = 1792;
+constexpr size_t AD_FRAME_VALUES = 19200;
+constexpr size_t AD_FRAME_BYTES = AD_FRAME_VALUES * 2;
+
+// The calculator of one open file: its parameter block and AD frame as read
+// from the file, the values as loaded from the block, and the parameter
+// record that the host reads and replaces.
+class TempHandler : public RadiometricCalculator {
+ public:
+  TempHandler();
+
+  // False when memory for one of the buffers could not be had; such an
+  // object must not be used and is only destroyed.
+  bool isComplete() const;
+
+  bool loadCurve(CalibrationCurve curve);
+  bool loadObjectPara(ObjectPara para);
+  void loadEnvTemp(float temp);
+  void loadHumidity(float humidity);
+  void loadReflectTemp(float temp);
+  void loadShutterTemp(float temp);
+  void loadShutterDeltaAD(int32_t shift);
+
+  uint8_t* paramBlock() { return m_paramBlock.get(); }
+  const uint8_t* paramBlock() const { return m_paramBlock.get(); }
+  uint8_t* adFrameBytes() { return m_adFrame.get(); }
+  // AD value i of the frame (little-endian in the file).
+  uint16_t adValue(size_t i) const;
+
+  void setLoadedCurve(const CalibrationCurve& curve) { m_loadedCurve = curve; }
+  CalibrationCurve loadedCurve() const { return m_loadedCurve; }
+  ObjectPara loadedObjectPara() const { return m_loadedObjectPara; }
+  float loadedShutterTemp() const { return m_loadedShutterTemp; }
+  float loadedEnvTemp() const { return m_loadedEnvTemp; }
+  float loadedHumidity() const { return m_loadedHumidity; }
+  float loadedReflectTemp() const { return m_loadedReflectTemp; }
+
+  void setParamWord56(int32_t value) { m_paramWord56 = value; }
+  int32_t paramWord56() const { return m_paramWord56; }
+  void setParamByte58(int32_t value) { m_paramByte58 = value; }
+  int32_t paramByte58() const { return m_paramByte58; }
+
+  const IRParaSetup& irPara() const { return m_irPara; }
+  IRParaSetup& irPara() { return m_irPara; }
+
+  int32_t extraBlockLength() const { return m_extraBlockLength; }
+  void setExtraBlockLength(int32_t length) { m_extraBlockLength = length; }
+  const uint8_t* extraBlockData() const { return m_extraBlockData.get(); }
+  // Takes ownership of a block of extraBlockLength() bytes, releasing any
+  // block loaded before.
+  void setExtraBlockData(std::unique_ptr<uint8_t[]> data) { m_extraBlockData = std::move(data); }
+
+ private:
+  std::unique_ptr<uint8_t[]> m_paramBlock;
+  std::unique_ptr<uint8_t[]> m_adFrame;
+  CalibrationCurve m_loadedCurve{};
+  ObjectPara m_loadedObjectPara{};
+  int32_t m_paramWord56 = 0;
+  int32_t m_paramByte58 = 0;
+  float m_loadedShutterTemp = 0.0f;
+  float m_loadedEnvTemp = 0.0f;
+  float m_loadedHumidity = 0.0f;
+  float m_loadedReflectTemp = 0.0f;
+  IRParaSetup m_irPara{};
+  int32_t m_extraBlockLength = 0;
+  std::unique_ptr<uint8_t[]> m_extraBlockData;
+};
+
+}  // namespace irtemp
