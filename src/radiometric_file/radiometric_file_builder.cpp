@@ -1,0 +1,140 @@
+#include "radiometric_file/radiometric_file_builder.h"
+
+#include <fstream>
+#include <utility>
+
+#include "radiometric_file/byte_order.h"
+
+namespace irtemp {
+
+namespace {
+
+constexpr size_t AD_VALUES = 19200;
+
+bool validEntryIndex(int i) { return i >= 1 && i <= BLOCK_DIRECTORY_ENTRIES; }
+
+}  // namespace
+
+std::vector<uint8_t> encodeParamBlock(const ParamBlockValues& v) {
+  std::vector<uint8_t> block(ParamBlock::SIZE, v.unreadFill);
+  uint8_t* b = block.data();
+  b[ParamBlock::EMISSIVITY] = v.emissivity;
+  writeLE16(b + ParamBlock::DISTANCE, v.distance);
+  writeLE16(b + ParamBlock::ENV_TEMP, v.envTemp);
+  b[ParamBlock::HUMIDITY] = v.humidity;
+  writeLE16(b + ParamBlock::REFLECT_TEMP, v.reflectTemp);
+  writeLE16(b + ParamBlock::TEMP_OFFSET, v.tempOffset);
+  writeLE16(b + ParamBlock::WORD_56, v.word56);
+  b[ParamBlock::BYTE_58] = v.byte58;
+  writeLE16(b + ParamBlock::SHUTTER_TEMP, v.shutterTemp);
+  writeLE16(b + ParamBlock::SHUTTER_SHIFT, v.shutterShift);
+  writeLE16(b + ParamBlock::CURVE_POINT_COUNT, v.curvePointCount);
+  writeLE16(b + ParamBlock::CURVE_RESERVED_B, v.curveReservedB);
+  for (size_t k = 0; k < v.curveAD.size(); ++k) {
+    writeLE16(b + ParamBlock::CURVE_POINT_AD + 2 * k, v.curveAD[k]);
+    writeLE16(b + ParamBlock::CURVE_POINT_TEMP + 2 * k, static_cast<uint16_t>(v.curveTemp[k]));
+  }
+  return block;
+}
+
+std::vector<uint8_t> encodeRadiometricFrame(const ParamBlockValues& values, const std::vector<uint16_t>& adFrame) {
+  std::vector<uint8_t> frame = encodeParamBlock(values);
+  frame.resize(RADIOMETRIC_FRAME_SIZE, 0);
+  uint8_t* ad = frame.data() + ParamBlock::SIZE;
+  for (size_t i = 0; i < AD_VALUES && i < adFrame.size(); ++i) writeLE16(ad + 2 * i, adFrame[i]);
+  return frame;
+}
+
+std::vector<uint8_t> minimalJpeg() { return {0xFF, 0xD8, 0xFF, 0xD9}; }
+
+RadiometricFileBuilder::RadiometricFileBuilder() : m_jpeg(minimalJpeg()) {}
+
+RadiometricFileBuilder& RadiometricFileBuilder::setJpeg(std::vector<uint8_t> jpeg) {
+  m_jpeg = std::move(jpeg);
+  return *this;
+}
+
+RadiometricFileBuilder& RadiometricFileBuilder::setFileType(uint16_t fileType) {
+  writeLE16(m_header + FILE_TYPE_OFFSET, fileType);
+  return *this;
+}
+
+RadiometricFileBuilder& RadiometricFileBuilder::setHeaderByte(size_t offset, uint8_t value) {
+  if (offset < FILE_HEADER_SIZE) m_header[offset] = value;
+  return *this;
+}
+
+RadiometricFileBuilder& RadiometricFileBuilder::setEntry(int i, const BlockEntry& entry) {
+  if (validEntryIndex(i)) m_slots[i - 1] = Slot{entry, false, 0};
+  return *this;
+}
+
+RadiometricFileBuilder& RadiometricFileBuilder::addBlock(int i, int32_t type, const std::vector<uint8_t>& bytes) {
+  if (validEntryIndex(i)) {
+    Slot& slot = m_slots[i - 1];
+    slot.entry = BlockEntry{};
+    slot.entry.type = type;
+    slot.entry.length = static_cast<int32_t>(bytes.size());
+    slot.inBody = true;
+    slot.bodyPosition = m_body.size();
+  }
+  return appendBytes(bytes);
+}
+
+RadiometricFileBuilder& RadiometricFileBuilder::appendBytes(const std::vector<uint8_t>& bytes) {
+  m_body.insert(m_body.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+RadiometricFileBuilder& RadiometricFileBuilder::setTrailer(int32_t value) {
+  m_trailerOverridden = true;
+  m_trailer = value;
+  return *this;
+}
+
+int32_t RadiometricFileBuilder::bodyOffset() const {
+  return static_cast<int32_t>(m_jpeg.size() + FILE_HEADER_SIZE + BLOCK_DIRECTORY_SIZE);
+}
+
+BlockEntry RadiometricFileBuilder::entry(int i) const {
+  if (!validEntryIndex(i)) return BlockEntry{};
+  const Slot& slot = m_slots[i - 1];
+  BlockEntry entry = slot.entry;
+  if (slot.inBody) entry.pointer = bodyOffset() + static_cast<int32_t>(slot.bodyPosition);
+  return entry;
+}
+
+std::vector<uint8_t> RadiometricFileBuilder::build() const {
+  std::vector<uint8_t> file(m_jpeg);
+  file.insert(file.end(), m_header, m_header + FILE_HEADER_SIZE);
+  for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
+    uint8_t bytes[BLOCK_ENTRY_SIZE];
+    entry(i).encode(bytes);
+    file.insert(file.end(), bytes, bytes + BLOCK_ENTRY_SIZE);
+  }
+  file.insert(file.end(), m_body.begin(), m_body.end());
+  uint8_t trailer[TRAILER_SIZE];
+  writeLE32(trailer, static_cast<uint32_t>(m_trailerOverridden ? m_trailer : static_cast<int32_t>(m_jpeg.size())));
+  file.insert(file.end(), trailer, trailer + TRAILER_SIZE);
+  return file;
+}
+
+bool RadiometricFileBuilder::writeTo(const std::string& path) const { return writeFileBytes(path, build()); }
+
+RadiometricFileBuilder standardRadiometricFile(const ParamBlockValues& values, const std::vector<uint16_t>& adFrame,
+                                               std::vector<uint8_t> jpeg) {
+  RadiometricFileBuilder builder;
+  builder.setJpeg(std::move(jpeg));
+  builder.addBlock(1, BLOCK_RADIOMETRIC, encodeRadiometricFrame(values, adFrame));
+  return builder;
+}
+
+bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace irtemp

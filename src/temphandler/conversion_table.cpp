@@ -1,0 +1,95 @@
+#include "temphandler/conversion_table.h"
+
+#include <algorithm>
+#include <new>
+
+namespace irtemp {
+
+namespace {
+
+const size_t AD_VALUES = 65536;
+
+ConversionOutcome outcomeOf(const TempResult& r, RadiometricCalculator::ObjectTempRange range) {
+  using Range = RadiometricCalculator::ObjectTempRange;
+  if (range == Range::Below) return ConversionOutcome::BelowRange;
+  if (range == Range::Above) return ConversionOutcome::AboveRange;
+  if (r.isOk()) return ConversionOutcome::Ok;
+  if (r.status[0] == 'E') return ConversionOutcome::NoBalance;
+  return r.status[0] == 'L' ? ConversionOutcome::BelowCurve : ConversionOutcome::AboveCurve;
+}
+
+}  // namespace
+
+const char* outcomeStatus(ConversionOutcome outcome) {
+  switch (outcome) {
+    case ConversionOutcome::Ok: return "OK";
+    case ConversionOutcome::BelowCurve:
+    case ConversionOutcome::BelowRange: return "L";
+    case ConversionOutcome::AboveCurve:
+    case ConversionOutcome::AboveRange: return "H";
+    case ConversionOutcome::NoBalance: return "E";
+    case ConversionOutcome::NotYet: break;
+  }
+  return "";
+}
+
+bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
+  if (calculator.keepRawTemp()) return false;
+  if (!m_temps) {
+    m_temps.reset(new (std::nothrow) float[AD_VALUES]);
+    m_outcomes.reset(new (std::nothrow) ConversionOutcome[AD_VALUES]);
+    if (!m_temps || !m_outcomes) {
+      m_temps.reset();
+      m_outcomes.reset();
+      return false;
+    }
+    std::fill_n(m_outcomes.get(), AD_VALUES, ConversionOutcome::NotYet);
+    m_generation = calculator.conversionGeneration();
+  }
+  if (m_generation != calculator.conversionGeneration()) {
+    std::fill_n(m_outcomes.get(), AD_VALUES, ConversionOutcome::NotYet);
+    m_generation = calculator.conversionGeneration();
+  }
+  return true;
+}
+
+ConversionOutcome ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad) {
+  ConversionOutcome& outcome = m_outcomes[ad];
+  if (outcome == ConversionOutcome::NotYet) {
+    RadiometricCalculator::ObjectTempRange range;
+    const TempResult r = calculator.tempFromADQuietly(ad, range);
+    m_temps[ad] = r.temp;
+    outcome = outcomeOf(r, range);
+  }
+  return outcome;
+}
+
+TempResult ConversionTable::tempFromAD(const RadiometricCalculator& calculator, uint16_t ad) {
+  if (!prepare(calculator)) return calculator.tempFromAD(ad);
+  const ConversionOutcome outcome = fill(calculator, ad);
+  TempResult r;
+  r.setStatus(outcomeStatus(outcome));
+  r.ad = ad;
+  r.temp = m_temps[ad];
+  r.correctedAD = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
+                                        static_cast<uint32_t>(calculator.appliedShutterShift()));
+  r.adShift = static_cast<int16_t>(static_cast<uint16_t>(r.correctedAD - ad));
+  using Range = RadiometricCalculator::ObjectTempRange;
+  if (outcome == ConversionOutcome::BelowRange) calculator.traceObjectTempOutOfRange(Range::Below);
+  if (outcome == ConversionOutcome::AboveRange) calculator.traceObjectTempOutOfRange(Range::Above);
+  return r;
+}
+
+float ConversionTable::temperature(const RadiometricCalculator& calculator, uint16_t ad,
+                                   ConversionOutcome& outcome) {
+  if (!prepare(calculator)) {
+    RadiometricCalculator::ObjectTempRange range;
+    const TempResult r = calculator.tempFromADQuietly(ad, range);
+    outcome = outcomeOf(r, range);
+    return r.temp;
+  }
+  outcome = fill(calculator, ad);
+  return m_temps[ad];
+}
+
+}  // namespace irtemp

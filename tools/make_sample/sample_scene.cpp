@@ -1,0 +1,160 @@
+#include "sample_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "radiometric_file/param_block.h"
+#include "trace/trace.h"
+
+namespace irtemp_sample {
+
+namespace {
+
+constexpr double KELVIN = 273.15;
+
+// Spectral radiance at the detector's effective wavelength (10 um), up to a
+// constant factor: 1 / (exp(c2 / (lambda T)) - 1).
+double bandRadiance(double celsius) {
+  const double c2OverLambda = 14387.77 / 10.0;  // K
+  return 1.0 / std::expm1(c2OverLambda / (celsius + KELVIN));
+}
+
+// Radiance of a curve point: an emitter of emissivity 0.95 at t in
+// surroundings at 25 C, the scale of the curve's point temperatures.
+double pointRadiance(double t) { return 0.95 * bandRadiance(t) + 0.05 * bandRadiance(25.0); }
+
+// Smooth step from 1 inside to 0 outside over a border of the given width.
+double inside(double distance, double border) {
+  if (distance <= 0.0) return 1.0;
+  if (distance >= border) return 0.0;
+  const double x = distance / border;
+  return 1.0 - x * x * (3.0 - 2.0 * x);
+}
+
+double blend(double base, double top, double weight) { return base + (top - base) * weight; }
+
+double ellipseDistance(double x, double y, double cx, double cy, double rx, double ry) {
+  const double dx = (x - cx) / rx;
+  const double dy = (y - cy) / ry;
+  return (std::sqrt(dx * dx + dy * dy) - 1.0) * std::min(rx, ry);
+}
+
+double boxDistance(double x, double y, double left, double top, double right, double bottom) {
+  const double dx = std::max(left - x, x - right);
+  const double dy = std::max(top - y, y - bottom);
+  return std::max(dx, dy);
+}
+
+double sceneTemperature(double x, double y) {
+  // The room: a wall a little warmer towards the floor, a table edge.
+  double t = 21.6 + 0.8 * y / SCENE_HEIGHT + 0.15 * std::sin(x * 0.05);
+  if (y > 96.0) t = blend(t, 22.8, inside(96.5 - y, 1.5));
+
+  // A person: head, neck, torso with clothing a little cooler than skin.
+  const double head = ellipseDistance(x, y, 62.0, 30.0, 13.0, 16.0);
+  const double neck = boxDistance(x, y, 56.0, 44.0, 68.0, 54.0);
+  const double torso = std::max(boxDistance(x, y, 34.0, 52.0, 90.0, 125.0), ellipseDistance(x, y, 62.0, 88.0, 30.0, 40.0));
+  const double face = 35.6 + 0.4 * inside(ellipseDistance(x, y, 62.0, 32.0, 6.0, 5.0), 4.0);  // eyes and forehead warmest
+  t = blend(t, 34.2 + 0.6 * (1.0 - y / SCENE_HEIGHT), inside(torso, 2.0));
+  t = blend(t, 35.4, inside(neck, 1.5));
+  t = blend(t, face, inside(head, 2.0));
+
+  // A soldering iron on the table: a warm handle and a hot tip.
+  const double handle = boxDistance(x, y, 104.0, 99.0, 140.0, 104.0);
+  t = blend(t, 31.0, inside(handle, 1.0));
+  const double tipRadius = std::hypot(x - 100.0, y - 101.5);
+  t = blend(t, 118.0 - 6.0 * tipRadius, inside(tipRadius - 4.0, 2.5));
+
+  // A cold drink can, frosted, a little warmer at the top.
+  const double can = boxDistance(x, y, 120.0, 62.0, 134.0, 98.0);
+  t = blend(t, 4.4 + 0.04 * (98.0 - y), inside(can, 1.0));
+  return t;
+}
+
+// The camera's calibration: 43 points from -20 to 400 C, AD values a linear
+// response to the points' radiance, from 8000 at -20 C to 62000 at 400 C.
+void fillCurve(irtemp::ParamBlockValues& v) {
+  const double low = pointRadiance(-20.0);
+  const double high = pointRadiance(400.0);
+  const double gain = (62000.0 - 8000.0) / (high - low);
+  int count = 0;
+  for (int t = -20; t <= 400; t += 10) {
+    v.curveTemp[count] = static_cast<int16_t>(t);
+    v.curveAD[count] = static_cast<uint16_t>(std::lround(8000.0 + gain * (pointRadiance(t) - low)));
+    ++count;
+  }
+  v.curvePointCount = static_cast<uint16_t>(count);
+  for (int k = count; k < irtemp::CURVE_MAX_POINTS; ++k) {
+    v.curveAD[k] = 0;
+    v.curveTemp[k] = 0;
+  }
+}
+
+// value / 10 - 100, the file's encoding of a temperature.
+uint16_t tempWord(double celsius) { return static_cast<uint16_t>(std::lround((celsius + 100.0) * 10.0)); }
+
+}  // namespace
+
+std::vector<float> sceneTemperatures() {
+  std::vector<float> scene(static_cast<size_t>(SCENE_WIDTH) * SCENE_HEIGHT);
+  for (int y = 0; y < SCENE_HEIGHT; ++y) {
+    for (int x = 0; x < SCENE_WIDTH; ++x) {
+      scene[static_cast<size_t>(y) * SCENE_WIDTH + x] = static_cast<float>(sceneTemperature(x + 0.5, y + 0.5));
+    }
+  }
+  return scene;
+}
+
+irtemp::ParamBlockValues sampleParamBlockValues() {
+  irtemp::ParamBlockValues v;
+  v.emissivity = 95;
+  v.distance = 2;
+  v.envTemp = tempWord(23.0);
+  v.humidity = 50;
+  v.reflectTemp = tempWord(23.0);
+  v.tempOffset = tempWord(0.0);
+  v.shutterTemp = tempWord(28.0);
+  v.shutterShift = 0;  // the shift follows from the shutter temperature
+  v.curveReservedB = 0;
+  fillCurve(v);
+  return v;
+}
+
+bool loadSampleCalculator(const irtemp::ParamBlockValues& values, irtemp::TempHandler& calculator) {
+  if (!calculator.isComplete()) return false;
+  const std::vector<uint8_t> block = irtemp::encodeParamBlock(values);
+  std::memcpy(calculator.paramBlock(), block.data(), block.size());
+  const bool wasTracing = irtemp::traceEnabled();
+  irtemp::setTraceEnabled(false);
+  const int32_t result = irtemp::loadParamBlock(&calculator, static_cast<int32_t>(block.size()));
+  irtemp::setTraceEnabled(wasTracing);
+  return result == 0;
+}
+
+std::vector<uint16_t> sceneAdFrame(const std::vector<float>& scene, const irtemp::TempHandler& calculator) {
+  std::vector<uint16_t> ad(scene.size(), 0);
+  for (size_t i = 0; i < scene.size(); ++i) {
+    const irtemp::TempResult r = calculator.adFromTemp(scene[i]);
+    if (!r.isOk()) continue;
+    // adFromTemp truncates, and its float roundings can cost one more unit
+    // right at an AD value's own temperature; the detector would have read
+    // the next value when that one still measures no warmer than the scene.
+    const uint16_t next = static_cast<uint16_t>(r.ad + 1);
+    const irtemp::TempResult up = calculator.tempFromAD(next);
+    ad[i] = (r.ad != 0xFFFF && up.isOk() && up.temp <= scene[i]) ? next : r.ad;
+  }
+  return ad;
+}
+
+std::vector<uint8_t> buildSampleFile(const std::vector<uint8_t>& jpeg) {
+  const irtemp::ParamBlockValues values = sampleParamBlockValues();
+  irtemp::TempHandler calculator;
+  if (!loadSampleCalculator(values, calculator)) return {};
+  const std::vector<uint16_t> ad = sceneAdFrame(sceneTemperatures(), calculator);
+  irtemp::RadiometricFileBuilder builder = irtemp::standardRadiometricFile(values, ad, jpeg);
+  builder.setFileType(1);
+  return builder.build();
+}
+
+}  // namespace irtemp_sample
