@@ -20,7 +20,7 @@ endif()
 
 if(IRTEMP_SANITIZE)
   target_compile_options(irtemp_flags INTERFACE
-    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(irtemp_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
