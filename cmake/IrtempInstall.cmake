@@ -1,0 +1,95 @@
+# What `cmake --install` puts under the prefix: the public header, the shared
+# library (with its import library on Windows), the command-line tool when it
+# is built, a CMake package with the target irtemp::irtemp and a pkg-config
+# file. Every path follows GNUInstallDirs.
+#
+# A host that pulls irtemp in with add_subdirectory or FetchContent gets the
+# same rules by default, so that installing the host also installs the
+# library it runs with; IRTEMP_INSTALL=OFF leaves them out.
+
+option(IRTEMP_INSTALL "Generate the install rules of irtemp" ON)
+if(NOT IRTEMP_INSTALL)
+  return()
+endif()
+
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(IRTEMP_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/irtemp)
+set(IRTEMP_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The DLL is a RUNTIME file and goes to bin next to the host programs; its
+# import library is an ARCHIVE file and goes to lib; on ELF systems the .so is
+# a LIBRARY file. INCLUDES gives the exported target its include directory.
+install(TARGETS irtemp EXPORT irtemp-targets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+    NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(FILES
+    ${PROJECT_SOURCE_DIR}/include/irtemp.h
+    ${IRTEMP_GENERATED_INCLUDE_DIR}/irtemp_version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+
+if(TARGET irtemp_cli)
+  # Linked against the shared library, the installed tool finds the installed
+  # library wherever the prefix ends up.
+  get_target_property(_irtemp_cli_libs irtemp_cli LINK_LIBRARIES)
+  if(NOT WIN32 AND NOT APPLE
+     AND ("irtemp" IN_LIST _irtemp_cli_libs OR "irtemp::irtemp" IN_LIST _irtemp_cli_libs))
+    file(RELATIVE_PATH _irtemp_bin_to_lib
+      /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(irtemp_cli PROPERTIES
+      INSTALL_RPATH "$ORIGIN/${_irtemp_bin_to_lib}")
+  endif()
+  install(TARGETS irtemp_cli
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+endif()
+
+# irtemp links its internal static library and its flags privately, so the
+# export set holds the shared library alone and a host inherits nothing but
+# the include directory.
+install(EXPORT irtemp-targets
+  NAMESPACE irtemp::
+  FILE irtemp-targets.cmake
+  DESTINATION ${IRTEMP_INSTALL_CMAKEDIR}
+  COMPONENT Development)
+
+configure_package_config_file(
+  ${PROJECT_SOURCE_DIR}/cmake/irtemp-config.cmake.in
+  ${PROJECT_BINARY_DIR}/irtemp-config.cmake
+  INSTALL_DESTINATION ${IRTEMP_INSTALL_CMAKEDIR})
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/irtemp-config-version.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+    ${PROJECT_BINARY_DIR}/irtemp-config.cmake
+    ${PROJECT_BINARY_DIR}/irtemp-config-version.cmake
+  DESTINATION ${IRTEMP_INSTALL_CMAKEDIR}
+  COMPONENT Development)
+
+# The .pc file names its prefix relative to its own place, so an installed
+# tree still works after it was moved or installed with --prefix. Directories
+# given as absolute paths stay absolute.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(IRTEMP_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH _irtemp_pc_to_prefix /prefix/${IRTEMP_INSTALL_PKGCONFIGDIR} /prefix)
+  string(REGEX REPLACE "/$" "" _irtemp_pc_to_prefix "${_irtemp_pc_to_prefix}")
+  set(IRTEMP_PC_PREFIX "\${pcfiledir}/${_irtemp_pc_to_prefix}")
+endif()
+foreach(_irtemp_dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${_irtemp_dir}}")
+    set(IRTEMP_PC_${_irtemp_dir} "${CMAKE_INSTALL_${_irtemp_dir}}")
+  else()
+    set(IRTEMP_PC_${_irtemp_dir} "\${prefix}/${CMAKE_INSTALL_${_irtemp_dir}}")
+  endif()
+endforeach()
+configure_file(${PROJECT_SOURCE_DIR}/cmake/irtemp.pc.in
+  ${PROJECT_BINARY_DIR}/irtemp.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/irtemp.pc
+  DESTINATION ${IRTEMP_INSTALL_PKGCONFIGDIR}
+  COMPONENT Development)
