@@ -60,7 +60,8 @@ typedef struct IRParaSetup {
  * same handle (one handle per name; the first FPGA_close ends it for all).
  * Returns NULL when the file cannot be opened, is not a radiometric file
  * (no radiometric block), name is NULL, or memory runs out.
- * Prints the open, directory and loading trace lines.
+ * Prints the open, directory and loading trace lines; a NULL name prints
+ * "fpga_open:(null) " and nothing else.
  */
 IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name);
 
@@ -102,11 +103,23 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
 
 /*
  * Writes fileName: jpegData as the new picture, the measurement data of the
- * open file, and userData as its user data block. The target is replaced
- * only when the whole new file was written. Returns 0 on success; -1 for a
- * NULL pointer, a negative length, an unknown handle, a target that cannot
- * be written, a damaged open file, or a directory without room for the user
- * data; 3 when memory for copying a block cannot be had.
+ * open file, and userData as its user data block. The user data take the
+ * first empty slot of the directory, or else the slot of the old user data.
+ *
+ * The new file is written under a temporary name in fileName's directory and
+ * renamed over fileName only when the whole file was written, so fileName is
+ * either replaced whole or left as it was, and no temporary file stays
+ * behind. A replaced file keeps its permissions; a new one gets 0666 less the
+ * umask. fileName may be the open file itself: the handle goes on working
+ * with the file it opened (on Windows, where an open file cannot be
+ * replaced, that save fails with -1 and the file stays as it was). Writing
+ * needs permission to create files in fileName's directory.
+ *
+ * Returns 0 on success; -1 for a NULL pointer, a negative length, an unknown
+ * handle, a target that cannot be written (nothing is written then), a
+ * damaged open file or a directory without room for the user data (both
+ * found before anything is written), a new file beyond 2 GB, or a write that
+ * fails (a full disk); 3 when memory for copying a block cannot be had.
  * Prints its trace lines; the last one ("final file size") has no line end.
  */
 IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const char* fileName,

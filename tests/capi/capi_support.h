@@ -1,0 +1,107 @@
+#pragma once
+
+// Helpers of the tests that drive the library through its public header:
+// fixture files made with the file builder, scratch directories, captured
+// trace lines, and a calculator of the library's own code as the reference
+// that an export must agree with bit for bit.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <irtemp.h>
+
+#include "radiometric_file/radiometric_file_builder.h"
+#include "temphandler/temp_handler.h"
+
+namespace capi {
+
+// A fresh directory, removed with everything in it when the object ends.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+  // The names in the directory, sorted, hidden ones included.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string m_path;
+};
+
+std::vector<uint8_t> readFile(const std::string& path);
+void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+bool fileExists(const std::string& path);
+
+// Collects what the library prints to standard output between start() and
+// lines() (or text()).
+class TraceCapture {
+ public:
+  TraceCapture();
+  ~TraceCapture();
+  std::string text();
+  // The text cut behind every line feed; a last line without one is kept.
+  std::vector<std::string> lines();
+
+ private:
+  bool m_running = true;
+};
+
+std::vector<std::string> splitLines(const std::string& text);
+
+// printf into a std::string.
+std::string format(const char* fmt, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// The address as the library prints it: lowercase hex without prefix.
+std::string hexAddress(const void* p);
+
+// The descriptor that the next open of this process will get.
+int nextDescriptor();
+
+// The number of descriptors this process holds open.
+int openDescriptorCount();
+
+// 19200 AD values running through the curve of the default parameter block.
+std::vector<uint16_t> rampFrame();
+
+// The builder's default parameter block with a stored shutter shift of 0:
+// AD values convert through the curve (10000 ... 30000) as they are.
+irtemp::ParamBlockValues sampleValues();
+
+// The radiometric frame of the sample file: sampleValues() and rampFrame().
+std::vector<uint8_t> sampleFrame();
+
+// The builder's standard file (one radiometric block in entry 1) with a
+// header of recognisable bytes.
+irtemp::RadiometricFileBuilder sampleFile(const irtemp::ParamBlockValues& values = sampleValues(),
+                                          std::vector<uint8_t> jpeg = irtemp::minimalJpeg());
+
+// A picture of the given length with recognisable bytes.
+std::vector<uint8_t> pictureBytes(size_t length, uint8_t seed = 1);
+
+// A calculator of the library's own code loaded from the parameter block of
+// these values, as FPGA_open loads a handle's calculator.
+struct ReferenceCalculator {
+  explicit ReferenceCalculator(const irtemp::ParamBlockValues& values);
+  irtemp::TempHandler handler;
+  std::string loadTrace;  // what the loader printed
+};
+
+// The trace lines FPGA_open prints for a file the builder made, opened as
+// path on descriptor fd and returned as handle.
+std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const irtemp::RadiometricFileBuilder& file,
+                                           const irtemp::ParamBlockValues& values, const FileHandle* handle);
+
+bool sameBits(const IRParaSetup& a, const IRParaSetup& b);
+bool sameBits(float a, float b);
+float floatFromBits(uint32_t bits);
+
+}  // namespace capi
