@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "temphandler/object_para_range.h"
 #include "trace/trace.h"
 
 namespace irtemp {
@@ -18,13 +19,6 @@ const double LOWEST_OBJECT_TEMP = -60.0;
 const double HIGHEST_OBJECT_TEMP = 4000.0;
 const float LOWEST_OBJECT_TEMP_F = -60.0f;
 const float HIGHEST_OBJECT_TEMP_F = 4000.0f;
-
-const double EMISSIVITY_MIN = 0.001;
-const double EMISSIVITY_MAX = 1.001;
-const float DISTANCE_MIN = 0.0f;
-const float DISTANCE_MAX = 100000.0f;
-const double OFFSET_MIN = -100.001;
-const double OFFSET_MAX = 100.001;
 
 double fourthPower(double kelvin) { return std::pow(kelvin, 4.0); }
 
@@ -76,6 +70,22 @@ void RadiometricCalculator::refreshBalanceTerms() {
 }
 
 TempResult RadiometricCalculator::tempFromAD(uint16_t ad) const {
+  ObjectTempRange range = ObjectTempRange::Inside;
+  TempResult r = tempFromADQuietly(ad, range);
+  traceObjectTempOutOfRange(range);
+  return r;
+}
+
+void RadiometricCalculator::traceObjectTempOutOfRange(ObjectTempRange range) const {
+  if (range == ObjectTempRange::Below) {
+    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
+  } else if (range == ObjectTempRange::Above) {
+    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
+  }
+}
+
+TempResult RadiometricCalculator::tempFromADQuietly(uint16_t ad, ObjectTempRange& range) const {
+  range = ObjectTempRange::Inside;
   const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
                                                    static_cast<uint32_t>(appliedShutterShift()));
   TempResult r = lookupTemp(corrected);
@@ -95,12 +105,12 @@ TempResult RadiometricCalculator::tempFromAD(uint16_t ad) const {
   }
   const double objectTemp = std::pow(w, 0.25) - KELVIN + m_tempOffset;
   if (objectTemp < LOWEST_OBJECT_TEMP) {
-    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
+    range = ObjectTempRange::Below;
     r.setStatus("L");
     return r;
   }
   if (objectTemp > HIGHEST_OBJECT_TEMP) {
-    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
+    range = ObjectTempRange::Above;
     r.setStatus("H");
     return r;
   }
@@ -136,11 +146,7 @@ TempResult RadiometricCalculator::adFromTemp(float temp) const {
 }
 
 bool RadiometricCalculator::setObjectPara(ObjectPara para) {
-  const double e = para.emissivity;
-  const double o = para.tempOffset;
-  if (!(e >= EMISSIVITY_MIN) || e > EMISSIVITY_MAX) return false;
-  if (!(para.distance >= DISTANCE_MIN) || para.distance > DISTANCE_MAX) return false;
-  if (!(o >= OFFSET_MIN) || o > OFFSET_MAX) return false;
+  if (!objectParaInRange(para)) return false;
   if (para.emissivity == m_emissivity && para.distance == m_distance && para.tempOffset == m_tempOffset) {
     return true;
   }

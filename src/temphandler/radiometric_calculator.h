@@ -17,6 +17,12 @@ class RadiometricCalculator : public DetectorCalibration {
   RadiometricCalculator();
 
   TempResult tempFromAD(uint16_t ad) const;
+  // tempFromAD without its trace line; range tells whether the object
+  // temperature fell outside the measuring range, so that a cache of results
+  // can print that line again on every later call.
+  enum class ObjectTempRange : uint8_t { Inside, Below, Above };
+  TempResult tempFromADQuietly(uint16_t ad, ObjectTempRange& range) const;
+  void traceObjectTempOutOfRange(ObjectTempRange range) const;
   TempResult adFromTemp(float temp) const;
 
   bool setObjectPara(ObjectPara para);

@@ -55,4 +55,18 @@ uint16_t TempHandler::adValue(size_t i) const {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
+std::vector<uint16_t> TempHandler::adFrame() const {
+  std::vector<uint16_t> values(AD_FRAME_VALUES);
+  for (size_t i = 0; i < AD_FRAME_VALUES; ++i) values[i] = adValue(i);
+  return values;
+}
+
+bool TempHandler::convertFrame(const uint16_t* ad, size_t count, FrameGeometry geometry, FrameTemperatures& out) {
+  if (ad == nullptr) {
+    const std::vector<uint16_t> own = adFrame();
+    return irtemp::convertFrame(*this, m_conversionTable, own.data(), own.size(), geometry, out);
+  }
+  return irtemp::convertFrame(*this, m_conversionTable, ad, count, geometry, out);
+}
+
 }  // namespace irtemp

@@ -3,8 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "temphandler/calibration_curve.h"
+#include "temphandler/conversion_table.h"
+#include "temphandler/frame_conversion.h"
 #include "temphandler/ir_para_setup.h"
 #include "temphandler/object_para.h"
 #include "temphandler/radiometric_calculator.h"
@@ -39,6 +42,15 @@ class TempHandler : public RadiometricCalculator {
   uint8_t* adFrameBytes() { return m_adFrame.get(); }
   // AD value i of the frame (little-endian in the file).
   uint16_t adValue(size_t i) const;
+  std::vector<uint16_t> adFrame() const;
+
+  // tempFromAD through this file's table of results: the same record and
+  // the same trace line, computed once per AD value and parameter set.
+  TempResult tempFromADCached(uint16_t ad) { return m_conversionTable.tempFromAD(*this, ad); }
+  // The object temperatures of a frame (the file's own frame when ad is
+  // null), through the same table.
+  bool convertFrame(const uint16_t* ad, size_t count, FrameGeometry geometry, FrameTemperatures& out);
+  const ConversionTable& conversionTable() const { return m_conversionTable; }
 
   void setLoadedCurve(const CalibrationCurve& curve) { m_loadedCurve = curve; }
   CalibrationCurve loadedCurve() const { return m_loadedCurve; }
@@ -77,6 +89,7 @@ class TempHandler : public RadiometricCalculator {
   IRParaSetup m_irPara{};
   int32_t m_extraBlockLength = 0;
   std::unique_ptr<uint8_t[]> m_extraBlockData;
+  ConversionTable m_conversionTable;
 };
 
 }  // namespace irtemp
