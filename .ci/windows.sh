@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Windows module: builds irtemp.dll (32-bit, mingw-w64) with its import
+# library and tests it under wine: its export and import tables, the C host
+# that loads it with LoadLibrary, and its results compared with those of the
+# Linux build for the same fixture files.
+#
+#   build-win/native           native build: the fixture files and the table
+#                              of Linux results (target irtemp_linux_reference)
+#   build-win                  the cross build, tested with ctest under wine
+#   build-win/wineprefix       throw-away wine prefix of the tests
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+build=build-win
+native=$build/native
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+
+# The native build needs the project's own packages.
+bash scripts/install-deps.sh
+
+# The cross compiler and wine; wine32 is an i386 package, so the package
+# lists must know that architecture.
+need_update=no
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+  need_update=yes
+fi
+packages=(g++-mingw-w64-i686 wine wine32:i386)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  need_update=yes
+fi
+if [ "$need_update" = yes ]; then
+  $SUDO apt-get update
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The Linux results: the fixture files and the table written by the native
+# library.
+cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF
+cmake --build "$native" -j"$jobs" --target irtemp_linux_reference
+
+# The Windows module and its tests.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake \
+  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF \
+  -DIRTEMP_LINUX_REFERENCE_DIR="$PWD/$native/linux-reference"
+cmake --build "$build" -j"$jobs"
+
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=$?
+
+# The tests leave a wine server behind for a few seconds; wait for it here
+# rather than leave it to outlive the script.
+WINEPREFIX="$PWD/$build/wineprefix" wineserver -w 2>/dev/null || true
+exit $status

@@ -1,0 +1,196 @@
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "check.h"
+#include "fixture_catalog.h"
+#include "host_support.h"
+#include "saved_file_check.h"
+#include "stdout_capture.h"
+#include "suites.h"
+
+/* A picture with the bytes that a text-mode stream would change. */
+static const uint8_t JPEG[] = {0xFF, 0xD8, 0x0D, 0x0A, 0x1A, 0x0A, 0x0D, 0x00, 0xFF, 0xD9};
+static const uint8_t USER[] = {'u', 's', 'e', 'r', 0x0A, 0x1A, 0x0D};
+
+static int32_t saveQuietly(const IrtempLibrary* lib, FileHandle* handle, const char* name, const uint8_t* jpeg,
+                           int32_t jpegLength, const uint8_t* user, int32_t userLength) {
+  int32_t result;
+  captureStart();
+  result = lib->saveas(handle, name, jpeg, jpegLength, user, userLength);
+  free(captureStop());
+  return result;
+}
+
+/* The blocks keep their slots, the user data take the first empty one, old
+   user data are left out, and every block is appended in slot order. */
+static void layoutOfTheNewFile(const IrtempLibrary* lib) {
+  const struct {
+    const char* fixture;
+    const char* target;
+    int32_t jpegLength;
+    int32_t userLength;
+    /* slot -> where its block comes from: 0 nothing, 16 + k: old slot k, -1:
+       the new user data */
+    int source[16];
+  } cases[] = {
+      {FIXTURE_STANDARD,
+       "saved_standard.irt",
+       (int32_t)sizeof JPEG,
+       (int32_t)sizeof USER,
+       {17, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      /* Old user data in slot 2, an extra block in slot 4. */
+      {FIXTURE_USER_DATA,
+       "saved_user_data.irt",
+       (int32_t)sizeof JPEG,
+       (int32_t)sizeof USER,
+       {17, 0, -1, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      /* No user data: an entry of type 6 and length 0. */
+      {FIXTURE_STANDARD,
+       "saved_no_user_data.irt",
+       (int32_t)sizeof JPEG,
+       0,
+       {17, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      /* No picture: the file starts with the header. */
+      {FIXTURE_STANDARD,
+       "saved_no_jpeg.irt",
+       0,
+       (int32_t)sizeof USER,
+       {17, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    FileHandle* handle = openQuietly(lib, cases[i].fixture);
+    SavedFileExpectation expectation;
+    int slot;
+    CHECK(handle != NULL);
+    remove(cases[i].target);
+    CHECK_INT_EQ(saveQuietly(lib, handle, cases[i].target, JPEG, cases[i].jpegLength, USER, cases[i].userLength), 0);
+    memset(&expectation, 0, sizeof expectation);
+    expectation.oldFile = cases[i].fixture;
+    expectation.jpeg = JPEG;
+    expectation.jpegLength = cases[i].jpegLength;
+    expectation.user = USER;
+    expectation.userLength = cases[i].userLength;
+    for (slot = 0; slot < 16; ++slot) expectation.source[slot] = cases[i].source[slot];
+    checkSavedFile(cases[i].target, &expectation);
+    closeQuietly(lib, handle);
+    remove(cases[i].target);
+  }
+}
+
+/* A longer file of the same name is replaced whole: nothing of it stays
+   behind the new content. */
+static void anExistingLongerFileIsReplaced(const IrtempLibrary* lib) {
+  static const char target[] = "saved_over_longer.irt";
+  uint8_t* filler = (uint8_t*)malloc(100000);
+  FileHandle* handle = openQuietly(lib, FIXTURE_STANDARD);
+  SavedFileExpectation expectation;
+  CHECK(handle != NULL && filler != NULL);
+  if (filler == NULL) return;
+  memset(filler, 0xEE, 100000);
+  CHECK(writeFileBytes(target, filler, 100000));
+  free(filler);
+  CHECK_INT_EQ(saveQuietly(lib, handle, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER), 0);
+  memset(&expectation, 0, sizeof expectation);
+  expectation.oldFile = FIXTURE_STANDARD;
+  expectation.jpeg = JPEG;
+  expectation.jpegLength = (int32_t)sizeof JPEG;
+  expectation.user = USER;
+  expectation.userLength = (int32_t)sizeof USER;
+  expectation.source[0] = 17;
+  expectation.source[1] = -1;
+  checkSavedFile(target, &expectation);
+  closeQuietly(lib, handle);
+  remove(target);
+}
+
+/* Bad arguments and unknown handles are refused before anything is
+   written. */
+static void refusalsWriteNothing(const IrtempLibrary* lib) {
+  static const char target[] = "saved_refused.irt";
+  FileHandle* handle = openQuietly(lib, FIXTURE_STANDARD);
+  FileHandle* closed = openQuietly(lib, FIXTURE_FIELD_VALUES);
+  char* trace;
+  int32_t result;
+  CHECK(handle != NULL && closed != NULL);
+  closeQuietly(lib, closed);
+  remove(target);
+
+  CHECK_INT_EQ(saveQuietly(lib, handle, target, JPEG, (int32_t)sizeof JPEG, NULL, 0), -1);
+  CHECK_INT_EQ(saveQuietly(lib, handle, target, NULL, 0, USER, (int32_t)sizeof USER), -1);
+  CHECK_INT_EQ(saveQuietly(lib, handle, target, JPEG, -1, USER, (int32_t)sizeof USER), -1);
+  CHECK_INT_EQ(saveQuietly(lib, handle, target, JPEG, (int32_t)sizeof JPEG, USER, -1), -1);
+  CHECK_INT_EQ(saveQuietly(lib, handle, NULL, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER), -1);
+  CHECK_INT_EQ(saveQuietly(lib, NULL, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER), -1);
+  CHECK(!fileExists(target));
+
+  captureStart();
+  result = lib->saveas(closed, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER);
+  trace = captureStop();
+  CHECK_INT_EQ(result, -1);
+  CHECK(trace != NULL && strlen(trace) > 24 && strcmp(trace + strlen(trace) - 24, "donot found file handle\n") == 0);
+  free(trace);
+  CHECK(!fileExists(target));
+  closeQuietly(lib, handle);
+}
+
+/* The new file opens like the old one: same parameters, same results. */
+static void theSavedFileReadsLikeTheOld(const IrtempLibrary* lib) {
+  static const char target[] = "saved_reopened.irt";
+  FileHandle* old = openQuietly(lib, FIXTURE_FIELD_VALUES);
+  FileHandle* saved;
+  IRParaSetup a, b;
+  unsigned ad;
+  CHECK(old != NULL);
+  CHECK_INT_EQ(saveQuietly(lib, old, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER), 0);
+  saved = openQuietly(lib, target);
+  CHECK(saved != NULL);
+  a = lib->getIRParaSetup(old);
+  b = lib->getIRParaSetup(saved);
+  CHECK(memcmp(&a, &b, sizeof a) == 0);
+  for (ad = 0; ad < 65536; ad += 4099) {
+    CHECK_FLOAT_BITS_EQ(lib->getSpotTemp(saved, (uint16_t)ad), lib->getSpotTemp(old, (uint16_t)ad));
+  }
+  closeQuietly(lib, old);
+  closeQuietly(lib, saved);
+  remove(target);
+}
+
+/* Saving over the handle's own file: POSIX renames the new file over it;
+   Windows cannot replace a file that is open, so the save is refused and
+   the file stays as it was. The handle keeps reading its own file. */
+static void savingOverTheOpenFile(const IrtempLibrary* lib) {
+  static const char target[] = "saved_over_itself.irt";
+  size_t size = 0;
+  uint8_t* original = readFileBytes(FIXTURE_STANDARD, &size);
+  FileHandle* handle;
+  uint8_t* after;
+  size_t afterSize = 0;
+  int32_t result;
+  CHECK(original != NULL && writeFileBytes(target, original, size));
+  handle = openQuietly(lib, target);
+  CHECK(handle != NULL);
+  result = saveQuietly(lib, handle, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER);
+  after = readFileBytes(target, &afterSize);
+#if defined(_WIN32)
+  CHECK_INT_EQ(result, -1);
+  CHECK(after != NULL && afterSize == size && memcmp(after, original, size) == 0);
+#else
+  CHECK_INT_EQ(result, 0);
+  CHECK_INT_EQ(afterSize, sizeof JPEG + 160 + 256 + 40192 + sizeof USER + 4);
+#endif
+  CHECK_FLOAT_BITS_EQ(lib->getSpotTemp(handle, 9999 + 13768), -4001.0f);
+  closeQuietly(lib, handle);
+  free(original);
+  free(after);
+  remove(target);
+}
+
+void runSaveasSuite(const IrtempLibrary* lib) {
+  layoutOfTheNewFile(lib);
+  anExistingLongerFileIsReplaced(lib);
+  refusalsWriteNothing(lib);
+  theSavedFileReadsLikeTheOld(lib);
+  savingOverTheOpenFile(lib);
+}
