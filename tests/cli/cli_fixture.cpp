@@ -1,0 +1,111 @@
+#include "cli_fixture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "exports/file_handle.h"
+#include "sample_scene.h"
+#include "temphandler/temp_handler.h"
+#include "trace/trace.h"
+
+namespace irtemp_cli_test {
+
+std::string CliTest::s_dir;
+
+std::vector<uint16_t> sceneFrame() {
+  std::vector<uint16_t> frame(static_cast<size_t>(COLUMNS) * ROWS);
+  for (int y = 0; y < ROWS; ++y) {
+    for (int x = 0; x < COLUMNS; ++x) frame[static_cast<size_t>(y) * COLUMNS + x] = static_cast<uint16_t>(12000 + x * 60 + y * 40);
+  }
+  using P = ScenePixels;
+  for (int x = P::BELOW_CURVE_X0; x <= P::BELOW_CURVE_X1; ++x) frame[x] = 5000;
+  for (int x = P::ABOVE_CURVE_X0; x <= P::ABOVE_CURVE_X1; ++x) frame[x] = 40000;
+  frame[static_cast<size_t>(P::MIN_Y) * COLUMNS + P::MIN_X] = 10001;
+  frame[static_cast<size_t>(P::MAX_Y) * COLUMNS + P::MAX_X] = 29999;
+  return frame;
+}
+
+irtemp::ParamBlockValues sceneValues() {
+  irtemp::ParamBlockValues v;
+  v.shutterShift = 10000;  // a stored shift of 0
+  v.shutterTemp = 1280;    // 28.0 C
+  return v;
+}
+
+std::vector<uint8_t> fakeJpeg(size_t length) {
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xFE};
+  const size_t comment = length - 8;  // the comment segment's length counts its own two bytes
+  jpeg.push_back(static_cast<uint8_t>((comment + 2) >> 8));
+  jpeg.push_back(static_cast<uint8_t>(comment + 2));
+  for (size_t i = 0; i < comment; ++i) jpeg.push_back(static_cast<uint8_t>('a' + i % 26));
+  jpeg.push_back(0xFF);
+  jpeg.push_back(0xD9);
+  return jpeg;
+}
+
+ReferenceFile::ReferenceFile(const std::string& path) {
+  irtemp::setTraceEnabled(false);
+  m_handle = FPGA_open(path.c_str());
+  EXPECT_NE(m_handle, nullptr) << path;
+}
+
+ReferenceFile::~ReferenceFile() {
+  if (m_handle != nullptr) FPGA_close(m_handle);
+}
+
+std::string ReferenceFile::status(uint16_t ad) const { return m_handle->handler->tempFromAD(ad).status; }
+
+std::vector<uint16_t> ReferenceFile::adFrame() const { return m_handle->handler->adFrame(); }
+
+irtemp::RadiometricFileBuilder CliTest::sceneWithBlocksBuilder() {
+  irtemp::RadiometricFileBuilder b = irtemp::standardRadiometricFile(sceneValues(), sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH));
+  b.addBlock(2, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(100, 0x33));
+  b.addBlock(4, irtemp::BLOCK_USERDATA, std::vector<uint8_t>(10, 0x44));
+  b.addBlock(5, 9, std::vector<uint8_t>(7, 0x55));
+  return b;
+}
+
+void CliTest::SetUpTestSuite() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "irtemp_cli_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  s_dir = pattern;
+
+  ASSERT_TRUE(irtemp::standardRadiometricFile(sceneValues(), sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(scene()));
+  ASSERT_TRUE(sceneWithBlocksBuilder().writeTo(sceneWithBlocks()));
+  irtemp::ParamBlockValues refused = sceneValues();
+  refused.tempOffset = 2001;
+  ASSERT_TRUE(irtemp::standardRadiometricFile(refused, sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(sceneWithRefusedOffset()));
+  ASSERT_TRUE(irtemp::writeFileBytes(sample(), irtemp_sample::buildSampleFile(fakeJpeg(2000))));
+  ASSERT_TRUE(irtemp::writeFileBytes(plainJpeg(), fakeJpeg(500)));
+}
+
+void CliTest::TearDownTestSuite() {
+  std::error_code ignored;
+  if (!s_dir.empty()) std::filesystem::remove_all(s_dir, ignored);
+}
+
+uint32_t bitsOf(float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+nlohmann::json parseJson(const std::string& text) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  EXPECT_FALSE(j.is_discarded()) << "not JSON: " << text;
+  return j;
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  ASSERT_TRUE(irtemp::writeFileBytes(path, bytes)) << path;
+}
+
+}  // namespace irtemp_cli_test

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <irtemp.h>
+
+#include "radiometric_file/radiometric_file_builder.h"
+#include "tool_runner.h"
+
+namespace irtemp_cli_test {
+
+constexpr int COLUMNS = 160;
+constexpr int ROWS = 120;
+
+// The test scene: a gradient of AD values across the calibration curve
+// (AD 10000 ... 30000) with pixels of every kind at known places. Its file
+// stores a shutter shift of 0, so each pixel's AD value meets the curve
+// unshifted.
+struct ScenePixels {
+  static constexpr int BELOW_CURVE_X0 = 0, BELOW_CURVE_X1 = 9;   // row 0: AD 5000, status "L"
+  static constexpr int ABOVE_CURVE_X0 = 10, ABOVE_CURVE_X1 = 14;  // row 0: AD 40000, status "H"
+  static constexpr int MIN_X = 37, MIN_Y = 90;                    // AD 10001, the coldest pixel
+  static constexpr int MAX_X = 123, MAX_Y = 45;                   // AD 29999, the hottest pixel
+};
+std::vector<uint16_t> sceneFrame();
+irtemp::ParamBlockValues sceneValues();
+inline uint16_t sceneAD(int x, int y) { return sceneFrame()[static_cast<size_t>(y) * COLUMNS + x]; }
+
+// A picture that viewers take for a JPEG (start and end markers around a
+// comment), length bytes long.
+std::vector<uint8_t> fakeJpeg(size_t length);
+
+// A file opened in this process through the exports, for the values that
+// the tool must reproduce. Traces are off.
+class ReferenceFile {
+ public:
+  explicit ReferenceFile(const std::string& path);
+  ~ReferenceFile();
+  ReferenceFile(const ReferenceFile&) = delete;
+  ReferenceFile& operator=(const ReferenceFile&) = delete;
+
+  FileHandle* handle() const { return m_handle; }
+  float spotTemp(uint16_t ad) const { return getSpotTemp(m_handle, ad); }
+  // The status of tempFromAD for the value ("OK", "L", "H", "E").
+  std::string status(uint16_t ad) const;
+  // Replaces fields of the file's parameters as the tool's options do.
+  void setParameters(const IRParaSetup& para) { setIRParaSetup(m_handle, para); }
+  IRParaSetup parameters() const { return getIRParaSetup(m_handle); }
+  // The AD frame as the library read it from the file.
+  std::vector<uint16_t> adFrame() const;
+
+ private:
+  FileHandle* m_handle = nullptr;
+};
+
+// The files of the tests, written once per test program into a directory
+// of its own.
+class CliTest : public ::testing::Test {
+ public:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+ protected:
+  static const std::string& dir() { return s_dir; }
+  static std::string path(const std::string& name) { return s_dir + "/" + name; }
+  // The test scene behind a fake JPEG of SCENE_JPEG_LENGTH bytes.
+  static std::string scene() { return path("scene.irt"); }
+  // The test scene with an extra block in slot 2, user data in slot 4 and a
+  // block of a type the library ignores in slot 5.
+  static std::string sceneWithBlocks() { return path("blocks.irt"); }
+  // The test scene with an offset word of 2001 (100.1 C), which the range
+  // test refuses together with the emissivity and the distance.
+  static std::string sceneWithRefusedOffset() { return path("refused.irt"); }
+  // The measurement data of the sample file (the room scene).
+  static std::string sample() { return path("sample.irt"); }
+  // A JPEG without any measurement data.
+  static std::string plainJpeg() { return path("plain.jpg"); }
+
+  static constexpr size_t SCENE_JPEG_LENGTH = 1000;
+  static irtemp::RadiometricFileBuilder sceneWithBlocksBuilder();
+
+ private:
+  static std::string s_dir;
+};
+
+uint32_t bitsOf(float value);
+// Parses the program's standard output as JSON; fails the test otherwise.
+nlohmann::json parseJson(const std::string& text);
+std::vector<uint8_t> readBytes(const std::string& path);
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace irtemp_cli_test

@@ -1,0 +1,238 @@
+// Every way a command can fail: one line on standard error that says why,
+// a non-zero exit code, no trace lines and no output file.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cli_fixture.h"
+
+namespace irtemp_cli_test {
+namespace {
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;  // {scene}, {sample}, {plain}, {refused}, {dir}, {missing}, {out.*} are replaced
+  int exitCode;
+  const char* message;  // the whole line without "irtemp: " and its line end
+};
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+const ErrorCase ERROR_CASES[] = {
+    // Files that cannot be used.
+    {"InfoMissingFile", {"info", "{missing}"}, 1, "cannot open {missing}: No such file or directory"},
+    {"SpotMissingFile", {"spot", "{missing}", "1", "1"}, 1, "cannot open {missing}: No such file or directory"},
+    {"StatsMissingFile", {"stats", "{missing}"}, 1, "cannot open {missing}: No such file or directory"},
+    {"ExportMissingFile", {"export", "{missing}", "-o", "{out.csv}"}, 1,
+     "cannot open {missing}: No such file or directory"},
+    {"SaveasMissingFile", {"saveas", "{missing}", "{out.irt}"}, 1,
+     "cannot open {missing}: No such file or directory"},
+    {"Directory", {"info", "{dir}"}, 1, "cannot open {dir}: it is a directory"},
+    {"InfoNotRadiometric", {"info", "{plain}"}, 1, "{plain} is not a radiometric image file"},
+    {"StatsNotRadiometric", {"stats", "{plain}"}, 1, "{plain} is not a radiometric image file"},
+    {"SaveasNotRadiometric", {"saveas", "{plain}", "{out.irt}"}, 1, "{plain} is not a radiometric image file"},
+    // Pixels and rectangles outside the frame.
+    {"PixelRightOfFrame", {"spot", "{scene}", "160", "0"}, 2,
+     "pixel (160, 0) lies outside the 160 x 120 frame (x 0 to 159, y 0 to 119)"},
+    {"PixelBelowFrame", {"spot", "{scene}", "0", "120"}, 2,
+     "pixel (0, 120) lies outside the 160 x 120 frame (x 0 to 159, y 0 to 119)"},
+    {"PixelNegative", {"spot", "{scene}", "-1", "5"}, 2,
+     "pixel (-1, 5) lies outside the 160 x 120 frame (x 0 to 159, y 0 to 119)"},
+    {"PixelWithoutY", {"spot", "{scene}", "5"}, 2, "spot: give a pixel X Y, or --ad N"},
+    {"PixelAndAd", {"spot", "{scene}", "5", "5", "--ad", "100"}, 2, "spot: give either a pixel X Y or --ad N, not both"},
+    {"PixelNotANumber", {"spot", "{scene}", "five", "5"}, 2, "Could not convert: X = five"},
+    {"AdTooLarge", {"spot", "{scene}", "--ad", "65536"}, 2, "--ad: Value 65536 not in range 0 to 65535"},
+    {"RectTooWide", {"stats", "{scene}", "--rect", "150,0,11,1"}, 2,
+     "--rect '150,0,11,1' does not lie inside the 160 x 120 frame"},
+    {"RectOutside", {"stats", "{scene}", "--rect", "0,120,1,1"}, 2,
+     "--rect '0,120,1,1' does not lie inside the 160 x 120 frame"},
+    {"RectEmpty", {"stats", "{scene}", "--rect", "0,0,0,5"}, 2, "--rect '0,0,0,5': width and height must be at least 1"},
+    {"RectThreeNumbers", {"stats", "{scene}", "--rect", "1,2,3"}, 2, "--rect '1,2,3': expected X,Y,W,H"},
+    {"RectNotNumbers", {"stats", "{scene}", "--rect", "a,b,c,d"}, 2,
+     "--rect 'a,b,c,d': expected X,Y,W,H as whole numbers"},
+    // Measurement parameters the range test refuses, named with the range.
+    {"EmissivityZero", {"spot", "{scene}", "1", "1", "--emissivity", "0"}, 2,
+     "--emissivity 0 is outside the accepted range 0.001 to 1.001"},
+    {"EmissivityJustAbove", {"stats", "{scene}", "--emissivity", "1.001"}, 2,
+     "--emissivity 1.001 (held as the float 1.00100005) is outside the accepted range 0.001 to 1.001"},
+    {"EmissivityLarge", {"export", "{scene}", "-o", "{out.csv}", "--emissivity", "1.5"}, 2,
+     "--emissivity 1.5 is outside the accepted range 0.001 to 1.001"},
+    {"DistanceNegative", {"spot", "{scene}", "--ad", "20000", "--distance", "-1"}, 2,
+     "--distance -1 is outside the accepted range 0 to 100000"},
+    {"DistanceJustAbove", {"spot", "{scene}", "--ad", "20000", "--distance", "100000.01"}, 2,
+     "--distance 100000.01 (held as the float 100000.008) is outside the accepted range 0 to 100000"},
+    {"OffsetAbove", {"spot", "{scene}", "--ad", "20000", "--offset", "100.01"}, 2,
+     "--offset 100.01 (held as the float 100.010002) is outside the accepted range -100.001 to 100.001"},
+    {"OffsetBelow", {"spot", "{scene}", "--ad", "20000", "--offset=-100.01"}, 2,
+     "--offset -100.01 (held as the float -100.010002) is outside the accepted range -100.001 to 100.001"},
+    {"EmissivityNotANumber", {"spot", "{scene}", "--ad", "20000", "--emissivity", "nan"}, 2,
+     "--emissivity: 'nan' is not a finite number"},
+    {"AmbientNotANumber", {"spot", "{scene}", "--ad", "20000", "--ambient", "warm"}, 2,
+     "--ambient: 'warm' is not a finite number"},
+    {"HumidityInfinite", {"stats", "{scene}", "--humidity", "inf"}, 2, "--humidity: 'inf' is not a finite number"},
+    {"ReflectedBeyondFloat", {"stats", "{scene}", "--reflected", "1e39"}, 2,
+     "--reflected: '1e39' is not a finite number"},
+    {"FileValueRefusedBesideGivenOne", {"spot", "{refused}", "--ad", "20000", "--emissivity", "0.9"}, 2,
+     "the file's offset 100.1 is outside the accepted range -100.001 to 100.001, and emissivity, distance and "
+     "offset take effect only together: give --offset as well"},
+    // Export options.
+    {"ExportUnknownExtension", {"export", "{scene}", "-o", "{out.bmp}"}, 2,
+     "-o {out.bmp}: the extension must be .csv, .tiff (.tif) or .png"},
+    {"ExportNoOutput", {"export", "{scene}"}, 2, "--output is required"},
+    {"PaletteForCsv", {"export", "{scene}", "-o", "{out.csv}", "--palette", "grey"}, 2,
+     "--palette applies to a .png output only"},
+    {"RangeForTiff", {"export", "{scene}", "-o", "{out.tiff}", "--range", "0:1"}, 2,
+     "--range applies to a .png output only"},
+    {"UnknownPalette", {"export", "{scene}", "-o", "{out.png}", "--palette", "jet"}, 2,
+     "--palette 'jet': choose one of iron, rainbow, grey"},
+    {"RangeEmpty", {"export", "{scene}", "-o", "{out.png}", "--range", "5:5"}, 2, "--range '5:5': LO must be below HI"},
+    {"RangeReversed", {"export", "{scene}", "-o", "{out.png}", "--range", "40:-20"}, 2,
+     "--range '40:-20': LO must be below HI"},
+    {"RangeOneNumber", {"export", "{scene}", "-o", "{out.png}", "--range", "40"}, 2,
+     "--range '40': expected LO:HI in degrees C, e.g. 20:40"},
+    {"ScaleZero", {"export", "{scene}", "-o", "{out.png}", "--scale", "0"}, 2,
+     "--scale: Value 0 not in range 1 to 16"},
+    {"OutputDirectoryMissing", {"export", "{scene}", "-o", "{missing}/x.png"}, 1,
+     "cannot write {missing}/x.png: No such file or directory"},
+    {"CsvDirectoryMissing", {"export", "{scene}", "-o", "{missing}/x.csv"}, 1,
+     "cannot write {missing}/x.csv: No such file or directory"},
+    {"TiffDirectoryMissing", {"export", "{scene}", "-o", "{missing}/x.tiff"}, 1,
+     "cannot write {missing}/x.tiff: No such file or directory"},
+    // saveas.
+    {"SaveasPictureMissing", {"saveas", "{scene}", "{out.irt}", "--jpeg", "{missing}"}, 1,
+     "cannot open {missing}: No such file or directory"},
+    {"SaveasPictureNotJpeg", {"saveas", "{scene}", "{out.irt}", "--jpeg", "{scene}.csv"}, 2,
+     "--jpeg {scene}.csv is not a JPEG picture (it does not start with FF D8)"},
+    {"SaveasUserDataMissing", {"saveas", "{scene}", "{out.irt}", "--user", "{missing}"}, 1,
+     "cannot open {missing}: No such file or directory"},
+    {"SaveasTargetDirectoryMissing", {"saveas", "{scene}", "{missing}/x.irt"}, 1,
+     "cannot write {missing}/x.irt: No such file or directory"},
+    // The command line itself.
+    {"NoCommand", {}, 2, "give a command: info, spot, stats, export or saveas (irtemp --help tells more)"},
+    {"UnknownCommand", {"measure", "{scene}"}, 2,
+     "give a command: info, spot, stats, export or saveas (irtemp --help tells more)"},
+    {"UnknownOption", {"info", "{scene}", "--colour"}, 2, "The following argument was not expected: --colour"},
+    {"MeasurementOptionOnInfo", {"info", "{scene}", "--emissivity", "0.5"}, 2,
+     "The following arguments were not expected: 0.5 --emissivity"},
+    {"InfoWithoutFile", {"info"}, 2, "FILE is required"},
+};
+
+class CliErrorPath : public CliTest, public ::testing::WithParamInterface<ErrorCase> {
+ protected:
+  // The placeholders of the table: the test files, and outputs named after
+  // the case.
+  std::string substitute(std::string text) const {
+    std::vector<std::pair<std::string, std::string>> names = {
+        {"{scene}", scene()}, {"{sample}", sample()}, {"{plain}", plainJpeg()}, {"{refused}", sceneWithRefusedOffset()},
+        {"{dir}", dir()},     {"{missing}", path("missing")}};
+    for (const char* ext : {"csv", "tiff", "png", "bmp", "irt"}) {
+      names.push_back({std::string("{out.") + ext + "}", path(std::string("out-") + GetParam().name + "." + ext)});
+    }
+    for (const auto& [from, to] : names) {
+      for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+    }
+    return text;
+  }
+};
+
+TEST_P(CliErrorPath, FailsWithOneClearLine) {
+  const ErrorCase& c = GetParam();
+  // {scene}.csv must exist for the case of a picture that is no JPEG.
+  writeBytes(scene() + ".csv", {'1', ',', '2', '\n'});
+  std::vector<std::string> args;
+  for (const std::string& a : c.args) args.push_back(substitute(a));
+  const ToolRun run = runTool(args);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.err, "irtemp: " + substitute(c.message) + "\n");
+  EXPECT_EQ(run.out, "");
+  for (const std::string& a : args) {
+    if (a.find("/out-") != std::string::npos) {
+      EXPECT_FALSE(std::filesystem::exists(a)) << a;
+    }
+  }
+  // No partial file is left behind anywhere in the directory.
+  for (const auto& entry : std::filesystem::directory_iterator(dir())) {
+    EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliErrorPath, ::testing::ValuesIn(ERROR_CASES),
+                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+
+struct AcceptedCase {
+  const char* option;
+  const char* value;
+};
+void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.option << " " << c.value; }
+
+class CliAcceptedBound : public CliTest, public ::testing::WithParamInterface<AcceptedCase> {};
+
+// The bounds as the calculator tests them: the floats nearest to 0.001,
+// -100.001 and 100.001 lie inside; 1.0009999 lies below 1.001.
+TEST_P(CliAcceptedBound, ValuesAtTheBoundsAreApplied) {
+  const AcceptedCase& c = GetParam();
+  const ToolRun run = runTool({"spot", scene(), "--ad", "20000", "--json", c.option, c.value});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ReferenceFile ref(scene());
+  IRParaSetup p = ref.parameters();
+  const float v = std::strtof(c.value, nullptr);
+  if (std::string(c.option) == "--emissivity") p.emissivity = v;
+  if (std::string(c.option) == "--distance") p.distance = v;
+  if (std::string(c.option) == "--offset") p.tempOffset = v;
+  ref.setParameters(p);
+  EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, CliAcceptedBound,
+                         ::testing::Values(AcceptedCase{"--emissivity", "0.001"}, AcceptedCase{"--emissivity", "1"},
+                                           AcceptedCase{"--emissivity", "1.0009999"},
+                                           AcceptedCase{"--distance", "0"}, AcceptedCase{"--distance", "100000"},
+                                           AcceptedCase{"--offset", "-100.001"}, AcceptedCase{"--offset", "100.001"}),
+                         [](const ::testing::TestParamInfo<AcceptedCase>& info) {
+                           // "--offset", "-100.001" becomes offset_minus100_001.
+                           std::string name = std::string(info.param.option + 2) + "_";
+                           for (const char* c = info.param.value; *c != '\0'; ++c) {
+                             name += *c == '-' ? std::string("minus") : *c == '.' ? std::string("_") : std::string(1, *c);
+                           }
+                           return name;
+                         });
+
+using CliTrace = CliTest;
+
+TEST_F(CliTrace, LibraryTraceLinesAppearOnlyWithTrace) {
+  const ToolRun quiet = runTool({"spot", scene(), "0", "0"});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.out.find("fpga_open:"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("ready for close"), std::string::npos) << quiet.out;
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--trace", "spot", scene(), "0", "0"},
+        std::vector<std::string>{"spot", scene(), "0", "0", "--trace"}}) {
+    const ToolRun traced = runTool(args);
+    ASSERT_EQ(traced.exitCode, 0) << traced.err;
+    EXPECT_NE(traced.out.find("fpga_open:" + scene() + " \n"), std::string::npos) << traced.out;
+    EXPECT_NE(traced.out.find("data success\n"), std::string::npos) << traced.out;
+    EXPECT_NE(traced.out.find(" find in handle\n"), std::string::npos) << traced.out;
+    // The tool's own report is still there, after the opening lines.
+    EXPECT_GT(traced.out.find("status "), traced.out.find("return ppp:")) << traced.out;
+  }
+}
+
+TEST_F(CliTrace, HelpAndVersionSucceed) {
+  const ToolRun help = runTool({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  for (const char* command : {"info", "spot", "stats", "export", "saveas"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+  const ToolRun spotHelp = runTool({"spot", "--help"});
+  EXPECT_EQ(spotHelp.exitCode, 0);
+  EXPECT_NE(spotHelp.out.find("--emissivity"), std::string::npos) << spotHelp.out;
+  const ToolRun version = runTool({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, std::string(IRTEMP_VERSION_STRING) + "\n");
+}
+
+}  // namespace
+}  // namespace irtemp_cli_test

@@ -1,0 +1,236 @@
+// irtemp export: the CSV and the TIFF hold getSpotTemp of every pixel bit
+// for bit; the PNG shows the frame in the palette's colours beside a
+// colour bar.
+
+#include <png.h>
+#include <tiffio.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "irtemp_cli/colour_scale.h"
+#include "irtemp_cli/false_colour_image.h"
+#include "irtemp_cli/palette.h"
+
+namespace irtemp_cli_test {
+namespace {
+
+using irtemp::cli::Palette;
+using irtemp::cli::Rgb;
+
+using CliExport = CliTest;
+
+std::vector<std::vector<std::string>> csvCells(const std::string& path) {
+  const std::vector<uint8_t> bytes = readBytes(path);
+  std::istringstream text(std::string(bytes.begin(), bytes.end()));
+  std::vector<std::vector<std::string>> rows;
+  for (std::string line; std::getline(text, line);) {
+    rows.emplace_back();
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, ',');) rows.back().push_back(cell);
+  }
+  return rows;
+}
+
+void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, const std::vector<uint16_t>& frame) {
+  const std::vector<std::vector<std::string>> rows = csvCells(csv);
+  ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
+  for (int y = 0; y < ROWS; ++y) {
+    ASSERT_EQ(rows[y].size(), static_cast<size_t>(COLUMNS)) << "row " << y;
+    for (int x = 0; x < COLUMNS; ++x) {
+      const std::string& cell = rows[y][x];
+      char* end = nullptr;
+      const float value = std::strtof(cell.c_str(), &end);
+      ASSERT_EQ(end, cell.c_str() + cell.size()) << cell;
+      const float expected = ref.spotTemp(frame[static_cast<size_t>(y) * COLUMNS + x]);
+      ASSERT_EQ(bitsOf(value), bitsOf(expected)) << x << ", " << y << ": " << cell << " vs " << expected;
+    }
+  }
+}
+
+TEST_F(CliExport, CsvHoldsGetSpotTempOfEveryPixel) {
+  const std::string csv = path("scene.csv");
+  const ToolRun run = runTool({"export", scene(), "-o", csv});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  ReferenceFile ref(scene());
+  expectCsvIsGetSpotTemp(csv, ref, sceneFrame());
+  // The out-of-range pixels carry the library's values for them.
+  EXPECT_EQ(csvCells(csv)[0][0], "-4001");
+  EXPECT_EQ(csvCells(csv)[0][10], "4001");
+}
+
+TEST_F(CliExport, CsvOfTheSampleWithOptionsMatchesTheSameParameters) {
+  const std::string csv = path("sample.csv");
+  const ToolRun run = runTool({"export", sample(), "-o", csv, "--offset", "2.5", "--humidity", "0.9"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ReferenceFile ref(sample());
+  IRParaSetup p = ref.parameters();
+  p.tempOffset = 2.5f;
+  p.humidity = 0.9f;
+  ref.setParameters(p);
+  const std::vector<uint16_t> frame = ref.adFrame();
+  expectCsvIsGetSpotTemp(csv, ref, frame);
+}
+
+TEST_F(CliExport, TiffHoldsTheSameFloats) {
+  const std::string tiffPath = path("scene.tiff");
+  const ToolRun run = runTool({"export", scene(), "-o", tiffPath});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  TIFF* tiff = TIFFOpen(tiffPath.c_str(), "r");
+  ASSERT_NE(tiff, nullptr);
+  uint32_t width = 0, height = 0;
+  uint16_t bits = 0, samples = 0, format = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetField(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+  EXPECT_EQ(width, 160u);
+  EXPECT_EQ(height, 120u);
+  EXPECT_EQ(bits, 32);
+  EXPECT_EQ(samples, 1);
+  EXPECT_EQ(format, SAMPLEFORMAT_IEEEFP);
+  ASSERT_EQ(TIFFScanlineSize(tiff), static_cast<tmsize_t>(160 * sizeof(float)));
+  ReferenceFile ref(scene());
+  std::vector<float> row(160);
+  for (uint32_t y = 0; y < height; ++y) {
+    ASSERT_EQ(TIFFReadScanline(tiff, row.data(), y, 0), 1);
+    for (uint32_t x = 0; x < width; ++x) {
+      ASSERT_EQ(bitsOf(row[x]), bitsOf(ref.spotTemp(sceneAD(static_cast<int>(x), static_cast<int>(y)))))
+          << x << ", " << y;
+    }
+  }
+  TIFFClose(tiff);
+}
+
+struct DecodedPng {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+  Rgb at(int x, int y) const {
+    const size_t o = (static_cast<size_t>(y) * width + x) * 3;
+    return {rgb[o], rgb[o + 1], rgb[o + 2]};
+  }
+};
+
+DecodedPng decodePng(const std::string& path) {
+  DecodedPng d;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+    ADD_FAILURE() << "not a PNG: " << path << ": " << image.message;
+    return d;
+  }
+  image.format = PNG_FORMAT_RGB;
+  d.width = static_cast<int>(image.width);
+  d.height = static_cast<int>(image.height);
+  d.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
+  }
+  return d;
+}
+
+bool isPanelText(const Rgb& c) { return c == irtemp::cli::PANEL_TEXT; }
+
+struct PngCase {
+  const char* palette;
+  int scale;
+};
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.palette << " x" << c.scale; }
+
+class CliPngExport : public CliTest, public ::testing::WithParamInterface<PngCase> {};
+
+TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsOwnRange) {
+  const PngCase& c = GetParam();
+  const std::string png = path(std::string("scene-") + c.palette + std::to_string(c.scale) + ".png");
+  const ToolRun run = runTool({"export", scene(), "-o", png, "--palette", c.palette, "--scale", std::to_string(c.scale)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const DecodedPng d = decodePng(png);
+  const int s = c.scale;
+  EXPECT_EQ(d.height, ROWS * s);
+  ASSERT_GT(d.width, COLUMNS * s + 40);  // the frame and a panel with the bar and its labels
+
+  const Palette& palette = irtemp::cli::paletteNamed(c.palette);
+  const std::set<std::tuple<int, int, int>> colours = [&] {
+    std::set<std::tuple<int, int, int>> all;
+    for (const Rgb& p : palette.colours) all.insert({p.r, p.g, p.b});
+    return all;
+  }();
+  ASSERT_EQ(colours.count({palette.noData.r, palette.noData.g, palette.noData.b}), 0u);
+
+  ReferenceFile ref(scene());
+  for (int y = 0; y < ROWS; ++y) {
+    for (int x = 0; x < COLUMNS; ++x) {
+      const uint16_t ad = sceneAD(x, y);
+      const Rgb shown = d.at(x * s + s / 2, y * s + s / 2);
+      // Each frame pixel is a uniform square of scale x scale pixels.
+      ASSERT_EQ(d.at(x * s, y * s), shown);
+      ASSERT_EQ(d.at(x * s + s - 1, y * s + s - 1), shown);
+      if (ref.status(ad) != "OK") {
+        ASSERT_EQ(shown, palette.noData) << x << ", " << y;
+      } else {
+        ASSERT_EQ(colours.count({shown.r, shown.g, shown.b}), 1u) << x << ", " << y;
+      }
+    }
+  }
+  // Without --range the scale spans the frame's measured temperatures.
+  EXPECT_EQ(d.at(ScenePixels::MIN_X * s, ScenePixels::MIN_Y * s), palette.colours[0]);
+  EXPECT_EQ(d.at(ScenePixels::MAX_X * s, ScenePixels::MAX_Y * s), palette.colours[255]);
+
+  // The colour bar: high end at the top, low end at the bottom, and white
+  // label pixels to its right.
+  const irtemp::cli::ColourScale scale({ref.spotTemp(10001), ref.spotTemp(29999)});
+  const irtemp::cli::FalseColourLayout layout =
+      irtemp::cli::falseColourLayout(irtemp::FrameGeometry{}, s, scale);
+  EXPECT_EQ(layout.width, d.width);
+  const int barX = layout.barLeft + layout.barWidth / 2;
+  EXPECT_EQ(d.at(barX, layout.barTop), palette.colours[255]);
+  EXPECT_EQ(d.at(barX, layout.barBottom), palette.colours[0]);
+  int text = 0;
+  for (int y = 0; y < d.height; ++y) {
+    for (int x = layout.labelLeft; x < d.width; ++x) text += isPanelText(d.at(x, y)) ? 1 : 0;
+  }
+  EXPECT_GT(text, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, CliPngExport,
+                         ::testing::Values(PngCase{"iron", 4}, PngCase{"rainbow", 1}, PngCase{"grey", 3}),
+                         [](const ::testing::TestParamInfo<PngCase>& info) {
+                           return info.param.palette + std::string("Scale") + std::to_string(info.param.scale);
+                         });
+
+TEST_F(CliExport, PngRangeClampsTemperaturesBeyondItsEnds) {
+  const std::string png = path("range.png");
+  ReferenceFile ref(scene());
+  // A range inside the frame's: the coldest pixels take the first colour,
+  // the hottest the last, and a pixel in the middle of the range a colour
+  // from the middle of the palette.
+  const ToolRun run = runTool({"export", scene(), "-o", png, "--range", "0:40", "--scale", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const DecodedPng d = decodePng(png);
+  const Palette& iron = irtemp::cli::paletteNamed("iron");
+  ASSERT_LT(ref.spotTemp(sceneAD(0, 1)), 0.0f);
+  EXPECT_EQ(d.at(0, 1), iron.colours[0]);
+  ASSERT_GT(ref.spotTemp(sceneAD(159, 119)), 40.0f);
+  EXPECT_EQ(d.at(159, 119), iron.colours[255]);
+  // Find a pixel near 20 C and check its colour's index.
+  for (int x = 0; x < COLUMNS; ++x) {
+    const float t = ref.spotTemp(sceneAD(x, 60));
+    if (t < 19.5f || t > 20.5f) continue;
+    const irtemp::cli::ColourScale scale({0.0f, 40.0f});
+    EXPECT_EQ(d.at(x, 60), iron.colours[static_cast<size_t>(scale.index(t))]);
+    const int index = scale.index(t);
+    EXPECT_GE(index, 120);
+    EXPECT_LE(index, 135);
+    return;
+  }
+  FAIL() << "no pixel near 20 C in row 60";
+}
+
+}  // namespace
+}  // namespace irtemp_cli_test

@@ -1,0 +1,124 @@
+// irtemp info: everything it reports agrees with the exports, the
+// calculator behind the handle and the bytes of the file.
+
+#include "cli_fixture.h"
+#include "exports/file_handle.h"
+#include "temphandler/temp_handler.h"
+
+namespace irtemp_cli_test {
+namespace {
+
+using CliInfo = CliTest;
+
+void expectParameters(const nlohmann::json& j, const IRParaSetup& p) {
+  EXPECT_EQ(bitsOf(j.at("emissivity").get<float>()), bitsOf(p.emissivity));
+  EXPECT_EQ(bitsOf(j.at("envTemp").get<float>()), bitsOf(p.envTemp));
+  EXPECT_EQ(bitsOf(j.at("humidity").get<float>()), bitsOf(p.humidity));
+  EXPECT_EQ(bitsOf(j.at("reflectTemp").get<float>()), bitsOf(p.reflectTemp));
+  EXPECT_EQ(bitsOf(j.at("distance").get<float>()), bitsOf(p.distance));
+  EXPECT_EQ(bitsOf(j.at("tempOffset").get<float>()), bitsOf(p.tempOffset));
+  EXPECT_EQ(bitsOf(j.at("reserved1").get<float>()), bitsOf(p.reserved1));
+  EXPECT_EQ(bitsOf(j.at("reserved2").get<float>()), bitsOf(p.reserved2));
+}
+
+TEST_F(CliInfo, JsonAgreesWithTheExportsAndTheCalculator) {
+  for (const std::string& file : {scene(), sample()}) {
+    SCOPED_TRACE(file);
+    const ToolRun run = runTool({"info", file, "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const nlohmann::json j = parseJson(run.out);
+    ReferenceFile ref(file);
+    const irtemp::TempHandler& calculator = *ref.handle()->handler;
+
+    expectParameters(j.at("parameters"), ref.parameters());
+    const nlohmann::json& shutter = j.at("shutter");
+    EXPECT_EQ(bitsOf(shutter.at("temperature").get<float>()), bitsOf(calculator.loadedShutterTemp()));
+    EXPECT_EQ(bitsOf(shutter.at("delta_ad").get<float>()), bitsOf(calculator.shutterDeltaAD()));
+    EXPECT_EQ(shutter.at("applied_shift").get<int>(), calculator.appliedShutterShift());
+    EXPECT_EQ(bitsOf(j.at("in_force").at("transmittance").get<float>()), bitsOf(calculator.transmittance()));
+
+    const irtemp::CalibrationCurve curve = calculator.curve();
+    const nlohmann::json& c = j.at("curve");
+    EXPECT_EQ(c.at("point_count").get<int>(), curve.pointCount);
+    EXPECT_EQ(c.at("effective_point_count").get<int>(), curve.pointCount);
+    EXPECT_TRUE(c.at("usable").get<bool>());
+    EXPECT_EQ(c.at("min_ad").get<int>(), curve.minAD);
+    EXPECT_EQ(c.at("max_ad").get<int>(), curve.maxAD);
+    EXPECT_EQ(c.at("min_point_temp").get<int>(), curve.pointTemp[0]);
+    EXPECT_EQ(c.at("max_point_temp").get<int>(), curve.pointTemp[curve.pointCount - 1]);
+    EXPECT_EQ(bitsOf(c.at("min_apparent_temp").get<float>()), bitsOf(calculator.lookupTemp(curve.minAD).temp));
+    EXPECT_EQ(bitsOf(c.at("max_apparent_temp").get<float>()), bitsOf(calculator.lookupTemp(curve.maxAD).temp));
+    ASSERT_EQ(c.at("points").size(), curve.pointCount);
+    for (int i = 0; i < curve.pointCount; ++i) {
+      EXPECT_EQ(c.at("points")[i].at("ad").get<int>(), curve.pointAD[i]) << i;
+      EXPECT_EQ(c.at("points")[i].at("temp").get<int>(), curve.pointTemp[i]) << i;
+    }
+  }
+}
+
+TEST_F(CliInfo, SceneCurveAndSizesAreThoseWritten) {
+  const nlohmann::json j = parseJson(runTool({"info", scene(), "--json"}).out);
+  EXPECT_EQ(j.at("jpeg_length").get<int64_t>(), static_cast<int64_t>(SCENE_JPEG_LENGTH));
+  EXPECT_EQ(j.at("file_size").get<int64_t>(), static_cast<int64_t>(readBytes(scene()).size()));
+  EXPECT_EQ(j.at("curve").at("min_ad").get<int>(), 10000);
+  EXPECT_EQ(j.at("curve").at("max_ad").get<int>(), 30000);
+  EXPECT_EQ(j.at("curve").at("min_point_temp").get<int>(), -20);
+  EXPECT_EQ(j.at("curve").at("max_point_temp").get<int>(), 120);
+  EXPECT_EQ(j.at("shutter").at("applied_shift").get<int>(), 0);
+  EXPECT_EQ(j.at("shutter").at("temperature").get<float>(), 28.0f);
+}
+
+TEST_F(CliInfo, BlockDirectoryListsAllSixteenEntriesAsStored) {
+  const ToolRun run = runTool({"info", sceneWithBlocks(), "--json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json blocks = parseJson(run.out).at("blocks");
+  ASSERT_EQ(blocks.size(), 16u);
+  const irtemp::RadiometricFileBuilder built = sceneWithBlocksBuilder();
+  const char* names[16] = {"radiometric", "extra", "empty", "user data", "", "empty", "empty", "empty",
+                           "empty",       "empty", "empty", "empty",     "empty", "empty", "empty", "empty"};
+  for (int i = 1; i <= 16; ++i) {
+    SCOPED_TRACE(i);
+    const irtemp::BlockEntry e = built.entry(i);
+    const nlohmann::json& b = blocks[i - 1];
+    EXPECT_EQ(b.at("slot").get<int>(), i);
+    EXPECT_EQ(b.at("type").get<int>(), e.type);
+    EXPECT_EQ(b.at("pointer").get<int>(), e.pointer);
+    EXPECT_EQ(b.at("length").get<int>(), e.length);
+    EXPECT_EQ(b.at("type_name").get<std::string>(), names[i - 1]);
+  }
+  EXPECT_EQ(blocks[0].at("length").get<int>(), 40192);
+  EXPECT_EQ(blocks[4].at("type").get<int>(), 9);
+}
+
+TEST_F(CliInfo, RefusedFileValuesAreShownBesideTheValuesInForce) {
+  const ToolRun json = runTool({"info", sceneWithRefusedOffset(), "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const nlohmann::json j = parseJson(json.out);
+  EXPECT_FLOAT_EQ(j.at("parameters").at("tempOffset").get<float>(), 100.1f);
+  // The range test refused the file's three values: the calculator keeps
+  // its initial emissivity, distance and offset.
+  EXPECT_EQ(j.at("in_force").at("tempOffset").get<float>(), 0.0f);
+  EXPECT_EQ(j.at("in_force").at("emissivity").get<float>(), 0.95f);
+  EXPECT_EQ(j.at("in_force").at("distance").get<float>(), 5.0f);
+
+  const ToolRun text = runTool({"info", sceneWithRefusedOffset()});
+  EXPECT_NE(text.out.find("in force"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("refused"), std::string::npos) << text.out;
+  const ToolRun sound = runTool({"info", scene()});
+  EXPECT_EQ(sound.out.find("in force"), std::string::npos) << sound.out;
+}
+
+TEST_F(CliInfo, TextReportNamesEachPart) {
+  const ToolRun run = runTool({"info", sceneWithBlocks()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const char* part : {"JPEG picture      1000 bytes", "emissivity      0.95", "distance        5 m",
+                           "temperature     28 \u00b0C", "points          3 stored, 3 used",
+                           "AD range        10000 to 30000", "slot 2", "type 3 (extra)", "type 6 (user data)",
+                           "empty slots     12"}) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace irtemp_cli_test

@@ -1,0 +1,167 @@
+// irtemp spot: the temperature of a pixel or an AD value is getSpotTemp's,
+// bit for bit, with the status of the conversion.
+
+#include "cli_fixture.h"
+
+namespace irtemp_cli_test {
+namespace {
+
+struct PixelCase {
+  int x, y;
+  const char* status;
+};
+void PrintTo(const PixelCase& c, std::ostream* os) { *os << "pixel " << c.x << ", " << c.y; }
+
+class CliSpotPixel : public CliTest, public ::testing::WithParamInterface<PixelCase> {};
+
+TEST_P(CliSpotPixel, TemperatureIsGetSpotTempOfThePixelsAD) {
+  const PixelCase& c = GetParam();
+  const ToolRun run = runTool({"spot", scene(), std::to_string(c.x), std::to_string(c.y), "--json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const nlohmann::json j = parseJson(run.out);
+  const uint16_t ad = sceneAD(c.x, c.y);
+  ReferenceFile ref(scene());
+  EXPECT_EQ(j.at("x").get<int>(), c.x);
+  EXPECT_EQ(j.at("y").get<int>(), c.y);
+  EXPECT_EQ(j.at("ad").get<int>(), ad);
+  EXPECT_EQ(j.at("corrected_ad").get<int>(), ad);  // the scene stores a shift of 0
+  EXPECT_EQ(bitsOf(j.at("temperature").get<float>()), bitsOf(ref.spotTemp(ad)));
+  EXPECT_EQ(j.at("status").get<std::string>(), c.status);
+  EXPECT_EQ(ref.status(ad), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScenePixels, CliSpotPixel,
+                         ::testing::Values(PixelCase{0, 0, "L"}, PixelCase{9, 0, "L"}, PixelCase{10, 0, "H"},
+                                           PixelCase{14, 0, "H"}, PixelCase{15, 0, "OK"},
+                                           PixelCase{ScenePixels::MIN_X, ScenePixels::MIN_Y, "OK"},
+                                           PixelCase{ScenePixels::MAX_X, ScenePixels::MAX_Y, "OK"},
+                                           PixelCase{159, 119, "OK"}, PixelCase{0, 119, "OK"},
+                                           PixelCase{159, 0, "OK"}),
+                         [](const ::testing::TestParamInfo<PixelCase>& info) {
+                           return "X" + std::to_string(info.param.x) + "Y" + std::to_string(info.param.y);
+                         });
+
+struct AdCase {
+  int ad;
+  const char* status;
+};
+void PrintTo(const AdCase& c, std::ostream* os) { *os << "AD " << c.ad; }
+
+class CliSpotAd : public CliTest, public ::testing::WithParamInterface<AdCase> {};
+
+TEST_P(CliSpotAd, TemperatureIsGetSpotTempOfTheValue) {
+  const AdCase& c = GetParam();
+  const ToolRun run = runTool({"spot", scene(), "--ad", std::to_string(c.ad), "--json"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json j = parseJson(run.out);
+  ReferenceFile ref(scene());
+  EXPECT_FALSE(j.contains("x"));
+  EXPECT_EQ(j.at("ad").get<int>(), c.ad);
+  EXPECT_EQ(bitsOf(j.at("temperature").get<float>()), bitsOf(ref.spotTemp(static_cast<uint16_t>(c.ad))));
+  EXPECT_EQ(j.at("status").get<std::string>(), c.status);
+  EXPECT_EQ(ref.status(static_cast<uint16_t>(c.ad)), c.status);
+}
+
+// The scene's curve spans AD 10000 ... 30000, unshifted.
+INSTANTIATE_TEST_SUITE_P(CurveEnds, CliSpotAd,
+                         ::testing::Values(AdCase{0, "L"}, AdCase{9999, "L"}, AdCase{10000, "OK"},
+                                           AdCase{20000, "OK"}, AdCase{30000, "OK"}, AdCase{30001, "H"},
+                                           AdCase{65535, "H"}),
+                         [](const ::testing::TestParamInfo<AdCase>& info) { return "Ad" + std::to_string(info.param.ad); });
+
+using CliSpot = CliTest;
+
+TEST_F(CliSpot, AdValuesOfAShiftedFileMatchGetSpotTemp) {
+  ReferenceFile ref(sample());
+  for (int ad : {0, 20000, 30000, 33131, 45000, 65535}) {
+    SCOPED_TRACE(ad);
+    const ToolRun run = runTool({"spot", sample(), "--ad", std::to_string(ad), "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json j = parseJson(run.out);
+    EXPECT_EQ(bitsOf(j.at("temperature").get<float>()), bitsOf(ref.spotTemp(static_cast<uint16_t>(ad))));
+    EXPECT_EQ(j.at("status").get<std::string>(), ref.status(static_cast<uint16_t>(ad)));
+  }
+}
+
+TEST_F(CliSpot, MeasurementOptionsActAsSetIRParaSetup) {
+  const ToolRun run = runTool({"spot", scene(), "80", "60", "--json", "--emissivity", "0.5", "--distance", "20",
+                               "--offset", "-1.5", "--ambient", "10", "--humidity", "0.3", "--reflected", "40"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ReferenceFile ref(scene());
+  const float before = ref.spotTemp(sceneAD(80, 60));
+  IRParaSetup p = ref.parameters();
+  p.emissivity = 0.5f;
+  p.distance = 20.0f;
+  p.tempOffset = -1.5f;
+  p.envTemp = 10.0f;
+  p.humidity = 0.3f;
+  p.reflectTemp = 40.0f;
+  ref.setParameters(p);
+  const float after = ref.spotTemp(sceneAD(80, 60));
+  EXPECT_NE(bitsOf(before), bitsOf(after));
+  EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(after));
+}
+
+TEST_F(CliSpot, EachOptionReplacesOnlyItsOwnField) {
+  struct Option {
+    const char* name;
+    const char* value;
+    float IRParaSetup::*field;
+    float parsed;
+  };
+  const Option options[] = {{"--emissivity", "0.7", &IRParaSetup::emissivity, 0.7f},
+                            {"--distance", "50", &IRParaSetup::distance, 50.0f},
+                            {"--offset", "3.25", &IRParaSetup::tempOffset, 3.25f},
+                            {"--ambient", "-5", &IRParaSetup::envTemp, -5.0f},
+                            {"--humidity", "0.95", &IRParaSetup::humidity, 0.95f},
+                            {"--reflected", "60", &IRParaSetup::reflectTemp, 60.0f}};
+  for (const Option& o : options) {
+    SCOPED_TRACE(o.name);
+    const ToolRun run = runTool({"spot", sample(), "--ad", "33131", "--json", o.name, o.value});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ReferenceFile ref(sample());
+    const float before = ref.spotTemp(33131);
+    IRParaSetup p = ref.parameters();
+    p.*o.field = o.parsed;
+    ref.setParameters(p);
+    const float expected = ref.spotTemp(33131);
+    EXPECT_NE(bitsOf(before), bitsOf(expected));
+    EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(expected));
+  }
+}
+
+TEST_F(CliSpot, TextReportShowsTemperatureAndStatus) {
+  const ToolRun ok = runTool({"spot", scene(), "80", "60"});
+  ASSERT_EQ(ok.exitCode, 0) << ok.err;
+  ReferenceFile ref(scene());
+  EXPECT_NE(ok.out.find("pixel             80, 60"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("status            OK (measured)"), std::string::npos) << ok.out;
+  const ToolRun low = runTool({"spot", scene(), "0", "0"});
+  EXPECT_NE(low.out.find("temperature       -4001 (no object temperature)"), std::string::npos) << low.out;
+  EXPECT_NE(low.out.find("status            L (AD value below the calibration curve)"), std::string::npos)
+      << low.out;
+}
+
+TEST_F(CliSpot, AHumidityInPerCentIsAppliedWithAWarning) {
+  const ToolRun run = runTool({"spot", scene(), "--ad", "20000", "--json", "--humidity", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "irtemp: warning: --humidity 60 is applied as a fraction (0.6 is 60 %)\n");
+  ReferenceFile ref(scene());
+  IRParaSetup p = ref.parameters();
+  p.humidity = 60.0f;
+  ref.setParameters(p);
+  EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
+}
+
+TEST_F(CliSpot, ARefusedFileValueIsWarnedAbout) {
+  const ToolRun run = runTool({"spot", sceneWithRefusedOffset(), "80", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("irtemp: warning: the calculator refused the file's emissivity 0.95, distance 5 and "
+                         "offset 100.1; it measures with emissivity 0.95, distance 5 and offset 0"),
+            std::string::npos)
+      << run.err;
+}
+
+}  // namespace
+}  // namespace irtemp_cli_test

@@ -1,0 +1,63 @@
+// irtemp: the command-line tool of the library. Measures radiometric image
+// files and exports their object temperatures.
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include <irtemp_version.h>
+
+#include "irtemp_cli/cli_error.h"
+#include "irtemp_cli/commands.h"
+#include "trace/trace.h"
+
+int main(int argc, char** argv) {
+  using namespace irtemp::cli;
+
+  CLI::App app{"irtemp: measure the radiometric image files of the infrared camera", "irtemp"};
+  app.require_subcommand(1);
+  // --trace may also follow the subcommand.
+  app.fallthrough();
+  bool trace = false;
+  app.add_flag("--trace", trace, "show the library's trace lines on standard output");
+  app.set_version_flag("--version", IRTEMP_VERSION_STRING);
+  app.footer("Exit codes: 0 done; 1 the file cannot be used or written; 2 the command line is wrong.\n");
+
+  std::vector<std::unique_ptr<Command>> commands;
+  commands.push_back(addInfoCommand(app));
+  commands.push_back(addSpotCommand(app));
+  commands.push_back(addStatsCommand(app));
+  commands.push_back(addExportCommand(app));
+  commands.push_back(addSaveasCommand(app));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // Help and version end the program successfully, with CLI11's output.
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
+    if (app.get_subcommands().empty()) {
+      std::cerr << "irtemp: give a command: info, spot, stats, export or saveas (irtemp --help tells more)\n";
+    } else {
+      std::cerr << "irtemp: " << e.what() << '\n';
+    }
+    return EXIT_USAGE_ERROR;
+  }
+
+  irtemp::setTraceEnabled(trace);
+  try {
+    for (const std::unique_ptr<Command>& command : commands) {
+      if (command->chosen()) return command->run();
+    }
+  } catch (const CliError& e) {
+    std::cout.flush();
+    std::cerr << "irtemp: " << e.what() << '\n';
+    return e.exitCode();
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "irtemp: " << e.what() << '\n';
+    return EXIT_FILE_ERROR;
+  }
+  return EXIT_USAGE_ERROR;
+}
