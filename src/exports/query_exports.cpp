@@ -39,7 +39,7 @@ extern "C" IRTEMP_API float IRTEMP_CALL getSpotTemp(FileHandle* handle, uint16_t
   // every pixel of every frame through here, so the result comes from the
   // file's table of conversions: the same bits and trace lines as a fresh
   // conversion, computed once per AD value while the parameters stay.
-  return calculator->tempFromADCached(ad).temp;
+  return calculator->objectTempCached(ad);
 }
 
 extern "C" IRTEMP_API uint16_t IRTEMP_CALL getAD(FileHandle* handle, float temp) {

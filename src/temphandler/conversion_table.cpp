@@ -9,8 +9,9 @@ namespace {
 
 const size_t AD_VALUES = 65536;
 
-ConversionOutcome outcomeOf(const TempResult& r, RadiometricCalculator::ObjectTempRange range) {
-  using Range = RadiometricCalculator::ObjectTempRange;
+using Range = RadiometricCalculator::ObjectTempRange;
+
+ConversionOutcome outcomeOf(const TempResult& r, Range range) {
   if (range == Range::Below) return ConversionOutcome::BelowRange;
   if (range == Range::Above) return ConversionOutcome::AboveRange;
   if (r.isOk()) return ConversionOutcome::Ok;
@@ -43,30 +44,29 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
       m_outcomes.reset();
       return false;
     }
-    std::fill_n(m_outcomes.get(), AD_VALUES, ConversionOutcome::NotYet);
-    m_generation = calculator.conversionGeneration();
+  } else if (m_generation == calculator.conversionGeneration()) {
+    return true;
   }
-  if (m_generation != calculator.conversionGeneration()) {
-    std::fill_n(m_outcomes.get(), AD_VALUES, ConversionOutcome::NotYet);
-    m_generation = calculator.conversionGeneration();
-  }
+  std::fill_n(m_outcomes.get(), AD_VALUES, ConversionOutcome::NotYet);
+  m_generation = calculator.conversionGeneration();
   return true;
 }
 
 ConversionOutcome ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad) {
-  ConversionOutcome& outcome = m_outcomes[ad];
-  if (outcome == ConversionOutcome::NotYet) {
-    RadiometricCalculator::ObjectTempRange range;
-    const TempResult r = calculator.tempFromADQuietly(ad, range);
-    m_temps[ad] = r.temp;
-    outcome = outcomeOf(r, range);
-  }
-  return outcome;
+  Range range;
+  const TempResult r = calculator.tempFromADQuietly(ad, range);
+  m_temps[ad] = r.temp;
+  return m_outcomes[ad] = outcomeOf(r, range);
+}
+
+void ConversionTable::traceOutcome(const RadiometricCalculator& calculator, ConversionOutcome outcome) {
+  if (outcome == ConversionOutcome::BelowRange) calculator.traceObjectTempOutOfRange(Range::Below);
+  if (outcome == ConversionOutcome::AboveRange) calculator.traceObjectTempOutOfRange(Range::Above);
 }
 
 TempResult ConversionTable::tempFromAD(const RadiometricCalculator& calculator, uint16_t ad) {
-  if (!prepare(calculator)) return calculator.tempFromAD(ad);
-  const ConversionOutcome outcome = fill(calculator, ad);
+  if (!serves(calculator) && !prepare(calculator)) return calculator.tempFromAD(ad);
+  const ConversionOutcome outcome = outcomeFor(calculator, ad);
   TempResult r;
   r.setStatus(outcomeStatus(outcome));
   r.ad = ad;
@@ -74,22 +74,27 @@ TempResult ConversionTable::tempFromAD(const RadiometricCalculator& calculator, 
   r.correctedAD = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
                                         static_cast<uint32_t>(calculator.appliedShutterShift()));
   r.adShift = static_cast<int16_t>(static_cast<uint16_t>(r.correctedAD - ad));
-  using Range = RadiometricCalculator::ObjectTempRange;
-  if (outcome == ConversionOutcome::BelowRange) calculator.traceObjectTempOutOfRange(Range::Below);
-  if (outcome == ConversionOutcome::AboveRange) calculator.traceObjectTempOutOfRange(Range::Above);
+  traceOutcome(calculator, outcome);
   return r;
 }
 
-float ConversionTable::temperature(const RadiometricCalculator& calculator, uint16_t ad,
-                                   ConversionOutcome& outcome) {
-  if (!prepare(calculator)) {
-    RadiometricCalculator::ObjectTempRange range;
-    const TempResult r = calculator.tempFromADQuietly(ad, range);
-    outcome = outcomeOf(r, range);
-    return r.temp;
+void ConversionTable::convert(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count, float* temps,
+                              ConversionOutcome* outcomes) {
+  if (!serves(calculator) && !prepare(calculator)) {
+    for (size_t i = 0; i < count; ++i) {
+      Range range;
+      const TempResult r = calculator.tempFromADQuietly(ad[i], range);
+      temps[i] = r.temp;
+      outcomes[i] = outcomeOf(r, range);
+    }
+    return;
   }
-  outcome = fill(calculator, ad);
-  return m_temps[ad];
+  const float* table = m_temps.get();
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t v = ad[i];
+    outcomes[i] = outcomeFor(calculator, v);
+    temps[i] = table[v];
+  }
 }
 
 }  // namespace irtemp

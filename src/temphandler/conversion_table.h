@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -30,16 +31,38 @@ const char* outcomeStatus(ConversionOutcome outcome);
 class ConversionTable {
  public:
   TempResult tempFromAD(const RadiometricCalculator& calculator, uint16_t ad);
-  // The object temperature and outcome alone, without any trace line.
-  float temperature(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome);
+
+  // The temp field of tempFromAD, with its trace line when the object
+  // temperature lies outside the measuring range: what getSpotTemp returns.
+  float objectTemp(const RadiometricCalculator& calculator, uint16_t ad) {
+    if (!serves(calculator) && !prepare(calculator)) return calculator.tempFromAD(ad).temp;
+    const ConversionOutcome outcome = outcomeFor(calculator, ad);
+    if (outcome == ConversionOutcome::BelowRange || outcome == ConversionOutcome::AboveRange) traceOutcome(calculator, outcome);
+    return m_temps[ad];
+  }
+
+  // The object temperatures and outcomes of count AD values, without any
+  // trace line.
+  void convert(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count, float* temps,
+               ConversionOutcome* outcomes);
 
   bool isAllocated() const { return m_temps != nullptr; }
 
  private:
-  // False when the table cannot serve (no memory, or the calculator keeps
-  // raw temperatures, which the table does not hold).
+  // True when the table holds results for the calculator's current inputs.
+  bool serves(const RadiometricCalculator& calculator) const {
+    return m_temps != nullptr && m_generation == calculator.conversionGeneration() && !calculator.keepRawTemp();
+  }
+  // Allocates or clears the table for the current inputs. False when it
+  // cannot serve: no memory, or the calculator keeps raw temperatures,
+  // which the table does not hold.
   bool prepare(const RadiometricCalculator& calculator);
+  ConversionOutcome outcomeFor(const RadiometricCalculator& calculator, uint16_t ad) {
+    const ConversionOutcome outcome = m_outcomes[ad];
+    return outcome != ConversionOutcome::NotYet ? outcome : fill(calculator, ad);
+  }
   ConversionOutcome fill(const RadiometricCalculator& calculator, uint16_t ad);
+  static void traceOutcome(const RadiometricCalculator& calculator, ConversionOutcome outcome);
 
   std::unique_ptr<float[]> m_temps;
   std::unique_ptr<ConversionOutcome[]> m_outcomes;

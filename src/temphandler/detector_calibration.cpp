@@ -35,8 +35,8 @@ bool DetectorCalibration::setCurve(CalibrationCurve curve) {
   m_curveUsable = isUsableCurve(m_curve);
   m_refTemp = m_curve.temp2;
   markConversionInputsChanged();
-  trace("=========temp0:%f temp1:%f temp2:%f\n", static_cast<double>(m_curve.temp0),
-        static_cast<double>(m_curve.temp1), static_cast<double>(m_curve.temp2));
+  trace("=========temp0:%f temp1:%f temp2:%f\n", traceFloat(m_curve.temp0), traceFloat(m_curve.temp1),
+        traceFloat(m_curve.temp2));
   updateShutterDeltaAD();
   updateRefDeltaAD();
   return true;
@@ -154,13 +154,12 @@ double DetectorCalibration::relativeAD(float apparentTemp) const {
 bool DetectorCalibration::updateShutterDeltaAD() {
   m_shutterDeltaAD = static_cast<float>(relativeAD(m_curve.temp1));
   markConversionInputsChanged();
-  trace("shutterTemp:%f m_shutterDeltaAD:%f\n", static_cast<double>(m_curve.temp1),
-        static_cast<double>(m_shutterDeltaAD));
+  trace("shutterTemp:%f m_shutterDeltaAD:%f\n", traceFloat(m_curve.temp1), traceFloat(m_shutterDeltaAD));
   return true;
 }
 
 bool DetectorCalibration::setShutterTemp(float shutterTemp) {
-  trace("setShutterTemp:%f\n", static_cast<double>(shutterTemp));
+  trace("setShutterTemp:%f\n", traceFloat(shutterTemp));
   m_curve.temp1 = shutterTemp;
   updateShutterDeltaAD();
   return true;

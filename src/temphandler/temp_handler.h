@@ -47,6 +47,8 @@ class TempHandler : public RadiometricCalculator {
   // tempFromAD through this file's table of results: the same record and
   // the same trace line, computed once per AD value and parameter set.
   TempResult tempFromADCached(uint16_t ad) { return m_conversionTable.tempFromAD(*this, ad); }
+  // Its temp field alone, the value getSpotTemp hands to the host.
+  float objectTempCached(uint16_t ad) { return m_conversionTable.objectTemp(*this, ad); }
   // The object temperatures of a frame (the file's own frame when ad is
   // null), through the same table.
   bool convertFrame(const uint16_t* ad, size_t count, FrameGeometry geometry, FrameTemperatures& out);

@@ -11,7 +11,16 @@
 #define IRTEMP_PRINTF_FORMAT(fmt, args)
 #endif
 
+#include <cmath>
+
 namespace irtemp {
+
+// A float handed to a trace line's %f. Not-a-number prints as "nan" on every
+// platform: glibc would print the sign of a negative one, the Windows
+// runtime would not.
+inline double traceFloat(float value) {
+  return std::isnan(value) ? static_cast<double>(std::fabs(value)) : static_cast<double>(value);
+}
 
 void trace(const char* format, ...) IRTEMP_PRINTF_FORMAT(1, 2);
 

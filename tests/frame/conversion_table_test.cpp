@@ -47,6 +47,7 @@ void expectTableMatchesEveryValue(TempHandler& h) {
       const TempResult want = h.tempFromAD(static_cast<uint16_t>(ad));
       const TempResult got = h.tempFromADCached(static_cast<uint16_t>(ad));
       expectSameRecord(want, got, static_cast<uint16_t>(ad));
+      EXPECT_EQ(bitsOf(want.temp), bitsOf(h.objectTempCached(static_cast<uint16_t>(ad))));
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -138,9 +139,15 @@ TEST_F(ConversionTableTest, OutOfRangeTracesMatchOnBothSides) {
     const TempResult cached = h.tempFromADCached(ad);
     std::fflush(stdout);
     const std::string cachedTrace = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
+    const float spot = h.objectTempCached(ad);
+    std::fflush(stdout);
+    const std::string spotTrace = ::testing::internal::GetCapturedStdout();
     EXPECT_FALSE(directTrace.empty()) << "ad " << ad << " should lie outside -60 ... 4000 C";
     EXPECT_EQ(directTrace, cachedTrace);
+    EXPECT_EQ(directTrace, spotTrace);
     expectSameRecord(direct, cached, ad);
+    EXPECT_EQ(bitsOf(direct.temp), bitsOf(spot));
   }
 }
 

@@ -30,7 +30,7 @@ expect(result EQUAL 0
 run_host(result output compare ${table} exact)
 expect(result EQUAL 0
   MESSAGE "the table differs from a second run:\n${output}")
-expect(output MATCHES " 0 text lines differ, 0 only [^,]*, 0 temperatures [^,]*, 0 AD values one apart, 0 values further"
+expect(output MATCHES " 0 text lines differ, 0 temperatures [^,]*, 0 AD values one apart, 0 values further"
   MESSAGE "unexpected summary: ${output}")
 
 file(READ ${table} content)

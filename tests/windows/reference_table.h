@@ -28,9 +28,7 @@ int recordReferenceTable(const IrtempLibrary* lib, const char* path, const Table
    Returns 0 when everything matches. Three kinds of difference are counted
    and shown but accepted unless exact is set: a temperature one unit in the
    last place apart and an AD value one apart (what a last-bit difference of
-   the platforms' pow could cause), and a trace line that prints a
-   not-a-number as "nan" where the other prints "-nan" (the platforms'
-   printf). */
+   the platforms' pow could cause). Trace lines must match exactly. */
 int compareReferenceTable(const IrtempLibrary* lib, const char* path, const TableOptions* options);
 
 #endif

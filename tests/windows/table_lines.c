@@ -16,25 +16,6 @@ static void reportDifference(Table* t, const char* what, const char* input, cons
           here);
 }
 
-/* The text with every "-nan" written "nan". */
-static void withoutNanSigns(const char* text, char* out, size_t size) {
-  size_t n = 0;
-  while (*text != '\0' && n + 1 < size) {
-    if (strncmp(text, "-nan", 4) == 0) ++text;
-    out[n++] = *text++;
-  }
-  out[n] = '\0';
-}
-
-/* Lines that differ only where one prints a not-a-number as "-nan" and the
-   other as "nan": glibc's printf shows the sign of a NaN, mingw's does not. */
-static int onlyNanSignsDiffer(const char* a, const char* b) {
-  char plainA[MAX_LINE], plainB[MAX_LINE];
-  withoutNanSigns(a, plainA, sizeof plainA);
-  withoutNanSigns(b, plainB, sizeof plainB);
-  return strcmp(plainA, plainB) == 0;
-}
-
 /* Values one apart; NaNs and different signs are never close. */
 static int oneUlpApart(unsigned long a, unsigned long b) {
   float fa = floatFromBits((uint32_t)a), fb = floatFromBits((uint32_t)b);
@@ -71,10 +52,7 @@ void tableEmit(Table* t, enum LineKind kind, const char* line, const char* input
   while (length > 0 && (expected[length - 1] == '\n' || expected[length - 1] == '\r')) expected[--length] = '\0';
   if (strcmp(expected, line) == 0) return;
 
-  if (kind == LINE_TEXT && onlyNanSignsDiffer(expected, line)) {
-    ++t->nanSignDifferences;
-    reportDifference(t, "sign of a not-a-number", input, expected, line);
-  } else if (kind == LINE_TEXT) {
+  if (kind == LINE_TEXT) {
     ++t->textDifferences;
     reportDifference(t, "text", input, expected, line);
   } else {
@@ -181,16 +159,16 @@ void tableEmitTraceSummary(Table* t, const char* trace) {
 }
 
 int tableVerdict(const Table* t, const char* path, int exact) {
-  const long tolerated = t->temperaturesOneUlpApart + t->adValuesOneApart + t->nanSignDifferences;
+  const long tolerated = t->temperaturesOneUlpApart + t->adValuesOneApart;
   fprintf(stderr,
-          "compared %ld lines with %s: %ld text lines differ, %ld only in the sign of a not-a-number, "
+          "compared %ld lines with %s: %ld text lines differ, "
           "%ld temperatures one unit in the last place apart, %ld AD values one apart, %ld values further apart\n",
-          t->lines, path, t->textDifferences, t->nanSignDifferences, t->temperaturesOneUlpApart, t->adValuesOneApart,
+          t->lines, path, t->textDifferences, t->temperaturesOneUlpApart, t->adValuesOneApart,
           t->largerDifferences);
   if (t->textDifferences > 0 || t->largerDifferences > 0) return 1;
   if (tolerated > 0 && exact) return 1;
   if (tolerated > 0) {
-    fprintf(stderr, "accepted: the sign of a not-a-number in a trace line and last-bit differences of values\n");
+    fprintf(stderr, "accepted: last-bit differences of values\n");
   }
   return 0;
 }

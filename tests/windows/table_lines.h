@@ -24,7 +24,6 @@ typedef struct Table {
   char section[256];
   long lines;
   long textDifferences;
-  long nanSignDifferences;
   long temperaturesOneUlpApart;
   long adValuesOneApart;
   long largerDifferences;

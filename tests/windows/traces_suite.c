@@ -81,36 +81,27 @@ static void loadingLinesOfOtherBlocks(const IrtempLibrary* lib) {
   }
 }
 
-/* A shift that is not finite prints as C99 printf prints it, "nan" or
-   "-nan", "inf" or "-inf" (and never the "1.#IND00" or "1.#INF00" of the
-   Windows C runtime's own printf). */
+/* A shift that is not finite prints as C99 printf prints it, "inf" or
+   "-inf", and a not-a-number as "nan" whatever its sign bit (never the
+   "1.#IND00" or "1.#INF00" of the Windows C runtime's own printf). */
 static void infiniteAndNotANumberShiftsPrintAsC99(const IrtempLibrary* lib) {
   const struct {
     const char* fixture;
     const char* value;
-    const char* alternative;
   } cases[] = {
-      {FIXTURE_NAN_SHIFT, "-nan", "nan"},
-      {FIXTURE_PLUS_INFINITE_SHIFT, "inf", NULL},
-      {FIXTURE_MINUS_INFINITE_SHIFT, "-inf", NULL},
+      {FIXTURE_NAN_SHIFT, "nan"},
+      {FIXTURE_PLUS_INFINITE_SHIFT, "inf"},
+      {FIXTURE_MINUS_INFINITE_SHIFT, "-inf"},
   };
   size_t i;
   for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
     FileHandle* handle = NULL;
     char* trace = openTraced(lib, cases[i].fixture, &handle);
     char line[128];
-    char alternative[128];
-    int found;
     CHECK(handle != NULL);
     snprintf(line, sizeof line, "\nshutterTemp:20.000000 m_shutterDeltaAD:%s\n", cases[i].value);
-    snprintf(alternative, sizeof alternative, "\nshutterTemp:20.000000 m_shutterDeltaAD:%s\n",
-             cases[i].alternative != NULL ? cases[i].alternative : cases[i].value);
-    found = trace != NULL && (strstr(trace, line) != NULL || strstr(trace, alternative) != NULL);
-    if (!found) CHECK_TEXT_EQ(trace, line + 1);
+    if (trace == NULL || strstr(trace, line) == NULL) CHECK_TEXT_EQ(trace, line + 1);
     CHECK(trace != NULL && strchr(trace, '#') == NULL);
-    if (trace != NULL && strstr(trace, "m_shutterDeltaAD:-nan") != NULL) {
-      fprintf(stderr, "note: a not-a-number shift prints as -nan\n");
-    }
     free(trace);
     closeQuietly(lib, handle);
   }
