@@ -10,7 +10,7 @@
 
 #include "exports/file_handle.h"
 #include "exports/handle_registry.h"
-#include "exports/platform_file.h"
+#include "radiometric_file/platform_file.h"
 #include "radiometric_file/block_readers.h"
 #include "temphandler/temp_handler.h"
 #include "trace/trace.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "exports/platform_file.h"
+#include "radiometric_file/platform_file.h"
 
 namespace irtemp {
 

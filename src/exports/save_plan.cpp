@@ -1,6 +1,6 @@
 #include "exports/save_plan.h"
 
-#include "exports/platform_file.h"
+#include "radiometric_file/platform_file.h"
 #include "radiometric_file/byte_order.h"
 
 namespace irtemp {

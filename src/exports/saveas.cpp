@@ -11,7 +11,7 @@
 
 #include "exports/file_handle.h"
 #include "exports/handle_registry.h"
-#include "exports/platform_file.h"
+#include "radiometric_file/platform_file.h"
 #include "exports/replacement_file.h"
 #include "exports/save_plan.h"
 #include "radiometric_file/byte_order.h"

@@ -6,9 +6,9 @@
 #include <new>
 
 #include "radiometric_file/byte_order.h"
-#include "radiometric_file/fd_io.h"
 #include "radiometric_file/file_layout.h"
 #include "radiometric_file/param_block.h"
+#include "radiometric_file/platform_file.h"
 #include "temphandler/temp_handler.h"
 #include "trace/trace.h"
 
@@ -19,21 +19,13 @@ namespace {
 constexpr int64_t DIRECTORY_END = static_cast<int64_t>(FILE_HEADER_SIZE + BLOCK_DIRECTORY_SIZE);
 
 // Reads count bytes at offset into buffer, as far as the file goes.
-// Returns the bytes read, or -1 when nothing could be read because of an
-// error or because offset is no position of the file (negative, or out of
-// the platform's reach): a damaged pointer must never make the reader take
-// bytes from wherever the descriptor happened to stand. The bytes that were
-// not read keep what the buffer held.
+// Returns the bytes read, or -1 when offset is no position of the file
+// (negative, or out of the platform's reach): a damaged pointer must never
+// make the reader take bytes from wherever the descriptor happened to stand.
+// The bytes that were not read keep what the buffer held.
 int32_t readAt(int fd, int64_t offset, uint8_t* buffer, size_t count) {
-  if (offset < 0 || fdSeek(fd, offset, SEEK_SET) != offset) return -1;
-  size_t total = 0;
-  while (total < count) {
-    const int32_t got = fdRead(fd, buffer + total, count - total);
-    if (got < 0) return total > 0 ? static_cast<int32_t>(total) : -1;
-    if (got == 0) break;
-    total += static_cast<size_t>(got);
-  }
-  return static_cast<int32_t>(total);
+  if (offset < 0 || seekTo(fd, offset, SEEK_FROM_START) != offset) return -1;
+  return static_cast<int32_t>(readFully(fd, buffer, count));
 }
 
 struct Trailer {
@@ -45,7 +37,7 @@ struct Trailer {
 // bytes, whatever the bytes in front of it are.
 Trailer readTrailer(int fd) {
   Trailer trailer;
-  trailer.fileSize = fdSeek(fd, 0, SEEK_END);
+  trailer.fileSize = seekTo(fd, 0, SEEK_FROM_END);
   uint8_t bytes[TRAILER_SIZE] = {};
   if (trailer.fileSize >= static_cast<int64_t>(TRAILER_SIZE)) {
     readAt(fd, trailer.fileSize - static_cast<int64_t>(TRAILER_SIZE), bytes, sizeof bytes);

@@ -1,4 +1,4 @@
-#include "exports/platform_file.h"
+#include "radiometric_file/platform_file.h"
 
 #include <cerrno>
 #include <climits>
