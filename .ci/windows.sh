@@ -40,7 +40,7 @@ if [ "$need_update" = yes ]; then
   $SUDO apt-get update
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
 fi
 
 # The Linux results: the fixture files and the table written by the native
