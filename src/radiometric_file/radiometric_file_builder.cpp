@@ -1,6 +1,7 @@
 #include "radiometric_file/radiometric_file_builder.h"
 
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "radiometric_file/byte_order.h"
@@ -14,6 +15,23 @@ constexpr size_t AD_VALUES = 19200;
 bool validEntryIndex(int i) { return i >= 1 && i <= BLOCK_DIRECTORY_ENTRIES; }
 
 }  // namespace
+
+ParamBlockValues measurementFields(uint8_t emissivity, uint16_t distance, uint16_t envTemp, uint8_t humidity,
+                                   uint16_t reflectTemp, uint16_t tempOffset, uint16_t shutterTemp,
+                                   uint16_t shutterShift) {
+  ParamBlockValues v;
+  v.emissivity = emissivity;
+  v.distance = distance;
+  v.envTemp = envTemp;
+  v.humidity = humidity;
+  v.reflectTemp = reflectTemp;
+  v.tempOffset = tempOffset;
+  v.shutterTemp = shutterTemp;
+  v.shutterShift = shutterShift;
+  return v;
+}
+
+ParamBlockValues zeroMeasurementFields() { return measurementFields(0, 0, 0, 0, 0, 0, 0); }
 
 std::vector<uint8_t> encodeParamBlock(const ParamBlockValues& v) {
   std::vector<uint8_t> block(ParamBlock::SIZE, v.unreadFill);
@@ -135,6 +153,11 @@ bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.close();
   return static_cast<bool>(out);
+}
+
+std::vector<uint8_t> readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace irtemp

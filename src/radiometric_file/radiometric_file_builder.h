@@ -39,6 +39,17 @@ struct ParamBlockValues {
   uint8_t unreadFill = 0;
 };
 
+// The default block with these encoded measurement fields, given in the
+// order in which they stand in the block.
+ParamBlockValues measurementFields(uint8_t emissivity, uint16_t distance, uint16_t envTemp, uint8_t humidity,
+                                   uint16_t reflectTemp, uint16_t tempOffset, uint16_t shutterTemp,
+                                   uint16_t shutterShift = 0);
+
+// Every measurement field 0: emissivity 0 (which the range test refuses),
+// distance 0, humidity 0, ambient, reflected, offset and shutter at -100 C.
+// The curve stays the default, well-formed one.
+ParamBlockValues zeroMeasurementFields();
+
 // The 1792 bytes of a parameter block holding these values.
 std::vector<uint8_t> encodeParamBlock(const ParamBlockValues& values);
 
@@ -106,5 +117,7 @@ RadiometricFileBuilder standardRadiometricFile(const ParamBlockValues& values, c
 
 // Writes bytes to path, replacing the file; false if that failed.
 bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The whole content of the file at path; empty if it cannot be read.
+std::vector<uint8_t> readFileBytes(const std::string& path);
 
 }  // namespace irtemp

@@ -1,12 +1,13 @@
 #pragma once
 
 // Helpers shared by the calculator suites: building curves the way the
-// loader hands them over, reading result records, capturing trace lines and
-// comparing floats to a given number of digits.
+// loader hands them over, reading result records, capturing trace lines,
+// comparing floats to a given number of digits and naming table cases.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,14 @@ inline uint32_t bitsOf(float f) {
   uint32_t b;
   std::memcpy(&b, &f, sizeof b);
   return b;
+}
+
+// The shortest text that reads back as the same float ("6.106496", "-0",
+// "inf", "nan"): the values that name the cases of a table.
+inline std::string shortest(float f) {
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, f);
+  return std::string(text, end.ptr);
 }
 
 // The seven significant digits in which temperatures are usually quoted.

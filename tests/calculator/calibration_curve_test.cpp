@@ -18,6 +18,8 @@ struct ScaleCase {
   const char* expected;  // digits as quoted; "nan" for not a number
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << shortest(c.input) << " C"; }
+
 class PointToApparent : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(PointToApparent, GivesTheBlackBodyTemperature) {
@@ -62,6 +64,8 @@ struct TempLookupCase {
   const char* status;
   const char* temp;  // digits as quoted
 };
+
+void PrintTo(const TempLookupCase& c, std::ostream* os) { *os << "ad " << c.ad; }
 
 void expectTempLookup(const TempResult& r, const TempLookupCase& c) {
   EXPECT_EQ(statusOf(r), c.status);
@@ -114,6 +118,8 @@ struct AdLookupCase {
   uint16_t ad;
   const char* temp;  // the point temperature reported; "nan" for not a number
 };
+
+void PrintTo(const AdLookupCase& c, std::ostream* os) { *os << shortest(c.apparent) << " C"; }
 
 void expectAdLookup(const TempResult& r, const AdLookupCase& c) {
   EXPECT_EQ(statusOf(r), c.status);

@@ -44,6 +44,8 @@ struct UnusableCase {
   CalibrationCurve curve;
 };
 
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+
 class UnusableCurve : public ::testing::TestWithParam<UnusableCase> {};
 
 TEST_P(UnusableCurve, AnswersEveryLookupOutOfRange) {

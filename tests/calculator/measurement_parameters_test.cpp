@@ -38,6 +38,8 @@ struct RangeCase {
   bool accepted;
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+
 class ObjectParaRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(ObjectParaRange, AcceptsTheBoundsAndRefusesEverythingBeyond) {

@@ -52,6 +52,8 @@ struct BalanceCase {
   bool traced;
 };
 
+void PrintTo(const BalanceCase& c, std::ostream* os) { *os << c.name; }
+
 class IdentityBalance : public Conversion, public ::testing::WithParamInterface<BalanceCase> {};
 
 // With e = 1 and tau = 1 the object temperature is the curve temperature
@@ -114,6 +116,8 @@ struct DefaultBalanceCase {
   const char* objectTemp;  // seven digits
 };
 
+void PrintTo(const DefaultBalanceCase& c, std::ostream* os) { *os << "curve " << shortest(c.curveTemp) << " C"; }
+
 class DefaultBalance : public Conversion, public ::testing::WithParamInterface<DefaultBalanceCase> {};
 
 TEST_P(DefaultBalance, CorrectsForEmissivityReflectionAndAir) {
@@ -136,6 +140,8 @@ struct ApparentCase {
   float objectTemp;
   const char* apparent;  // the temperature that reaches lookupAD, seven digits
 };
+
+void PrintTo(const ApparentCase& c, std::ostream* os) { *os << "object " << shortest(c.objectTemp) << " C"; }
 
 class DefaultInverseBalance : public Conversion, public ::testing::WithParamInterface<ApparentCase> {};
 
@@ -167,6 +173,8 @@ struct LowEmissivityCase {
   const char* status;
   bool traced;
 };
+
+void PrintTo(const LowEmissivityCase& c, std::ostream* os) { *os << "curve " << shortest(c.curveTemp) << " C"; }
 
 class LowEmissivity : public Conversion, public ::testing::WithParamInterface<LowEmissivityCase> {};
 
@@ -261,6 +269,8 @@ struct WrapCase {
   const char* status;  // on the three-point curve
 };
 
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << "ad " << c.ad << " shift " << c.shift; }
+
 class ShiftWrap : public Conversion, public ::testing::WithParamInterface<WrapCase> {};
 
 TEST_P(ShiftWrap, WrapsInSixteenBits) {
@@ -289,6 +299,8 @@ struct TruncationCase {
   float shiftBelow;  // strictly between these two
   int32_t applied;
 };
+
+void PrintTo(const TruncationCase& c, std::ostream* os) { *os << "shutter " << shortest(c.shutterTemp) << " C"; }
 
 class ShiftTruncation : public Conversion, public ::testing::WithParamInterface<TruncationCase> {};
 
@@ -324,6 +336,8 @@ struct LimitCase {
   float temp;
   const char* status;  // "" when the range test lets the temperature through
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << shortest(c.temp) << " C"; }
 
 class TemperatureLimits : public Conversion, public ::testing::WithParamInterface<LimitCase> {};
 

@@ -23,6 +23,8 @@ struct ShutterCase {
   const char* trace;  // both lines of setShutterTemp
 };
 
+void PrintTo(const ShutterCase& c, std::ostream* os) { *os << "shutter " << shortest(c.shutterTemp) << " C"; }
+
 class ThreePointCurveShutter : public ::testing::TestWithParam<ShutterCase> {};
 
 TEST_P(ThreePointCurveShutter, StoresTheRelativeAdOfTheShutterTemperature) {
@@ -53,6 +55,8 @@ struct RawReadingCase {
   float shutterTemp;
   uint16_t corrected;  // where the raw reading 32768 is looked up
 };
+
+void PrintTo(const RawReadingCase& c, std::ostream* os) { *os << "shutter " << shortest(c.shutterTemp) << " C"; }
 
 class ShiftedMiddleReading : public ::testing::TestWithParam<RawReadingCase> {};
 
@@ -166,6 +170,8 @@ struct UnusableShiftCase {
   float shutterTemp;
   ShiftKind kind;
 };
+
+void PrintTo(const UnusableShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableShift : public ::testing::TestWithParam<UnusableShiftCase> {};
 

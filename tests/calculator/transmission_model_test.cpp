@@ -23,6 +23,10 @@ struct TransmissionCase {
   float transmittance;
 };
 
+void PrintTo(const TransmissionCase& c, std::ostream* os) {
+  *os << shortest(c.ambient) << " C humidity " << shortest(c.humidity) << " at " << c.distance << " m";
+}
+
 class TransmissionExample : public ::testing::TestWithParam<TransmissionCase> {};
 
 TEST_P(TransmissionExample, EveryStageGivesTheTabledFloat) {
@@ -66,6 +70,8 @@ struct BracketCase {
   int hi;
 };
 
+void PrintTo(const BracketCase& c, std::ostream* os) { *os << "x " << shortest(c.x); }
+
 class FindBracket : public ::testing::TestWithParam<BracketCase> {};
 
 TEST_P(FindBracket, PicksTheEnclosingBreakpoints) {
@@ -99,6 +105,8 @@ struct InterpolationCase {
   const char* water;     // digits
   const char* distance;  // digits
 };
+
+void PrintTo(const InterpolationCase& c, std::ostream* os) { *os << "x " << shortest(c.x); }
 
 class Interpolation : public ::testing::TestWithParam<InterpolationCase> {};
 
@@ -148,6 +156,8 @@ struct RowCase {
   float sameRowAs;
   float nextRow;
 };
+
+void PrintTo(const RowCase& c, std::ostream* os) { *os << "ambient " << shortest(c.ambient) << " C"; }
 
 class VapourRow : public ::testing::TestWithParam<RowCase> {};
 

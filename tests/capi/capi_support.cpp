@@ -12,8 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "radiometric_file/param_block.h"
 
@@ -43,10 +41,7 @@ std::vector<std::string> ScratchDir::names() const {
   return result;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<uint8_t> readFile(const std::string& path) { return irtemp::readFileBytes(path); }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   ASSERT_TRUE(irtemp::writeFileBytes(path, bytes)) << path;

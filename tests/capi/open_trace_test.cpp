@@ -24,15 +24,7 @@ irtemp::ParamBlockValues withShift(uint16_t word) {
 }
 
 irtemp::ParamBlockValues otherParameters() {
-  irtemp::ParamBlockValues v;
-  v.emissivity = 80;
-  v.distance = 120;
-  v.envTemp = 1305;
-  v.humidity = 85;
-  v.reflectTemp = 1100;
-  v.tempOffset = 1012;
-  v.shutterTemp = 1400;
-  return v;
+  return irtemp::measurementFields(80, 120, 1305, 85, 1100, 1012, 1400);
 }
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }

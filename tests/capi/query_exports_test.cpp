@@ -13,6 +13,7 @@
 namespace {
 
 using capi::sameBits;
+using irtemp::measurementFields;
 
 // Around the curve's points (AD 10000, 20000, 30000) for a file with a
 // small shift, and far beyond them for the large shift computed from a
@@ -70,20 +71,6 @@ struct FileCase {
   irtemp::ParamBlockValues values;
 };
 
-irtemp::ParamBlockValues make(uint8_t e, uint16_t d, uint16_t env, uint8_t hum, uint16_t refl, uint16_t off,
-                              uint16_t shutter, uint16_t shift) {
-  irtemp::ParamBlockValues v;
-  v.emissivity = e;
-  v.distance = d;
-  v.envTemp = env;
-  v.humidity = hum;
-  v.reflectTemp = refl;
-  v.tempOffset = off;
-  v.shutterTemp = shutter;
-  v.shutterShift = shift;
-  return v;
-}
-
 void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class FileConversionTest : public testing::TestWithParam<FileCase> {};
@@ -98,10 +85,11 @@ TEST_P(FileConversionTest, ExportsConvertAsTheFilesCalculator) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FileConversionTest,
-    testing::Values(FileCase{"Sample", capi::sampleValues()}, FileCase{"ComputedShift", {}}, FileCase{"FarAndHumid", make(80, 300, 1300, 90, 1200, 1015, 1300, 0)},
-                    FileCase{"StoredShift", make(95, 5, 1250, 60, 1250, 1000, 1250, 10150)},
-                    FileCase{"WarmShutter", make(70, 20, 1100, 40, 1400, 985, 1450, 0)},
-                    FileCase{"RefusedObjectPara", make(0, 0, 1000, 0, 1000, 0, 1000, 0)}),
+    testing::Values(FileCase{"Sample", capi::sampleValues()}, FileCase{"ComputedShift", {}},
+                    FileCase{"FarAndHumid", measurementFields(80, 300, 1300, 90, 1200, 1015, 1300, 0)},
+                    FileCase{"StoredShift", measurementFields(95, 5, 1250, 60, 1250, 1000, 1250, 10150)},
+                    FileCase{"WarmShutter", measurementFields(70, 20, 1100, 40, 1400, 985, 1450, 0)},
+                    FileCase{"RefusedObjectPara", measurementFields(0, 0, 1000, 0, 1000, 0, 1000, 0)}),
     [](const testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 // Values that follow from the file alone, without the reference: the curve
@@ -109,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 // leaves the AD values as they are.
 TEST(QueryExports, OutOfRangeValuesComeBackAsTheirMarkers) {
   capi::ScratchDir dir;
-  OpenFile file(dir, make(95, 5, 1250, 60, 1250, 1000, 1250, 10000));
+  OpenFile file(dir, measurementFields(95, 5, 1250, 60, 1250, 1000, 1250, 10000));
   ASSERT_NE(file.handle(), nullptr);
   EXPECT_EQ(getSpotTemp(file.handle(), 9999), -4001.0f);
   EXPECT_EQ(getSpotTemp(file.handle(), 30001), 4001.0f);
@@ -130,7 +118,7 @@ TEST(QueryExports, ParametersAfterOpeningAreTheDecodedBlockValues) {
   EXPECT_TRUE(sameBits(p, IRParaSetup{0.95f, 25.0f, 0.6f, 25.0f, 5.0f, 0.0f, 0.0f, 0.0f}));
 
   // Decoded values are reported even when the calculator refused them.
-  OpenFile zeros(dir, make(0, 0, 0, 0, 0, 0, 1250, 0), "b.ir");
+  OpenFile zeros(dir, measurementFields(0, 0, 0, 0, 0, 0, 1250, 0), "b.ir");
   EXPECT_TRUE(sameBits(getIRParaSetup(zeros.handle()), IRParaSetup{0.0f, -100.0f, 0.0f, -100.0f, 0.0f, -100.0f, 0, 0}));
 }
 
@@ -197,7 +185,7 @@ TEST(QueryExports, AnAcceptedRecordChangesEveryParameter) {
 // Reading the parameters or converting changes nothing.
 TEST(QueryExports, QueriesLeaveTheCalculatorAsItWas) {
   capi::ScratchDir dir;
-  OpenFile file(dir, make(85, 12, 1280, 55, 1300, 1005, 1270, 0));
+  OpenFile file(dir, measurementFields(85, 12, 1280, 55, 1300, 1005, 1270, 0));
   ASSERT_NE(file.handle(), nullptr);
   const IRParaSetup p = getIRParaSetup(file.handle());
   const float t = getSpotTemp(file.handle(), 17000);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "exports/file_handle.h"
@@ -99,10 +98,7 @@ nlohmann::json parseJson(const std::string& text) {
   return j;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::vector<uint8_t> readBytes(const std::string& path) { return irtemp::readFileBytes(path); }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   ASSERT_TRUE(irtemp::writeFileBytes(path, bytes)) << path;

@@ -213,6 +213,8 @@ struct DamagedFile {
   bool loads;  // the parameter block is handed to the loader
 };
 
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
 std::vector<uint8_t> withRadiometricPointer(int32_t pointer) {
   RadiometricFileBuilder builder;
   BlockEntry entry;
@@ -328,6 +330,8 @@ struct BadExtraEntry {
   int32_t length;
   const char* line;         // entry 1 as printed
 };
+
+void PrintTo(const BadExtraEntry& c, std::ostream* os) { *os << c.name; }
 
 class ExtraBlockRefused : public BlockReaderTest, public testing::WithParamInterface<BadExtraEntry> {};
 

@@ -28,19 +28,6 @@ Load loadBlock(TempHandler& calculator, const ParamBlockValues& values, int32_t 
   return {result, testing::internal::GetCapturedStdout()};
 }
 
-// Every byte of the parameter fields 0; the curve stays well-formed.
-ParamBlockValues zeroParameters() {
-  ParamBlockValues v;
-  v.emissivity = 0;
-  v.distance = 0;
-  v.envTemp = 0;
-  v.humidity = 0;
-  v.reflectTemp = 0;
-  v.tempOffset = 0;
-  v.shutterTemp = 0;
-  return v;
-}
-
 TEST(LoadParamBlock, DefaultBlockGivesTheInitialParametersAndTheFullTrace) {
   TempHandler calculator;
   const TempHandler fresh;
@@ -130,7 +117,7 @@ TEST(LoadParamBlock, LeavesTheBlockItselfUnchanged) {
 
 TEST(LoadParamBlock, ZeroParametersAreAppliedExceptTheRefusedObjectParameters) {
   TempHandler calculator;
-  const Load load = loadBlock(calculator, zeroParameters());
+  const Load load = loadBlock(calculator, zeroMeasurementFields());
   ASSERT_EQ(load.result, 0);
   const std::vector<std::string> lines = irtemp_test::splitLines(load.trace);
   ASSERT_EQ(lines.size(), 6u);
@@ -167,6 +154,8 @@ struct ObjectParaCase {
   float emissivity;  // as decoded
   float offset;      // as decoded
 };
+
+void PrintTo(const ObjectParaCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadParamBlockObjectPara : public testing::TestWithParam<ObjectParaCase> {};
 
@@ -213,6 +202,8 @@ struct ShiftCase {
   const char* setLine;     // nullptr: no line
   const char* summaryEnd;  // the end of the last line
 };
+
+void PrintTo(const ShiftCase& c, std::ostream* os) { *os << c.name; }
 
 class LoadParamBlockShift : public testing::TestWithParam<ShiftCase> {};
 
@@ -276,7 +267,7 @@ TEST(LoadParamBlock, NeverTouchesTheTwoReservedFields) {
   TempHandler calculator;
   calculator.irPara().reserved1 = 7.5f;
   calculator.irPara().reserved2 = -3.25f;
-  ASSERT_EQ(loadBlock(calculator, zeroParameters()).result, 0);
+  ASSERT_EQ(loadBlock(calculator, zeroMeasurementFields()).result, 0);
   ASSERT_EQ(loadBlock(calculator, ParamBlockValues{}).result, 0);
   EXPECT_EQ(calculator.irPara().reserved1, 7.5f);
   EXPECT_EQ(calculator.irPara().reserved2, -3.25f);
@@ -287,7 +278,7 @@ class LoadParamBlockLength : public testing::TestWithParam<int32_t> {};
 TEST_P(LoadParamBlockLength, RefusesAnyOtherLengthAndChangesNothing) {
   TempHandler calculator;
   calculator.irPara().emissivity = 0.5f;
-  const Load load = loadBlock(calculator, zeroParameters(), GetParam());
+  const Load load = loadBlock(calculator, zeroMeasurementFields(), GetParam());
   EXPECT_EQ(load.result, -1);
   EXPECT_EQ(load.trace, "data failure\n");
   EXPECT_EQ(calculator.irPara().emissivity, 0.5f);

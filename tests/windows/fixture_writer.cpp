@@ -49,29 +49,12 @@ ParamBlockValues storedShift() {
 }
 
 ParamBlockValues fieldValues() {
-  ParamBlockValues v;
-  v.emissivity = 90;
-  v.distance = 100;
-  v.envTemp = 1200;      // 20.0 C
-  v.humidity = 50;       // 0.5
-  v.reflectTemp = 1300;  // 30.0 C
-  v.tempOffset = 1015;   // 1.5 C
-  v.shutterTemp = 1283;  // 28.3 C
+  // Emissivity 0.90, 100 m, ambient 20.0 C, humidity 0.5, reflected 30.0 C,
+  // offset 1.5 C, shutter 28.3 C.
+  ParamBlockValues v = irtemp::measurementFields(90, 100, 1200, 50, 1300, 1015, 1283);
   v.word56 = 0xBEEF;
   v.byte58 = 0x5C;
   return withCurve(v, {4000, 9000, 15000, 21000, 27000, 34000, 45000, 60000}, {-40, -10, 10, 30, 60, 100, 250, 600});
-}
-
-ParamBlockValues zeroParameters() {
-  ParamBlockValues v;
-  v.emissivity = 0;
-  v.distance = 0;
-  v.envTemp = 0;
-  v.humidity = 0;
-  v.reflectTemp = 0;
-  v.tempOffset = 0;
-  v.shutterTemp = 0;
-  return v;
 }
 
 ParamBlockValues wideCurve() {
@@ -96,14 +79,9 @@ ParamBlockValues shutterBelowCurveAt30(uint16_t firstAD) {
 }
 
 RadiometricFileBuilder binaryBytes() {
-  ParamBlockValues v;
-  v.emissivity = BINARY_EMISSIVITY_BYTE;
-  v.distance = BINARY_DISTANCE;
-  v.envTemp = BINARY_ENV_WORD;
-  v.humidity = BINARY_HUMIDITY_BYTE;
-  v.reflectTemp = BINARY_REFLECT_WORD;
-  v.tempOffset = BINARY_OFFSET_WORD;
-  v.shutterTemp = BINARY_SHUTTER_WORD;
+  ParamBlockValues v =
+      irtemp::measurementFields(BINARY_EMISSIVITY_BYTE, BINARY_DISTANCE, BINARY_ENV_WORD, BINARY_HUMIDITY_BYTE,
+                                BINARY_REFLECT_WORD, BINARY_OFFSET_WORD, BINARY_SHUTTER_WORD);
   v.word56 = 0x0D0A;
   v.byte58 = 0x1A;
   v.unreadFill = 0x1A;
@@ -165,7 +143,7 @@ int main(int argc, char** argv) {
       {FIXTURE_STANDARD, standardFile(ParamBlockValues{})},
       {FIXTURE_STORED_SHIFT, standardFile(storedShift())},
       {FIXTURE_FIELD_VALUES, standardFile(fieldValues())},
-      {FIXTURE_ZERO_PARAMETERS, standardFile(zeroParameters())},
+      {FIXTURE_ZERO_PARAMETERS, standardFile(irtemp::zeroMeasurementFields())},
       {FIXTURE_WIDE_CURVE, standardFile(wideCurve())},
       {FIXTURE_NAN_SHIFT, standardFile(shutterBelowCurveAt30(32768))},
       {FIXTURE_PLUS_INFINITE_SHIFT, standardFile(shutterBelowCurveAt30(12000))},

@@ -1,6 +1,6 @@
-// Writes the sample file of the C host: the builder's standard file with a
-// stored shutter shift of 0, so that the curve's ends (AD 10000 and 30000)
-// are the limits of the AD values that convert.
+// Writes the fixture file that the C host opens: the builder's standard file
+// with a stored shutter shift of 0, so that the curve's ends (AD 10000 and
+// 30000) are the limits of the AD values that convert.
 
 #include <cstdint>
 #include <cstdio>
