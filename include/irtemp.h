@@ -113,11 +113,14 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
  * umask. fileName may be the open file itself: the handle goes on working
  * with the file it opened (on Windows, where an open file cannot be
  * replaced, that save fails with -1 and the file stays as it was). Writing
- * needs permission to create files in fileName's directory.
+ * needs permission to create files in fileName's directory. A fileName that
+ * exists but is no ordinary file (a directory, a device such as /dev/null, a
+ * pipe) is refused with -1 and left as it is.
  *
  * Returns 0 on success; -1 for a NULL pointer, a negative length, an unknown
  * handle, a target that cannot be written (nothing is written then), a
- * damaged open file or a directory without room for the user data (both
+ * damaged open file (a block outside the file, a radiometric block shorter
+ * than a frame) or a directory without room for the user data (both
  * found before anything is written), a new file beyond 2 GB, or a write that
  * fails (a full disk); 3 when memory for copying a block cannot be had.
  * Prints its trace lines; the last one ("final file size") has no line end.

@@ -54,6 +54,11 @@ bool ReplacementFile::create(const char* target) {
   if (!m_tempName) return false;
 
   FileOwnership ownership = fileOwnership(m_target.get());
+  // Only an ordinary file is replaced. Renaming over a device, a pipe or a
+  // socket would put a file in the node's place (saving to /dev/null as
+  // root would remove the device); such a target, like a directory, is
+  // refused before anything is written.
+  if (ownership.exists && !ownership.regular) return false;
   if (!ownership.exists) {
     ownership.mode = newFilePermissions();
     ownership.owner = -1;

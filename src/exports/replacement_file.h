@@ -13,7 +13,8 @@
 // process, its owner) on to the replacement; a new target gets 0666 less the
 // file mode creation mask, as a file created in place would. A target that
 // is a symbolic link to a file keeps the link: the file it points to is
-// replaced.
+// replaced. A target that exists but is no ordinary file (a directory, a
+// device, a pipe, a socket) is never replaced: create() refuses it.
 //
 // On Windows a file that is open cannot be replaced: saving over a file that
 // a handle holds open fails there, and the file stays as it was.

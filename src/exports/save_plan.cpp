@@ -24,6 +24,21 @@ bool blockInsideFile(const BlockEntry& e, int64_t trailerOffset) {
 
 bool copiedBlock(const BlockEntry& e) { return e.length != 0 && e.type != BLOCK_USERDATA; }
 
+// The handle was loaded from the frame of the last radiometric entry, read
+// whole (parameter block and AD values) from its pointer whatever its length
+// says. A block shorter than a frame is copied as long as it says, so the
+// copy would hold other bytes where the reader takes the frame from, and
+// would measure differently: such a file is damaged, and is not saved.
+bool radiometricBlockHoldsAFrame(const BlockDirectory& directory) {
+  for (int i = BLOCK_DIRECTORY_ENTRIES; i >= 1; --i) {
+    const BlockEntry& e = directory.entries[i - 1];
+    if (e.type == BLOCK_RADIOMETRIC && e.length != 0) {
+      return static_cast<int64_t>(e.length) >= static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
+    }
+  }
+  return true;  // no radiometric block: nothing that the copy could lose
+}
+
 int chooseUserSlot(const BlockDirectory& directory) {
   for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
     if (directory.entries[i - 1].length == 0) return i;
@@ -58,6 +73,8 @@ bool planSave(int fd, int32_t jpegLength, int32_t userLength, SavePlan* plan) {
     if (copiedBlock(e)) newSize += e.length;
     p.directory.entries[i] = e;
   }
+
+  if (!radiometricBlockHoldsAFrame(p.directory)) return false;
 
   p.userSlot = chooseUserSlot(p.directory);
   if (p.userSlot == 0) return false;

@@ -21,7 +21,8 @@ struct SavePlan {
 // of picture and userLength bytes of user data. False, with nothing
 // planned, when the old file is damaged (a trailer that places header and
 // directory outside the file, an entry whose block does not lie between the
-// start of the file and its trailer, a short read), when the directory has
+// start of the file and its trailer, a last radiometric block shorter than a
+// radiometric frame, a short read), when the directory has
 // no slot for the user data, or when the new file would not fit the signed
 // 32-bit offsets of the layout.
 //

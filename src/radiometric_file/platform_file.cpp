@@ -42,7 +42,18 @@ constexpr size_t MAX_CHUNK = static_cast<size_t>(INT_MAX) & ~static_cast<size_t>
 
 #if defined(_WIN32)
 
-int openForReading(const char* name) { return _open(name, _O_RDONLY | _O_BINARY); }
+int openForReading(const char* name) {
+  const int fd = _open(name, _O_RDONLY | _O_BINARY);
+  if (fd < 0) return fd;
+  // Only an ordinary file can be read by seeking; a device (NUL, CON) or a
+  // pipe is refused.
+  struct _stat64 st;
+  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
+    _close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 size_t readFully(int fd, void* buffer, size_t count) {
   size_t total = 0;
@@ -97,6 +108,7 @@ FileOwnership fileOwnership(const char* path) {
   FileOwnership ownership;
   struct _stat64 st;
   ownership.exists = _stat64(path, &st) == 0;
+  ownership.regular = ownership.exists && (st.st_mode & _S_IFMT) == _S_IFREG;
   return ownership;
 }
 
@@ -117,7 +129,26 @@ bool removeFile(const char* path) { return _unlink(path) == 0; }
 
 #else  // POSIX
 
-int openForReading(const char* name) { return open(name, O_RDONLY | O_BINARY); }
+int openForReading(const char* name) {
+  // The open does not wait: on a pipe without a writer it would block the
+  // host for good. For an ordinary file the flag changes nothing, and it is
+  // cleared again.
+  const int fd = open(name, O_RDONLY | O_BINARY | O_NONBLOCK);
+  if (fd < 0) return fd;
+  // Only an ordinary file (links followed) can be read by seeking to its
+  // end and back; a pipe, a device or a directory is refused.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 size_t readFully(int fd, void* buffer, size_t count) {
   size_t total = 0;
@@ -166,6 +197,7 @@ FileOwnership fileOwnership(const char* path) {
   struct stat st;
   if (stat(path, &st) != 0) return ownership;
   ownership.exists = true;
+  ownership.regular = S_ISREG(st.st_mode);
   ownership.mode = static_cast<unsigned int>(st.st_mode) & 07777u;
   ownership.owner = static_cast<int64_t>(st.st_uid);
   ownership.group = static_cast<int64_t>(st.st_gid);

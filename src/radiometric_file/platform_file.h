@@ -14,7 +14,8 @@ constexpr int SEEK_FROM_START = 0;
 constexpr int SEEK_FROM_END = 2;
 
 // Opens name for reading only, in binary mode. Returns the descriptor, or a
-// negative value.
+// negative value; also when name is no ordinary file (a pipe, a device, a
+// directory), which is refused without waiting for a writer.
 int openForReading(const char* name);
 
 // Reads count bytes, going on after short reads; returns the bytes read,
@@ -45,6 +46,7 @@ int createUniqueFile(char* pathTemplate);
 // replacement.
 struct FileOwnership {
   bool exists = false;
+  bool regular = false;   // an ordinary file, not a directory, device, pipe or socket
   unsigned int mode = 0;  // permission bits, including set-id and sticky
   int64_t owner = -1;
   int64_t group = -1;

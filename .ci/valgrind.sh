@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Memcheck over the programs that drive the library through its C interface:
+# the C-ABI tests (tests/capi), the hostile tests (tests/hostile) and the
+# replay of the fuzz corpus, built without sanitizers in their own build
+# directory. Any memcheck error, and any definite or indirect leak, fails.
+#
+#   IRTEMP_VALGRIND_JOBS  programs checked at once (default: the cores, at most 4)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cores=$(nproc)
+jobs=${IRTEMP_VALGRIND_JOBS:-$((cores < 4 ? cores : 4))}
+build=build-valgrind
+
+packages=(valgrind cmake ninja-build g++ libgtest-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}"
+fi
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=OFF -DIRTEMP_BUILD_BENCH=OFF
+cmake --build "$build" -j"$cores"
+
+logs="$build/valgrind-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+"$build/tests/fuzz/irtemp_fuzz_seeds" "$logs/seeds"
+"$build/tests/capi/capi_c_host_fixture" "$logs/c_host_sample.ir"
+
+# One command line per program checked.
+commands="$logs/commands"
+: >"$commands"
+for dir in "$build/tests/capi" "$build/tests/hostile"; do
+  find "$dir" -maxdepth 1 -type f -executable -name '*_test' | sort >>"$commands"
+done
+if ! [[ -s "$commands" ]]; then
+  echo "valgrind: no test programs found under $build/tests" >&2
+  exit 1
+fi
+echo "$build/tests/capi/capi_c_host $logs/c_host_sample.ir" >>"$commands"
+echo "$build/tests/fuzz/irtemp_fuzz_replay tests/fuzz/corpus $logs/seeds" >>"$commands"
+
+# The cycle test repeats what memcheck checks once; a few thousand cycles
+# suffice under it.
+export IRTEMP_HOSTILE_CYCLES=2000
+check() {
+  local name log
+  name=$(basename "${1%% *}")
+  log="$logs/$name.log"
+  # shellcheck disable=SC2086 # the command line is split on purpose
+  if valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \
+       --errors-for-leak-kinds=definite,indirect --show-leak-kinds=definite,indirect \
+       $1 >"$log" 2>&1; then
+    echo "valgrind: $name passed"
+  else
+    echo "valgrind: $name FAILED (see $log)"
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+export -f check
+export logs
+
+status=0
+xargs -P "$jobs" -I{} bash -c 'check "$@"' _ {} <"$commands" || status=$?
+total=$(wc -l <"$commands")
+failed=$({ grep -lE '^==[0-9]+== ERROR SUMMARY: [1-9]' "$logs"/*.log 2>/dev/null || true; } | wc -l)
+if ((status != 0)); then
+  echo "valgrind: FAILED ($total programs, $failed with errors)"
+  exit 1
+fi
+echo "valgrind: $total programs, no error and no leak"
