@@ -55,27 +55,18 @@ int openForReading(const char* name) {
   return fd;
 }
 
-size_t readFully(int fd, void* buffer, size_t count) {
-  size_t total = 0;
-  while (total < count) {
-    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
-    const int got = _read(fd, static_cast<char*>(buffer) + total, static_cast<unsigned int>(chunk));
-    if (got <= 0) break;
-    total += static_cast<size_t>(got);
-  }
-  return total;
-}
+namespace {
 
-bool writeFully(int fd, const void* buffer, size_t count) {
-  size_t total = 0;
-  while (total < count) {
-    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
-    const int put = _write(fd, static_cast<const char*>(buffer) + total, static_cast<unsigned int>(chunk));
-    if (put <= 0) return false;
-    total += static_cast<size_t>(put);
-  }
-  return true;
+// One read or write of at most MAX_CHUNK bytes: the count, or -1.
+long readOnce(int fd, void* buffer, size_t count) {
+  return _read(fd, buffer, static_cast<unsigned int>(count));
 }
+long writeOnce(int fd, const void* buffer, size_t count) {
+  return _write(fd, buffer, static_cast<unsigned int>(count));
+}
+bool interrupted() { return false; }
+
+}  // namespace
 
 int64_t seekTo(int fd, int64_t offset, int whence) { return _lseeki64(fd, offset, whence); }
 
@@ -150,29 +141,15 @@ int openForReading(const char* name) {
   return fd;
 }
 
-size_t readFully(int fd, void* buffer, size_t count) {
-  size_t total = 0;
-  while (total < count) {
-    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
-    const ssize_t got = read(fd, static_cast<char*>(buffer) + total, chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    total += static_cast<size_t>(got);
-  }
-  return total;
-}
+namespace {
 
-bool writeFully(int fd, const void* buffer, size_t count) {
-  size_t total = 0;
-  while (total < count) {
-    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
-    const ssize_t put = write(fd, static_cast<const char*>(buffer) + total, chunk);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    total += static_cast<size_t>(put);
-  }
-  return true;
-}
+// One read or write of at most MAX_CHUNK bytes: the count, or -1.
+long readOnce(int fd, void* buffer, size_t count) { return static_cast<long>(read(fd, buffer, count)); }
+long writeOnce(int fd, const void* buffer, size_t count) { return static_cast<long>(write(fd, buffer, count)); }
+// A call that a signal cut short is made again.
+bool interrupted() { return errno == EINTR; }
+
+}  // namespace
 
 int64_t seekTo(int fd, int64_t offset, int whence) {
   const off_t position = static_cast<off_t>(offset);
@@ -241,5 +218,29 @@ bool replaceFile(const char* from, const char* to) { return std::rename(from, to
 bool removeFile(const char* path) { return unlink(path) == 0; }
 
 #endif
+
+size_t readFully(int fd, void* buffer, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
+    const long got = readOnce(fd, static_cast<char*>(buffer) + total, chunk);
+    if (got < 0 && interrupted()) continue;
+    if (got <= 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return total;
+}
+
+bool writeFully(int fd, const void* buffer, size_t count) {
+  size_t total = 0;
+  while (total < count) {
+    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
+    const long put = writeOnce(fd, static_cast<const char*>(buffer) + total, chunk);
+    if (put < 0 && interrupted()) continue;
+    if (put <= 0) return false;
+    total += static_cast<size_t>(put);
+  }
+  return true;
+}
 
 }  // namespace irtemp
