@@ -8,12 +8,15 @@ foreach(program irtemp_fixture_writer irtemp_abi_host irtemp_linked_host)
   target_link_options(${program} PRIVATE -static-libgcc -static-libstdc++ -static)
 endforeach()
 
+# Cached, so that the other folders' tests of the cross build (the fuzz
+# corpus replay) run in the same prefix.
 set(IRTEMP_WINE_ENVIRONMENT
   WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
   WINEARCH=win32
   WINEDEBUG=-all
   # No installer dialogs for Mono and Gecko while the prefix is made.
-  WINEDLLOVERRIDES=mscoree,mshtml=)
+  WINEDLLOVERRIDES=mscoree,mshtml=
+  CACHE INTERNAL "The environment of the tests under wine")
 
 get_filename_component(_irtemp_binutils_dir ${CMAKE_C_COMPILER} DIRECTORY)
 string(REGEX REPLACE "gcc(-[^/]*)?$" "" _irtemp_binutils_prefix ${CMAKE_C_COMPILER})
