@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cinttypes>
@@ -176,6 +180,25 @@ float floatFromBits(uint32_t bits) {
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
+}
+
+int32_t saveWithFileSizeLimit(FileHandle* handle, const std::string& target, const std::vector<uint8_t>& jpeg,
+                              const std::vector<uint8_t>& user, uint64_t limit) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit rl = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
+    const int32_t result = saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
+                                  static_cast<int32_t>(user.size()));
+    std::fflush(stdout);
+    _exit(result & 0xFF);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  return static_cast<int8_t>(WEXITSTATUS(status));
 }
 
 }  // namespace capi

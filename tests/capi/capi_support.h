@@ -14,6 +14,15 @@
 #include "radiometric_file/radiometric_file_builder.h"
 #include "temphandler/temp_handler.h"
 
+// Set when the tests run under AddressSanitizer (GCC and clang alike).
+#if defined(__SANITIZE_ADDRESS__)
+#define IRTEMP_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define IRTEMP_TEST_ASAN 1
+#endif
+#endif
+
 namespace capi {
 
 // A fresh directory, removed with everything in it when the object ends.
@@ -99,6 +108,13 @@ struct ReferenceCalculator {
 // path on descriptor fd and returned as handle.
 std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const irtemp::RadiometricFileBuilder& file,
                                            const irtemp::ParamBlockValues& values, const FileHandle* handle);
+
+// saveas in a child process whose files may not grow beyond limit bytes:
+// the write that crosses it fails as on a full disk (SIGXFSZ ignored, so the
+// write reports the error instead of ending the process). Returns saveas's
+// result; 100 when the limit could not be set.
+int32_t saveWithFileSizeLimit(FileHandle* handle, const std::string& target, const std::vector<uint8_t>& jpeg,
+                              const std::vector<uint8_t>& user, uint64_t limit);
 
 bool sameBits(const IRParaSetup& a, const IRParaSetup& b);
 bool sameBits(float a, float b);

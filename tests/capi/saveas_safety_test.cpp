@@ -22,14 +22,6 @@
 #include "capi_support.h"
 #include "saveas_expected_file.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define IRTEMP_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define IRTEMP_TEST_ASAN 1
-#endif
-#endif
-
 namespace {
 
 using capi::ExpectedFile;
@@ -65,24 +57,8 @@ class SaveasSafetyTest : public testing::Test {
     e.block(2, BLOCK_USERDATA, user);
     return e.bytes();
   }
-  // Runs a save in a child process whose files may not grow beyond limit
-  // bytes: writes past it fail as on a full disk. Returns saveas's result.
-  int32_t saveWithFileSizeLimit(const std::string& target, rlim_t limit) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      struct rlimit rl = {limit, limit};
-      setrlimit(RLIMIT_FSIZE, &rl);
-      const int32_t result = saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()),
-                                    user.data(), static_cast<int32_t>(user.size()));
-      std::fflush(stdout);
-      _exit(result & 0xFF);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    return static_cast<int8_t>(WEXITSTATUS(status));
+  int32_t saveWithFileSizeLimit(const std::string& target, uint64_t limit) {
+    return capi::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
   }
 
   capi::ScratchDir dir;

@@ -112,15 +112,7 @@ ParamBlockValues unshifted(ParamBlockValues v) {
 
 // A parameter block of zeros in every field.
 ParamBlockValues zeroValues() {
-  ParamBlockValues v;
-  v.emissivity = 0;
-  v.distance = 0;
-  v.envTemp = 0;
-  v.humidity = 0;
-  v.reflectTemp = 0;
-  v.tempOffset = 0;
-  v.shutterTemp = 0;
-  v.shutterShift = 0;
+  ParamBlockValues v = irtemp::zeroMeasurementFields();
   v.curvePointCount = 0;
   v.curveAD.fill(0);
   v.curveTemp.fill(0);
@@ -130,15 +122,7 @@ ParamBlockValues zeroValues() {
 // Every field at its largest encoding: the block of all 0xFF bytes, decoded,
 // with the point count cut to the 60 points that the arrays hold.
 ParamBlockValues allOnesDecoded() {
-  ParamBlockValues v;
-  v.emissivity = 0xFF;
-  v.distance = 0xFFFF;
-  v.envTemp = 0xFFFF;
-  v.humidity = 0xFF;
-  v.reflectTemp = 0xFFFF;
-  v.tempOffset = 0xFFFF;
-  v.shutterTemp = 0xFFFF;
-  v.shutterShift = 0xFFFF;
+  ParamBlockValues v = irtemp::measurementFields(0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
   v.word56 = 0xFFFF;
   v.byte58 = 0xFF;
   v.curvePointCount = 60;

@@ -21,14 +21,6 @@
 #include "capi_support.h"
 #include "malformed_files.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define IRTEMP_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define IRTEMP_TEST_ASAN 1
-#endif
-#endif
-
 #if defined(IRTEMP_TEST_ASAN)
 // The sanitizer runtime's own count (of GCC's and clang's alike; GCC ships
 // no header for it). The C library's counters do not see its allocator.

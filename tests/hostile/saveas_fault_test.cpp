@@ -57,25 +57,8 @@ class SaveasFaultTest : public testing::Test {
                   static_cast<int32_t>(user.size()));
   }
 
-  // saveas in a child process whose files may not grow beyond limit bytes:
-  // the write that crosses it fails as on a full disk (SIGXFSZ ignored, so
-  // the write reports the error instead of ending the process).
-  int32_t saveWithFileSizeLimit(const std::string& target, rlim_t limit) {
-    std::fflush(stdout);
-    const pid_t child = fork();
-    if (child == 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      const struct rlimit rl = {limit, limit};
-      if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
-      const int32_t result = saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
-                                    static_cast<int32_t>(user.size()));
-      std::fflush(stdout);
-      _exit(result & 0xFF);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status));
-    return static_cast<int8_t>(WEXITSTATUS(status));
+  int32_t saveWithFileSizeLimit(const std::string& target, uint64_t limit) {
+    return capi::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
   }
 
   capi::ScratchDir dir;
