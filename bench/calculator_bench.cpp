@@ -13,7 +13,7 @@
 
 #include "temphandler/calibration_curve.h"
 #include "temphandler/temp_handler.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -79,7 +79,6 @@ struct Bench {
 // The raw frame is what the calculator itself says the scene reads, plus
 // noise; the temperatures are what it makes of those readings.
 Bench makeBench(bool detector) {
-  irtemp::setTraceEnabled(false);
   Bench b;
   b.calc = std::make_unique<TempHandler>();
   if (detector) {

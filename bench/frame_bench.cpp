@@ -24,7 +24,7 @@
 #include "sample_scene.h"
 #include "temphandler/frame_conversion.h"
 #include "temphandler/temp_handler.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace {
 
@@ -32,7 +32,6 @@ namespace {
 class OpenSample {
  public:
   OpenSample() {
-    irtemp::setTraceEnabled(false);
     m_path = "/tmp/irtemp_frame_bench_" + std::to_string(::getpid()) + ".irt";
     if (!irtemp::writeFileBytes(m_path, irtemp_sample::buildSampleFile(irtemp::minimalJpeg()))) return;
     m_handle = FPGA_open(m_path.c_str());

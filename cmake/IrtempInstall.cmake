@@ -1,7 +1,9 @@
-# What `cmake --install` puts under the prefix: the public header, the shared
-# library (with its import library on Windows), the command-line tool when it
-# is built, a CMake package with the target irtemp::irtemp and a pkg-config
-# file. Every path follows GNUInstallDirs.
+# What `cmake --install` puts under the prefix: the C header and the shared
+# library of the seven exports (with its import library on Windows), the C++
+# API's headers and static library, the command-line tool when it is built,
+# a CMake package with the targets irtemp::irtemp and irtemp::cpp, and the
+# pkg-config files irtemp.pc and irtemp-cpp.pc. Every path follows
+# GNUInstallDirs.
 #
 # A host that pulls irtemp in with add_subdirectory or FetchContent gets the
 # same rules by default, so that installing the host also installs the
@@ -12,7 +14,6 @@ if(NOT IRTEMP_INSTALL)
   return()
 endif()
 
-include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(IRTEMP_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/irtemp)
@@ -21,7 +22,7 @@ set(IRTEMP_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # The DLL is a RUNTIME file and goes to bin next to the host programs; its
 # import library is an ARCHIVE file and goes to lib; on ELF systems the .so is
 # a LIBRARY file. INCLUDES gives the exported target its include directory.
-install(TARGETS irtemp EXPORT irtemp-targets
+install(TARGETS irtemp irtemp_cpp EXPORT irtemp-targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
     NAMELINK_COMPONENT Development
@@ -30,27 +31,21 @@ install(TARGETS irtemp EXPORT irtemp-targets
 
 install(FILES
     ${PROJECT_SOURCE_DIR}/include/irtemp.h
-    ${IRTEMP_GENERATED_INCLUDE_DIR}/irtemp_version.h
+    ${PROJECT_SOURCE_DIR}/include/irtemp_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/irtemp
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development
+  FILES_MATCHING PATTERN "*.hpp")
 
+# The tool links the C++ API statically: it needs no library at run time.
 if(TARGET irtemp_cli)
-  # Linked against the shared library, the installed tool finds the installed
-  # library wherever the prefix ends up.
-  get_target_property(_irtemp_cli_libs irtemp_cli LINK_LIBRARIES)
-  if(NOT WIN32 AND NOT APPLE
-     AND ("irtemp" IN_LIST _irtemp_cli_libs OR "irtemp::irtemp" IN_LIST _irtemp_cli_libs))
-    file(RELATIVE_PATH _irtemp_bin_to_lib
-      /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
-    set_target_properties(irtemp_cli PROPERTIES
-      INSTALL_RPATH "$ORIGIN/${_irtemp_bin_to_lib}")
-  endif()
   install(TARGETS irtemp_cli
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
 endif()
 
-# irtemp links its internal static library and its flags privately, so the
-# export set holds the shared library alone and a host inherits nothing but
-# the include directory.
+# Both libraries hold the core themselves and link their flags privately, so
+# the export set holds the two libraries alone and a host inherits nothing
+# but the include directory (and C++17 for irtemp::cpp).
 install(EXPORT irtemp-targets
   NAMESPACE irtemp::
   FILE irtemp-targets.cmake
@@ -88,8 +83,10 @@ foreach(_irtemp_dir LIBDIR INCLUDEDIR)
     set(IRTEMP_PC_${_irtemp_dir} "\${prefix}/${CMAKE_INSTALL_${_irtemp_dir}}")
   endif()
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/cmake/irtemp.pc.in
-  ${PROJECT_BINARY_DIR}/irtemp.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/irtemp.pc
-  DESTINATION ${IRTEMP_INSTALL_PKGCONFIGDIR}
-  COMPONENT Development)
+foreach(_irtemp_pc irtemp irtemp-cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/${_irtemp_pc}.pc.in
+    ${PROJECT_BINARY_DIR}/${_irtemp_pc}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${_irtemp_pc}.pc
+    DESTINATION ${IRTEMP_INSTALL_PKGCONFIGDIR}
+    COMPONENT Development)
+endforeach()

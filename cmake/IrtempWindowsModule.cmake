@@ -21,11 +21,7 @@ set_target_properties(irtemp PROPERTIES
 
 # The export table comes from the list of the seven plain names; the
 # dllexport marks of the header name the same functions.
-get_target_property(_irtemp_sources irtemp SOURCES)
-if(NOT "irtemp.def" IN_LIST _irtemp_sources)
-  target_sources(irtemp PRIVATE ${PROJECT_SOURCE_DIR}/src/exports/irtemp.def)
-endif()
-unset(_irtemp_sources)
+target_sources(irtemp PRIVATE ${PROJECT_SOURCE_DIR}/src/exports/irtemp.def)
 
 # The load entry point: reports success and nothing else.
 target_sources(irtemp PRIVATE ${PROJECT_SOURCE_DIR}/src/exports/dll_main.cpp)
@@ -37,10 +33,6 @@ if(MINGW)
   # that the compiler's thread model pulls in static as well.
   target_link_options(irtemp PRIVATE -static-libgcc -static-libstdc++ -static)
 
-  # C99 formatting of the trace lines: %f of an infinity or not-a-number
-  # prints "inf", "-inf", "nan", "-nan" as on Linux, not msvcrt's "1.#INF00"
-  # or "-1.#IND00", and %x, %d and %s behave as the C standard says. Every
-  # trace line is printed by irtemp_core, so the definition travels with it
-  # to whatever links it.
-  target_compile_definitions(irtemp_core PUBLIC __USE_MINGW_ANSI_STDIO=1)
+  # C99 formatting of the trace lines: set for all our targets in
+  # IrtempFlags.cmake.
 endif()

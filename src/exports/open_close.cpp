@@ -10,16 +10,19 @@
 
 #include "exports/file_handle.h"
 #include "exports/handle_registry.h"
-#include "radiometric_file/platform_file.h"
+#include "platform/platform_file.h"
 #include "radiometric_file/block_readers.h"
 #include "temphandler/temp_handler.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp {
 
 namespace {
 
 uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+// The exports print every trace line on standard output.
+TraceOutput* out() { return standardOutputTrace(); }
 
 // Releases everything a record owns, and the record; the descriptor is
 // closed when it was opened.
@@ -41,20 +44,21 @@ char* copyName(const char* name) {
 
 }  // namespace irtemp
 
+using irtemp::out;
 using irtemp::trace;
 
 extern "C" IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name) {
   // printf's %s must never see NULL: the attempt is traced with "(null)",
   // and there is nothing to open.
   if (name == nullptr) {
-    trace("fpga_open:%s \n", "(null)");
+    trace(out(), "fpga_open:%s \n", "(null)");
     return nullptr;
   }
-  trace("fpga_open:%s \n", name);
+  trace(out(), "fpga_open:%s \n", name);
 
   FileHandle* open = irtemp::findOpenHandle(name);
   if (open != nullptr) {
-    trace("have opened filename:%s newFileName:%s ppp:%" PRIxPTR "\n", open->filename, name, irtemp::address(open));
+    trace(out(), "have opened filename:%s newFileName:%s ppp:%" PRIxPTR "\n", open->filename, name, irtemp::address(open));
     return open;
   }
 
@@ -65,10 +69,11 @@ extern "C" IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name) {
     irtemp::destroyRecord(record);
     return nullptr;
   }
+  record->handler->setTraceOutput(out());
   irtemp::initHandleLinks(record);
 
   record->fd = irtemp::openForReading(name);
-  trace("open filename:%s fd:%d\n", name, record->fd);
+  trace(out(), "open filename:%s fd:%d\n", name, record->fd);
   // Descriptor 0 is a file like any other (a host may have closed its
   // standard input); only a negative descriptor is a failure.
   if (record->fd < 0) {
@@ -82,25 +87,26 @@ extern "C" IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name) {
   }
   irtemp::addOpenHandle(record);
 
-  // A file without a radiometric block has no curve and no parameters to
-  // measure with: it is refused rather than opened with values that do not
-  // belong to it. Other short or bad reads still give a handle.
+  // A file without a sound radiometric frame (no radiometric entry, or a
+  // frame that does not lie between the directory and the trailer) has no
+  // curve and no parameters to measure with: it is refused rather than
+  // opened with values that do not belong to it.
   if (irtemp::readRadiometricFrame(record->fd, record->handler) == -1) {
     irtemp::removeOpenHandle(record);
     irtemp::destroyRecord(record);
     return nullptr;
   }
-  trace("return ppp:%" PRIxPTR "\n", irtemp::address(record));
+  trace(out(), "return ppp:%" PRIxPTR "\n", irtemp::address(record));
   return record;
 }
 
 extern "C" IRTEMP_API int32_t IRTEMP_CALL FPGA_close(FileHandle* handle) {
   if (!irtemp::isOpenHandle(handle)) {
-    trace("donot find in handle\n");
+    trace(out(), "donot find in handle\n");
     return -1;
   }
-  trace("ready for close fd:%d\n", handle->fd);
-  trace(" find in handle\n");
+  trace(out(), "ready for close fd:%d\n", handle->fd);
+  trace(out(), " find in handle\n");
   irtemp::removeOpenHandle(handle);
   irtemp::destroyRecord(handle);
   return 0;

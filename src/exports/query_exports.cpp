@@ -9,7 +9,7 @@
 #include "exports/handle_registry.h"
 #include "temphandler/object_para.h"
 #include "temphandler/temp_handler.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp {
 
@@ -18,11 +18,11 @@ namespace {
 // The handle test of getSpotTemp, getAD and setIRParaSetup.
 TempHandler* calculatorOf(FileHandle* handle) {
   if (handle == nullptr) {
-    trace("file handle is null\n");
+    trace(standardOutputTrace(), "file handle is null\n");
     return nullptr;
   }
   if (!isOpenHandle(handle)) {
-    trace("not found file handle\n");
+    trace(standardOutputTrace(), "not found file handle\n");
     return nullptr;
   }
   return handle->handler;
@@ -52,11 +52,11 @@ extern "C" IRTEMP_API IRParaSetup IRTEMP_CALL getIRParaSetup(FileHandle* handle)
   // On a failed handle test every field is 0; the emissivity 0 marks it.
   const IRParaSetup failed = {};
   if (handle == nullptr) {
-    irtemp::trace("filehandle is null\n");
+    irtemp::trace(irtemp::standardOutputTrace(), "filehandle is null\n");
     return failed;
   }
   if (!irtemp::isOpenHandle(handle)) {
-    irtemp::trace("donot found file handle\n");
+    irtemp::trace(irtemp::standardOutputTrace(), "donot found file handle\n");
     return failed;
   }
   return handle->handler->irPara();

@@ -10,7 +10,7 @@ namespace irtemp {
 
 namespace {
 
-constexpr size_t AD_VALUES = 19200;
+constexpr size_t AD_VALUES = FRAME_PIXELS;
 
 bool validEntryIndex(int i) { return i >= 1 && i <= BLOCK_DIRECTORY_ENTRIES; }
 
@@ -32,28 +32,6 @@ ParamBlockValues measurementFields(uint8_t emissivity, uint16_t distance, uint16
 }
 
 ParamBlockValues zeroMeasurementFields() { return measurementFields(0, 0, 0, 0, 0, 0, 0); }
-
-std::vector<uint8_t> encodeParamBlock(const ParamBlockValues& v) {
-  std::vector<uint8_t> block(ParamBlock::SIZE, v.unreadFill);
-  uint8_t* b = block.data();
-  b[ParamBlock::EMISSIVITY] = v.emissivity;
-  writeLE16(b + ParamBlock::DISTANCE, v.distance);
-  writeLE16(b + ParamBlock::ENV_TEMP, v.envTemp);
-  b[ParamBlock::HUMIDITY] = v.humidity;
-  writeLE16(b + ParamBlock::REFLECT_TEMP, v.reflectTemp);
-  writeLE16(b + ParamBlock::TEMP_OFFSET, v.tempOffset);
-  writeLE16(b + ParamBlock::WORD_56, v.word56);
-  b[ParamBlock::BYTE_58] = v.byte58;
-  writeLE16(b + ParamBlock::SHUTTER_TEMP, v.shutterTemp);
-  writeLE16(b + ParamBlock::SHUTTER_SHIFT, v.shutterShift);
-  writeLE16(b + ParamBlock::CURVE_POINT_COUNT, v.curvePointCount);
-  writeLE16(b + ParamBlock::CURVE_RESERVED_B, v.curveReservedB);
-  for (size_t k = 0; k < v.curveAD.size(); ++k) {
-    writeLE16(b + ParamBlock::CURVE_POINT_AD + 2 * k, v.curveAD[k]);
-    writeLE16(b + ParamBlock::CURVE_POINT_TEMP + 2 * k, static_cast<uint16_t>(v.curveTemp[k]));
-  }
-  return block;
-}
 
 std::vector<uint8_t> encodeRadiometricFrame(const ParamBlockValues& values, const std::vector<uint16_t>& adFrame) {
   std::vector<uint8_t> frame = encodeParamBlock(values);
@@ -127,7 +105,7 @@ std::vector<uint8_t> RadiometricFileBuilder::build() const {
   file.insert(file.end(), m_header, m_header + FILE_HEADER_SIZE);
   for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
     uint8_t bytes[BLOCK_ENTRY_SIZE];
-    entry(i).encode(bytes);
+    encodeBlockEntry(entry(i), bytes);
     file.insert(file.end(), bytes, bytes + BLOCK_ENTRY_SIZE);
   }
   file.insert(file.end(), m_body.begin(), m_body.end());

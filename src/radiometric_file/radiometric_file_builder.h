@@ -14,31 +14,6 @@
 // to any value, so damaged files are as easy to make as sound ones.
 namespace irtemp {
 
-// The raw, encoded fields of a parameter block, as the camera stores them.
-// The defaults are a block that gives a calculator exactly its initial
-// measurement parameters (emissivity 0.95, distance 5 m, ambient and
-// reflected 25.0 C, humidity 0.6, offset 0.0), a shutter at 25.0 C, no
-// stored shift, and a well-formed three-point curve: AD 10000 at -20 C,
-// AD 20000 at 30 C, AD 30000 at 120 C.
-struct ParamBlockValues {
-  uint8_t emissivity = 95;       // value / 100
-  uint16_t distance = 5;         // whole metres
-  uint16_t envTemp = 1250;       // value / 10 - 100
-  uint8_t humidity = 60;         // value / 100
-  uint16_t reflectTemp = 1250;   // value / 10 - 100
-  uint16_t tempOffset = 1000;    // value / 10 - 100
-  uint16_t shutterTemp = 1250;   // value / 10 - 100
-  uint16_t shutterShift = 0;     // 0: none stored; otherwise shift + 10000
-  uint16_t word56 = 0;
-  uint8_t byte58 = 0;
-  uint16_t curvePointCount = 3;
-  uint16_t curveReservedB = 0;
-  std::array<uint16_t, 60> curveAD{{10000, 20000, 30000}};
-  std::array<int16_t, 60> curveTemp{{-20, 30, 120}};
-  // Every byte that the loader does not read gets this value.
-  uint8_t unreadFill = 0;
-};
-
 // The default block with these encoded measurement fields, given in the
 // order in which they stand in the block.
 ParamBlockValues measurementFields(uint8_t emissivity, uint16_t distance, uint16_t envTemp, uint8_t humidity,
@@ -49,9 +24,6 @@ ParamBlockValues measurementFields(uint8_t emissivity, uint16_t distance, uint16
 // distance 0, humidity 0, ambient, reflected, offset and shutter at -100 C.
 // The curve stays the default, well-formed one.
 ParamBlockValues zeroMeasurementFields();
-
-// The 1792 bytes of a parameter block holding these values.
-std::vector<uint8_t> encodeParamBlock(const ParamBlockValues& values);
 
 // One radiometric frame: the parameter block followed by the AD values,
 // little-endian. An AD frame shorter than 19200 values is padded with 0,

@@ -9,30 +9,7 @@ namespace {
 
 const size_t AD_VALUES = 65536;
 
-using Range = RadiometricCalculator::ObjectTempRange;
-
-ConversionOutcome outcomeOf(const TempResult& r, Range range) {
-  if (range == Range::Below) return ConversionOutcome::BelowRange;
-  if (range == Range::Above) return ConversionOutcome::AboveRange;
-  if (r.isOk()) return ConversionOutcome::Ok;
-  if (r.status[0] == 'E') return ConversionOutcome::NoBalance;
-  return r.status[0] == 'L' ? ConversionOutcome::BelowCurve : ConversionOutcome::AboveCurve;
-}
-
 }  // namespace
-
-const char* outcomeStatus(ConversionOutcome outcome) {
-  switch (outcome) {
-    case ConversionOutcome::Ok: return "OK";
-    case ConversionOutcome::BelowCurve:
-    case ConversionOutcome::BelowRange: return "L";
-    case ConversionOutcome::AboveCurve:
-    case ConversionOutcome::AboveRange: return "H";
-    case ConversionOutcome::NoBalance: return "E";
-    case ConversionOutcome::NotYet: break;
-  }
-  return "";
-}
 
 bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
   if (calculator.keepRawTemp()) return false;
@@ -53,15 +30,9 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
 }
 
 ConversionOutcome ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad) {
-  Range range;
-  const TempResult r = calculator.tempFromADQuietly(ad, range);
-  m_temps[ad] = r.temp;
-  return m_outcomes[ad] = outcomeOf(r, range);
-}
-
-void ConversionTable::traceOutcome(const RadiometricCalculator& calculator, ConversionOutcome outcome) {
-  if (outcome == ConversionOutcome::BelowRange) calculator.traceObjectTempOutOfRange(Range::Below);
-  if (outcome == ConversionOutcome::AboveRange) calculator.traceObjectTempOutOfRange(Range::Above);
+  ConversionOutcome outcome = ConversionOutcome::Ok;
+  m_temps[ad] = calculator.objectTempQuietly(ad, outcome);
+  return m_outcomes[ad] = outcome;
 }
 
 TempResult ConversionTable::tempFromAD(const RadiometricCalculator& calculator, uint16_t ad) {
@@ -74,19 +45,14 @@ TempResult ConversionTable::tempFromAD(const RadiometricCalculator& calculator, 
   r.correctedAD = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
                                         static_cast<uint32_t>(calculator.appliedShutterShift()));
   r.adShift = static_cast<int16_t>(static_cast<uint16_t>(r.correctedAD - ad));
-  traceOutcome(calculator, outcome);
+  calculator.traceOutcome(outcome);
   return r;
 }
 
 void ConversionTable::convert(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count, float* temps,
                               ConversionOutcome* outcomes) {
   if (!serves(calculator) && !prepare(calculator)) {
-    for (size_t i = 0; i < count; ++i) {
-      Range range;
-      const TempResult r = calculator.tempFromADQuietly(ad[i], range);
-      temps[i] = r.temp;
-      outcomes[i] = outcomeOf(r, range);
-    }
+    for (size_t i = 0; i < count; ++i) temps[i] = calculator.objectTempQuietly(ad[i], outcomes[i]);
     return;
   }
   const float* table = m_temps.get();

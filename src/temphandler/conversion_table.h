@@ -4,23 +4,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "temphandler/conversion_outcome.h"
 #include "temphandler/radiometric_calculator.h"
 #include "temphandler/temp_result.h"
 
 namespace irtemp {
-
-// How tempFromAD ended for one AD value, in one byte.
-enum class ConversionOutcome : uint8_t {
-  NotYet = 0,   // not converted since the inputs last changed
-  Ok,           // "OK"
-  BelowCurve,   // "L": the shifted AD value lies below the curve
-  AboveCurve,   // "H": above the curve
-  NoBalance,    // "E": the radiation balance left nothing for the object
-  BelowRange,   // "L": the object temperature lies below -60 C (traced)
-  AboveRange,   // "H": above 4000 C (traced)
-};
-
-const char* outcomeStatus(ConversionOutcome outcome);
 
 // Results of tempFromAD for the AD values met so far, valid while the
 // calculator's conversion inputs stay unchanged. The two arrays cover every
@@ -34,10 +22,18 @@ class ConversionTable {
 
   // The temp field of tempFromAD, with its trace line when the object
   // temperature lies outside the measuring range: what getSpotTemp returns.
-  float objectTemp(const RadiometricCalculator& calculator, uint16_t ad) {
-    if (!serves(calculator) && !prepare(calculator)) return calculator.tempFromAD(ad).temp;
-    const ConversionOutcome outcome = outcomeFor(calculator, ad);
-    if (outcome == ConversionOutcome::BelowRange || outcome == ConversionOutcome::AboveRange) traceOutcome(calculator, outcome);
+  // outcome, when not null, receives how the conversion ended.
+  float objectTemp(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome* outcome = nullptr) {
+    if (!serves(calculator) && !prepare(calculator)) {
+      ConversionOutcome fresh = ConversionOutcome::Ok;
+      const float temp = calculator.objectTempQuietly(ad, fresh);
+      calculator.traceOutcome(fresh);
+      if (outcome != nullptr) *outcome = fresh;
+      return temp;
+    }
+    const ConversionOutcome o = outcomeFor(calculator, ad);
+    calculator.traceOutcome(o);
+    if (outcome != nullptr) *outcome = o;
     return m_temps[ad];
   }
 
@@ -62,7 +58,6 @@ class ConversionTable {
     return outcome != ConversionOutcome::NotYet ? outcome : fill(calculator, ad);
   }
   ConversionOutcome fill(const RadiometricCalculator& calculator, uint16_t ad);
-  static void traceOutcome(const RadiometricCalculator& calculator, ConversionOutcome outcome);
 
   std::unique_ptr<float[]> m_temps;
   std::unique_ptr<ConversionOutcome[]> m_outcomes;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "temphandler/curve_scale.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp {
 
@@ -35,7 +35,7 @@ bool DetectorCalibration::setCurve(CalibrationCurve curve) {
   m_curveUsable = isUsableCurve(m_curve);
   m_refTemp = m_curve.temp2;
   markConversionInputsChanged();
-  trace("=========temp0:%f temp1:%f temp2:%f\n", traceFloat(m_curve.temp0), traceFloat(m_curve.temp1),
+  trace(m_trace, "=========temp0:%f temp1:%f temp2:%f\n", traceFloat(m_curve.temp0), traceFloat(m_curve.temp1),
         traceFloat(m_curve.temp2));
   updateShutterDeltaAD();
   updateRefDeltaAD();
@@ -50,15 +50,19 @@ bool DetectorCalibration::setTemp0(float temp) {
 TempResult DetectorCalibration::lookupTemp(uint16_t ad) const {
   TempResult r;
   r.ad = ad;
+  const ConversionOutcome outcome = curveTemperature(ad, r.temp);
+  r.setStatus(outcomeStatus(outcome));
+  return r;
+}
+
+ConversionOutcome DetectorCalibration::curveTemperature(uint16_t ad, float& temp) const {
   if (ad < m_curve.minAD) {
-    r.setStatus("L");
-    r.temp = BELOW_CURVE_TEMP;
-    return r;
+    temp = BELOW_CURVE_TEMP;
+    return ConversionOutcome::BelowCurve;
   }
   if (ad > m_curve.maxAD) {
-    r.setStatus("H");
-    r.temp = ABOVE_CURVE_TEMP;
-    return r;
+    temp = ABOVE_CURVE_TEMP;
+    return ConversionOutcome::AboveCurve;
   }
   const CurveHit hit = m_curveUsable ? findCurveSegment(m_curve.pointAD, m_usablePoints, ad) : CurveHit{};
   float pointTemp = 0.0f;
@@ -73,41 +77,41 @@ TempResult DetectorCalibration::lookupTemp(uint16_t ad) const {
     // Inside the stored AD range but on no point of the curve (an unusable
     // curve, or a range that does not match the points): out of range.
     if (ad < m_curve.pointAD[0]) {
-      r.setStatus("L");
-      r.temp = BELOW_CURVE_TEMP;
-    } else {
-      r.setStatus("H");
-      r.temp = ABOVE_CURVE_TEMP;
+      temp = BELOW_CURVE_TEMP;
+      return ConversionOutcome::BelowCurve;
     }
-    return r;
+    temp = ABOVE_CURVE_TEMP;
+    return ConversionOutcome::AboveCurve;
   }
-  r.setStatus("OK");
-  r.temp = pointToApparent(pointTemp);
-  return r;
+  temp = pointToApparent(pointTemp);
+  return ConversionOutcome::Ok;
 }
 
 TempResult DetectorCalibration::lookupAD(float apparentTemp) const {
-  const float t = apparentToPoint(apparentTemp);
   TempResult r;
-  r.temp = t;
+  const AdOutcome outcome = curveAD(apparentTemp, r.ad, r.temp);
+  r.setStatus(adOutcomeStatus(outcome));
+  return r;
+}
+
+AdOutcome DetectorCalibration::curveAD(float apparentTemp, uint16_t& ad, float& pointTemp) const {
+  const float t = apparentToPoint(apparentTemp);
+  pointTemp = t;
   const int last = m_usablePoints > 0 ? m_usablePoints - 1 : 0;
   if (t < m_curve.pointTemp[0]) {
-    r.setStatus("<<<");
-    r.ad = BELOW_CURVE_AD;
-    return r;
+    ad = BELOW_CURVE_AD;
+    return AdOutcome::BelowCurve;
   }
   const CurveHit hit = (m_curveUsable && !(t > m_curve.pointTemp[last]) && !std::isnan(t))
                            ? findCurveSegment(m_curve.pointTemp, m_usablePoints, t)
                            : CurveHit{};
   if (hit.kind == CurveHit::None) {
-    r.setStatus(">>>");
-    r.ad = ABOVE_CURVE_AD;
-    return r;
+    ad = ABOVE_CURVE_AD;
+    return AdOutcome::AboveCurve;
   }
-  r.setStatus("OK");
   if (hit.kind == CurveHit::Point) {
-    r.ad = m_curve.pointAD[hit.index];
-    return r;
+    ad = m_curve.pointAD[hit.index];
+    return AdOutcome::Converted;
   }
   const int k = hit.index;
   const double v = static_cast<double>(m_curve.pointAD[k + 1] - m_curve.pointAD[k]) *
@@ -115,8 +119,8 @@ TempResult DetectorCalibration::lookupAD(float apparentTemp) const {
                        (m_curve.pointTemp[k + 1] - m_curve.pointTemp[k]) +
                    m_curve.pointAD[k];
   // v lies between the segment's two AD values, so the truncation fits.
-  r.ad = static_cast<uint16_t>(static_cast<int32_t>(v));
-  return r;
+  ad = static_cast<uint16_t>(static_cast<int32_t>(v));
+  return AdOutcome::Converted;
 }
 
 double DetectorCalibration::relativeAD(float apparentTemp) const {
@@ -154,12 +158,12 @@ double DetectorCalibration::relativeAD(float apparentTemp) const {
 bool DetectorCalibration::updateShutterDeltaAD() {
   m_shutterDeltaAD = static_cast<float>(relativeAD(m_curve.temp1));
   markConversionInputsChanged();
-  trace("shutterTemp:%f m_shutterDeltaAD:%f\n", traceFloat(m_curve.temp1), traceFloat(m_shutterDeltaAD));
+  trace(m_trace, "shutterTemp:%f m_shutterDeltaAD:%f\n", traceFloat(m_curve.temp1), traceFloat(m_shutterDeltaAD));
   return true;
 }
 
 bool DetectorCalibration::setShutterTemp(float shutterTemp) {
-  trace("setShutterTemp:%f\n", traceFloat(shutterTemp));
+  trace(m_trace, "setShutterTemp:%f\n", traceFloat(shutterTemp));
   m_curve.temp1 = shutterTemp;
   updateShutterDeltaAD();
   return true;

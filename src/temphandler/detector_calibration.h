@@ -3,9 +3,12 @@
 #include <cstdint>
 
 #include "temphandler/calibration_curve.h"
+#include "temphandler/conversion_outcome.h"
 #include "temphandler/temp_result.h"
 
 namespace irtemp {
+
+class TraceOutput;
 
 // The detector's calibration: the curve that relates AD values to
 // temperatures, and the shift of AD values with the shutter temperature.
@@ -18,7 +21,12 @@ class DetectorCalibration {
   CalibrationCurve curve() const { return m_curve; }
   bool setTemp0(float temp);
   TempResult lookupTemp(uint16_t ad) const;
+  // lookupTemp's temperature and how it ended (Ok, BelowCurve, AboveCurve).
+  ConversionOutcome curveTemperature(uint16_t ad, float& temp) const;
   TempResult lookupAD(float apparentTemp) const;
+  // lookupAD's AD value and point temperature, and how it ended (Converted,
+  // BelowCurve, AboveCurve).
+  AdOutcome curveAD(float apparentTemp, uint16_t& ad, float& pointTemp) const;
 
   // Shutter compensation.
   bool setShutterTemp(float shutterTemp);
@@ -40,6 +48,11 @@ class DetectorCalibration {
   // when it is stale.
   uint64_t conversionGeneration() const { return m_generation; }
 
+  // Where this calculator's trace lines go; nowhere while it is null. The
+  // output is not owned and must outlive the calculator's use of it.
+  void setTraceOutput(TraceOutput* output) { m_trace = output; }
+  TraceOutput* traceOutput() const { return m_trace; }
+
   void setUserFlagA(bool flag) { m_userFlagA = flag; }
   bool userFlagA() const { return m_userFlagA; }
   void setUserFlagB(bool flag) { m_userFlagB = flag; }
@@ -49,6 +62,7 @@ class DetectorCalibration {
   void markConversionInputsChanged() { ++m_generation; }
 
  private:
+  TraceOutput* m_trace = nullptr;
   bool m_userFlagA = false;
   bool m_userFlagB = false;
   float m_shutterDeltaAD = 0.0f;

@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <vector>
 
+#include <irtemp/format.hpp>
+
 #include "temphandler/conversion_table.h"
 
 namespace irtemp {
 
 // A frame's layout: columns x rows values, row by row from the top.
 struct FrameGeometry {
-  size_t columns = 160;
-  size_t rows = 120;
+  size_t columns = FRAME_WIDTH;
+  size_t rows = FRAME_HEIGHT;
   size_t values() const { return columns * rows; }
 };
 

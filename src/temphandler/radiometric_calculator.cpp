@@ -4,7 +4,7 @@
 #include <new>
 
 #include "temphandler/object_para_range.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp {
 
@@ -70,79 +70,84 @@ void RadiometricCalculator::refreshBalanceTerms() {
 }
 
 TempResult RadiometricCalculator::tempFromAD(uint16_t ad) const {
-  ObjectTempRange range = ObjectTempRange::Inside;
-  TempResult r = tempFromADQuietly(ad, range);
-  traceObjectTempOutOfRange(range);
+  ConversionOutcome outcome = ConversionOutcome::Ok;
+  TempResult r = tempFromADQuietly(ad, outcome);
+  traceOutcome(outcome);
   return r;
 }
 
-void RadiometricCalculator::traceObjectTempOutOfRange(ObjectTempRange range) const {
-  if (range == ObjectTempRange::Below) {
-    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
-  } else if (range == ObjectTempRange::Above) {
-    trace("[%s, %d] \n", THIS_SOURCE, __LINE__);
+void RadiometricCalculator::traceOutcome(ConversionOutcome outcome) const {
+  if (outcome == ConversionOutcome::BelowRange) {
+    trace(traceOutput(), "[%s, %d] \n", THIS_SOURCE, __LINE__);
+  } else if (outcome == ConversionOutcome::AboveRange) {
+    trace(traceOutput(), "[%s, %d] \n", THIS_SOURCE, __LINE__);
   }
 }
 
-TempResult RadiometricCalculator::tempFromADQuietly(uint16_t ad, ObjectTempRange& range) const {
-  range = ObjectTempRange::Inside;
+TempResult RadiometricCalculator::tempFromADQuietly(uint16_t ad, ConversionOutcome& outcome) const {
   const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
                                                    static_cast<uint32_t>(appliedShutterShift()));
-  TempResult r = lookupTemp(corrected);
+  TempResult r;
+  r.temp = objectTempQuietly(ad, outcome);
+  r.setStatus(outcomeStatus(outcome));
   r.ad = ad;
   r.correctedAD = corrected;
   r.adShift = static_cast<int16_t>(static_cast<uint16_t>(corrected - ad));
   if (m_keepRawTemp) r.rawTemp = lookupTemp(ad).temp;
-  if (!r.isOk()) return r;
-
-  const double curveTemp = r.temp;
-  const double a = fourthPower(curveTemp + KELVIN) / m_emissivityTimesTau;
-  const double w = a - m_reflectedShare - m_atmosphereShare;
-  // Not a number when tau is 0: both shares are then infinite.
-  if (w < 0 || std::isnan(w)) {
-    r.setStatus("E");
-    return r;
-  }
-  const double objectTemp = std::pow(w, 0.25) - KELVIN + m_tempOffset;
-  if (objectTemp < LOWEST_OBJECT_TEMP) {
-    range = ObjectTempRange::Below;
-    r.setStatus("L");
-    return r;
-  }
-  if (objectTemp > HIGHEST_OBJECT_TEMP) {
-    range = ObjectTempRange::Above;
-    r.setStatus("H");
-    return r;
-  }
-  r.temp = static_cast<float>(objectTemp);
   return r;
 }
 
+float RadiometricCalculator::objectTempQuietly(uint16_t ad, ConversionOutcome& outcome) const {
+  const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
+                                                   static_cast<uint32_t>(appliedShutterShift()));
+  float curveTemp = 0.0f;
+  outcome = curveTemperature(corrected, curveTemp);
+  if (outcome != ConversionOutcome::Ok) return curveTemp;
+
+  const double a = fourthPower(static_cast<double>(curveTemp) + KELVIN) / m_emissivityTimesTau;
+  const double w = a - m_reflectedShare - m_atmosphereShare;
+  // Not a number when tau is 0: both shares are then infinite.
+  if (w < 0 || std::isnan(w)) {
+    outcome = ConversionOutcome::NoBalance;
+    return curveTemp;
+  }
+  const double objectTemp = std::pow(w, 0.25) - KELVIN + m_tempOffset;
+  if (objectTemp < LOWEST_OBJECT_TEMP) {
+    outcome = ConversionOutcome::BelowRange;
+    return curveTemp;
+  }
+  if (objectTemp > HIGHEST_OBJECT_TEMP) {
+    outcome = ConversionOutcome::AboveRange;
+    return curveTemp;
+  }
+  return static_cast<float>(objectTemp);
+}
+
 TempResult RadiometricCalculator::adFromTemp(float temp) const {
-  if (temp < LOWEST_OBJECT_TEMP_F || std::isnan(temp)) {
-    TempResult r;
-    r.setStatus("Min");
-    r.temp = temp;
-    return r;
-  }
-  if (temp > HIGHEST_OBJECT_TEMP_F) {
-    TempResult r;
-    r.setStatus("Max");
-    r.temp = temp;
-    return r;
-  }
+  TempResult r;
+  float pointTemp = 0.0f;
+  const AdOutcome outcome = adConversion(temp, r.ad, pointTemp);
+  r.setStatus(adOutcomeStatus(outcome));
+  r.temp = temp;
+  return r;
+}
+
+AdOutcome RadiometricCalculator::adConversion(float temp, uint16_t& ad, float& pointTemp) const {
+  ad = 0;
+  pointTemp = 0.0f;
+  if (temp < LOWEST_OBJECT_TEMP_F || std::isnan(temp)) return AdOutcome::BelowRange;
+  if (temp > HIGHEST_OBJECT_TEMP_F) return AdOutcome::AboveRange;
   const float kelvin = static_cast<float>(temp + KELVIN - m_tempOffset);
   const double objectRadiance = fourthPower(kelvin) * static_cast<double>(m_transmittance) * m_emissivity;
   const double withReflected = m_reflectedRadiance + objectRadiance;
   const float seen = static_cast<float>(m_atmosphereRadiance + withReflected);
   const float apparent = static_cast<float>(std::pow(static_cast<double>(seen), 0.25) - KELVIN);
 
-  TempResult r = lookupAD(apparent);
-  r.temp = temp;
-  if (r.isOk()) {
-    r.ad = static_cast<uint16_t>(static_cast<uint32_t>(r.ad) - static_cast<uint32_t>(appliedShutterShift()));
+  const AdOutcome outcome = curveAD(apparent, ad, pointTemp);
+  if (outcome == AdOutcome::Converted) {
+    ad = static_cast<uint16_t>(static_cast<uint32_t>(ad) - static_cast<uint32_t>(appliedShutterShift()));
   }
-  return r;
+  return outcome;
 }
 
 bool RadiometricCalculator::setObjectPara(ObjectPara para) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "temphandler/conversion_outcome.h"
 #include "temphandler/detector_calibration.h"
 #include "temphandler/object_para.h"
 #include "temphandler/temp_result.h"
@@ -17,13 +18,17 @@ class RadiometricCalculator : public DetectorCalibration {
   RadiometricCalculator();
 
   TempResult tempFromAD(uint16_t ad) const;
-  // tempFromAD without its trace line; range tells whether the object
-  // temperature fell outside the measuring range, so that a cache of results
-  // can print that line again on every later call.
-  enum class ObjectTempRange : uint8_t { Inside, Below, Above };
-  TempResult tempFromADQuietly(uint16_t ad, ObjectTempRange& range) const;
-  void traceObjectTempOutOfRange(ObjectTempRange range) const;
+  // tempFromAD without its trace line, and how it ended, so that a cache of
+  // results can print the line of an object temperature outside the
+  // measuring range again on every later call (traceOutcome).
+  TempResult tempFromADQuietly(uint16_t ad, ConversionOutcome& outcome) const;
+  // The temperature alone (the temp field of tempFromAD), quietly.
+  float objectTempQuietly(uint16_t ad, ConversionOutcome& outcome) const;
+  void traceOutcome(ConversionOutcome outcome) const;
   TempResult adFromTemp(float temp) const;
+  // adFromTemp's AD value and how it ended; pointTemp is the curve's point
+  // temperature where the lookup reached the curve.
+  AdOutcome adConversion(float temp, uint16_t& ad, float& pointTemp) const;
 
   bool setObjectPara(ObjectPara para);
   void setEnvTemp(float temp);

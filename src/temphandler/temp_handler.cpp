@@ -56,8 +56,8 @@ uint16_t TempHandler::adValue(size_t i) const {
 }
 
 std::vector<uint16_t> TempHandler::adFrame() const {
-  std::vector<uint16_t> values(AD_FRAME_VALUES);
-  for (size_t i = 0; i < AD_FRAME_VALUES; ++i) values[i] = adValue(i);
+  std::vector<uint16_t> values(FRAME_PIXELS);
+  for (size_t i = 0; i < FRAME_PIXELS; ++i) values[i] = adValue(i);
   return values;
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include <irtemp/format.hpp>
+
 #include "temphandler/calibration_curve.h"
 #include "temphandler/conversion_table.h"
 #include "temphandler/frame_conversion.h"
@@ -13,10 +15,6 @@
 #include "temphandler/radiometric_calculator.h"
 
 namespace irtemp {
-
-constexpr size_t PARAM_BLOCK_SIZE = 1792;
-constexpr size_t AD_FRAME_VALUES = 19200;
-constexpr size_t AD_FRAME_BYTES = AD_FRAME_VALUES * 2;
 
 // The calculator of one open file: its parameter block and AD frame as read
 // from the file, the values as loaded from the block, and the parameter
@@ -48,7 +46,10 @@ class TempHandler : public RadiometricCalculator {
   // the same trace line, computed once per AD value and parameter set.
   TempResult tempFromADCached(uint16_t ad) { return m_conversionTable.tempFromAD(*this, ad); }
   // Its temp field alone, the value getSpotTemp hands to the host.
-  float objectTempCached(uint16_t ad) { return m_conversionTable.objectTemp(*this, ad); }
+  float objectTempCached(uint16_t ad, ConversionOutcome* outcome = nullptr) {
+    return m_conversionTable.objectTemp(*this, ad, outcome);
+  }
+  ConversionTable& conversionTable() { return m_conversionTable; }
   // The object temperatures of a frame (the file's own frame when ad is
   // null), through the same table.
   bool convertFrame(const uint16_t* ad, size_t count, FrameGeometry geometry, FrameTemperatures& out);

@@ -22,7 +22,7 @@
 #include "temphandler/curve_scale.h"
 #include "temphandler/temp_handler.h"
 #include "temphandler/temp_result.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp::testing {
 
@@ -108,8 +108,8 @@ inline std::optional<uint16_t> reachCurveTemp(TempHandler& calc, float apparent)
   const int16_t lo = static_cast<int16_t>(std::floor(point) - 1);
   const int16_t hi = static_cast<int16_t>(lo + 2);
   // The search installs many curves; their installation lines are noise here.
-  const bool tracing = traceEnabled();
-  setTraceEnabled(false);
+  TraceOutput* const tracing = calc.traceOutput();
+  calc.setTraceOutput(nullptr);
   std::optional<uint16_t> found;
   for (int width = 65535; width > 60000; --width) {
     calc.loadCurve(makeCurve({{0, lo}, {static_cast<uint16_t>(width), hi}}));
@@ -123,7 +123,7 @@ inline std::optional<uint16_t> reachCurveTemp(TempHandler& calc, float apparent)
     }
     if (found) break;
   }
-  setTraceEnabled(tracing);
+  calc.setTraceOutput(tracing);
   return found;
 }
 

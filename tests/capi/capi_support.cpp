@@ -119,7 +119,7 @@ int openDescriptorCount() {
 }
 
 std::vector<uint16_t> rampFrame() {
-  std::vector<uint16_t> frame(irtemp::AD_FRAME_VALUES);
+  std::vector<uint16_t> frame(irtemp::FRAME_PIXELS);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(9000 + (i * 7) % 22000);
   return frame;
 }

@@ -8,7 +8,7 @@
 #include "exports/file_handle.h"
 #include "sample_scene.h"
 #include "temphandler/temp_handler.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp_cli_test {
 
@@ -46,7 +46,6 @@ std::vector<uint8_t> fakeJpeg(size_t length) {
 }
 
 ReferenceFile::ReferenceFile(const std::string& path) {
-  irtemp::setTraceEnabled(false);
   m_handle = FPGA_open(path.c_str());
   EXPECT_NE(m_handle, nullptr) << path;
 }

@@ -20,7 +20,7 @@ struct SavedFile {
     jpegLength = static_cast<int32_t>(irtemp::readLE32(&bytes[bytes.size() - 4]));
     for (int i = 1; i <= 16; ++i) {
       const int64_t at = irtemp::blockEntryOffset(jpegLength, i);
-      if (at + 16 <= static_cast<int64_t>(bytes.size())) entries[i - 1] = irtemp::BlockEntry::decode(&bytes[at]);
+      if (at + 16 <= static_cast<int64_t>(bytes.size())) entries[i - 1] = irtemp::decodeBlockEntry(&bytes[at]);
     }
   }
   std::vector<uint8_t> block(int slot) const {

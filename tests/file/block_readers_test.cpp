@@ -14,7 +14,7 @@
 #include "radiometric_file/file_layout.h"
 #include "radiometric_file/radiometric_file_builder.h"
 #include "temphandler/temp_handler.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp {
 namespace {
@@ -24,7 +24,7 @@ using irtemp_test::splitLines;
 using irtemp_test::TempDir;
 
 std::vector<uint16_t> adPattern(uint16_t seed) {
-  std::vector<uint16_t> ad(AD_FRAME_VALUES);
+  std::vector<uint16_t> ad(FRAME_PIXELS);
   for (size_t i = 0; i < ad.size(); ++i) ad[i] = static_cast<uint16_t>(seed + 7 * i);
   return ad;
 }
@@ -67,7 +67,7 @@ class BlockReaderTest : public testing::Test {
         .trace;
   }
   bool adFrameEquals(const std::vector<uint16_t>& expected) const {
-    for (size_t i = 0; i < AD_FRAME_VALUES; ++i) {
+    for (size_t i = 0; i < FRAME_PIXELS; ++i) {
       if (calculator.adValue(i) != expected[i]) return false;
     }
     return true;
@@ -133,7 +133,7 @@ TEST_F(BlockReaderTest, FrameReadsTheTrailerAsASignedWord) {
   builder.setJpeg(jpeg);
   builder.addBlock(1, BLOCK_RADIOMETRIC, encodeRadiometricFrame(valuesWithEnvWord(1350), adPattern(5)));
   const BlockEntry real = builder.entry(1);
-  real.encode(jpeg.data() + 159);
+  encodeBlockEntry(real, jpeg.data() + 159);
   std::memset(jpeg.data() + 175, 0, 15 * 16);
   builder.setJpeg(jpeg).setTrailer(-1);
   const ReadRun run = readFrame(builder.build());
@@ -182,7 +182,7 @@ TEST_F(BlockReaderTest, FrameCutShortLeavesTheRestOfTheBuffersZero) {
   EXPECT_EQ(run.ret, 104);
   for (size_t i = 0; i < 50; ++i) ASSERT_EQ(calculator.adValue(i), ad[i]) << i;
   EXPECT_EQ(calculator.adValue(50), 4);  // the trailer: N = 4
-  for (size_t i = 52; i < AD_FRAME_VALUES; ++i) ASSERT_EQ(calculator.adValue(i), 0) << i;
+  for (size_t i = 52; i < FRAME_PIXELS; ++i) ASSERT_EQ(calculator.adValue(i), 0) << i;
 }
 
 TEST_F(BlockReaderTest, FrameDirectoryCutShortDecodesTheMissingBytesAsZero) {
@@ -474,11 +474,9 @@ TEST_F(BlockReaderTest, ReadersKeepToTheFileWhateverTheDirectoryHolds) {
     const int64_t size = static_cast<int64_t>(file.size());
     ReadDescriptor fd(dir.write("damaged.bin", file));
     TempHandler reader;
-    setTraceEnabled(false);
     const int32_t frameRet = readRadiometricFrame(fd.fd(), &reader);
     readExtraBlock(fd.fd(), &reader);
     const int32_t sequenceRet = readSequenceFrame(fd.fd(), static_cast<int32_t>(random() % 4), &reader);
-    setTraceEnabled(true);
     EXPECT_GE(frameRet, -1) << round;
     EXPECT_LE(frameRet, static_cast<int32_t>(AD_FRAME_BYTES)) << round;
     EXPECT_TRUE(sequenceRet == 0 || sequenceRet == -1) << round;

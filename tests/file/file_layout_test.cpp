@@ -14,7 +14,7 @@ TEST(BlockEntryCodec, DecodesFourLittleEndianWordsWithSign) {
                                            0x04, 0x03, 0x02, 0x81,   // pointer 0x81020304, negative
                                            0x00, 0x9d, 0x00, 0x00,   // length 40192
                                            0xEF, 0xBE, 0xAD, 0xDE};  // reserved
-  const BlockEntry e = BlockEntry::decode(bytes);
+  const BlockEntry e = decodeBlockEntry(bytes);
   EXPECT_EQ(e.type, BLOCK_USERDATA);
   EXPECT_EQ(e.pointer, static_cast<int32_t>(0x81020304u));
   EXPECT_LT(e.pointer, 0);
@@ -30,11 +30,11 @@ TEST(BlockEntryCodec, EncodeIsTheInverseOfDecode) {
   e.reserved = 0xA5A5A5A5u;
   uint8_t bytes[BLOCK_ENTRY_SIZE];
   std::memset(bytes, 0xCC, sizeof bytes);
-  e.encode(bytes);
+  encodeBlockEntry(e, bytes);
   const uint8_t expected[BLOCK_ENTRY_SIZE] = {0xF9, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12,
                                               0xFF, 0xFF, 0xFF, 0xFF, 0xA5, 0xA5, 0xA5, 0xA5};
   EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof bytes));
-  const BlockEntry back = BlockEntry::decode(bytes);
+  const BlockEntry back = decodeBlockEntry(bytes);
   EXPECT_EQ(back.type, e.type);
   EXPECT_EQ(back.pointer, e.pointer);
   EXPECT_EQ(back.length, e.length);
@@ -71,11 +71,11 @@ TEST(RadiometricFileBuilder, LaysOutPictureHeaderDirectoryBlocksAndTrailer) {
   ASSERT_EQ(file.size(), 6u + 160 + 256 + 3 + 4);
   EXPECT_EQ(file[6 + 104], 0xEF);
   EXPECT_EQ(file[6 + 105], 0xBE);
-  const BlockEntry second = BlockEntry::decode(file.data() + 6 + 160 + 16);
+  const BlockEntry second = decodeBlockEntry(file.data() + 6 + 160 + 16);
   EXPECT_EQ(second.type, BLOCK_EXTRA);
   EXPECT_EQ(second.pointer, 6 + 416);
   EXPECT_EQ(second.length, 3);
-  const BlockEntry last = BlockEntry::decode(file.data() + 6 + 160 + 15 * 16);
+  const BlockEntry last = decodeBlockEntry(file.data() + 6 + 160 + 15 * 16);
   EXPECT_EQ(last.pointer, -5);
   EXPECT_EQ(last.length, 0x7FFFFFFF);
   EXPECT_EQ(last.reserved, 77u);

@@ -10,7 +10,7 @@
 #include "radiometric_file/radiometric_file_builder.h"
 #include "sample_scene.h"
 #include "temphandler/temp_handler.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp_sample {
 namespace {
@@ -55,9 +55,7 @@ TEST(SampleFile, MeasuringTheFileGivesTheSceneBack) {
   irtemp_test::ReadDescriptor fd(dir.write("sample.irt", buildSampleFile(jpeg)));
 
   irtemp::TempHandler calculator;
-  irtemp::setTraceEnabled(false);
   const int32_t ret = irtemp::readRadiometricFrame(fd.fd(), &calculator);
-  irtemp::setTraceEnabled(true);
   ASSERT_EQ(ret, 38400);
   EXPECT_EQ(calculator.irPara().emissivity, 0.95f);
   EXPECT_EQ(calculator.irPara().distance, 2.0f);

@@ -189,7 +189,7 @@ TEST_F(ConversionTableTest, FrameGeometryMustHoldTheValues) {
 
 TEST_F(ConversionTableTest, OwnFrameIsConvertedWhenNoBufferIsGiven) {
   uint8_t* bytes = h.adFrameBytes();
-  for (size_t i = 0; i < AD_FRAME_VALUES; ++i) {
+  for (size_t i = 0; i < FRAME_PIXELS; ++i) {
     const uint16_t v = static_cast<uint16_t>(10000 + i);
     bytes[2 * i] = static_cast<uint8_t>(v);
     bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);

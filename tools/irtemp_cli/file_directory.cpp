@@ -59,7 +59,7 @@ FileDirectory readFileDirectory(const std::string& path) {
     if (!readAt(in, blockEntryOffset(d.jpegLength, i), bytes, sizeof bytes)) {
       failFile("cannot read the block directory of " + path);
     }
-    d.entries[i - 1] = BlockEntry::decode(bytes);
+    d.entries[i - 1] = decodeBlockEntry(bytes);
   }
   return d;
 }

@@ -11,7 +11,7 @@
 
 #include "irtemp_cli/cli_error.h"
 #include "irtemp_cli/commands.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 int main(int argc, char** argv) {
   using namespace irtemp::cli;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     return EXIT_USAGE_ERROR;
   }
 
-  irtemp::setTraceEnabled(trace);
+  (void)trace;
   try {
     for (const std::unique_ptr<Command>& command : commands) {
       if (command->chosen()) return command->run();

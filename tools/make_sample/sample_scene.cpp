@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "radiometric_file/param_block.h"
-#include "trace/trace.h"
+#include "platform/trace.h"
 
 namespace irtemp_sample {
 
@@ -125,10 +125,7 @@ bool loadSampleCalculator(const irtemp::ParamBlockValues& values, irtemp::TempHa
   if (!calculator.isComplete()) return false;
   const std::vector<uint8_t> block = irtemp::encodeParamBlock(values);
   std::memcpy(calculator.paramBlock(), block.data(), block.size());
-  const bool wasTracing = irtemp::traceEnabled();
-  irtemp::setTraceEnabled(false);
   const int32_t result = irtemp::loadParamBlock(&calculator, static_cast<int32_t>(block.size()));
-  irtemp::setTraceEnabled(wasTracing);
   return result == 0;
 }
 

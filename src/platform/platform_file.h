@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The exports' file access through descriptors, in one place so that each
 // platform maps it to its own calls: POSIX open/read/write/lseek/close, or
@@ -17,6 +18,11 @@ constexpr int SEEK_FROM_END = 2;
 // negative value; also when name is no ordinary file (a pipe, a device, a
 // directory), which is refused without waiting for a writer.
 int openForReading(const char* name);
+
+// Reads the whole ordinary file at path into bytes, if it holds at most
+// maxSize bytes. The result tells what stood in the way.
+enum class WholeFileRead { Done, SystemError, NotOrdinaryFile, TooLarge };
+WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, std::vector<uint8_t>& bytes, int& systemError);
 
 // Reads count bytes, going on after short reads; returns the bytes read,
 // fewer only at the end of the file or on an error.

@@ -34,6 +34,11 @@ class ReplacementFile {
   // The temporary file's descriptor, open for writing; -1 before create().
   int fd() const { return m_fd; }
 
+  // Why create() or commit() failed: the target is no ordinary file, or the
+  // system's error number of the step that failed (0 when none was given).
+  bool refusedTarget() const { return m_refusedTarget; }
+  int systemError() const { return m_error; }
+
   // Puts the complete file in the target's place; false when any step
   // fails, and the temporary file is then removed.
   bool commit();
@@ -45,6 +50,8 @@ class ReplacementFile {
   std::unique_ptr<char[]> m_target;
   std::unique_ptr<char[]> m_tempName;
   int m_fd = -1;
+  bool m_refusedTarget = false;
+  int m_error = 0;
 };
 
 }  // namespace irtemp

@@ -1,9 +1,10 @@
-#include "exports/replacement_file.h"
+#include "platform/replacement_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 
-#include "radiometric_file/platform_file.h"
+#include "platform/platform_file.h"
 
 namespace irtemp {
 
@@ -58,7 +59,10 @@ bool ReplacementFile::create(const char* target) {
   // socket would put a file in the node's place (saving to /dev/null as
   // root would remove the device); such a target, like a directory, is
   // refused before anything is written.
-  if (ownership.exists && !ownership.regular) return false;
+  if (ownership.exists && !ownership.regular) {
+    m_refusedTarget = true;
+    return false;
+  }
   if (!ownership.exists) {
     ownership.mode = newFilePermissions();
     ownership.owner = -1;
@@ -66,10 +70,12 @@ bool ReplacementFile::create(const char* target) {
   }
   m_fd = createUniqueFile(m_tempName.get());
   if (m_fd < 0) {
+    m_error = errno;
     m_tempName.reset();
     return false;
   }
   if (!applyOwnership(m_fd, ownership)) {
+    m_error = errno;
     abandon();
     return false;
   }
@@ -79,9 +85,13 @@ bool ReplacementFile::create(const char* target) {
 bool ReplacementFile::commit() {
   if (m_fd < 0) return false;
   const bool synced = syncFile(m_fd);
+  if (!synced) m_error = errno;
   const bool closed = closeFile(m_fd);
+  if (synced && !closed) m_error = errno;
   m_fd = -1;
-  if (!synced || !closed || !replaceFile(m_tempName.get(), m_target.get())) {
+  const bool replaced = synced && closed && replaceFile(m_tempName.get(), m_target.get());
+  if (synced && closed && !replaced) m_error = errno;
+  if (!replaced) {
     abandon();
     return false;
   }

@@ -1,4 +1,4 @@
-#include "radiometric_file/platform_file.h"
+#include "platform/platform_file.h"
 
 #include <cerrno>
 #include <climits>
@@ -218,6 +218,53 @@ bool replaceFile(const char* from, const char* to) { return std::rename(from, to
 bool removeFile(const char* path) { return unlink(path) == 0; }
 
 #endif
+
+WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, std::vector<uint8_t>& bytes, int& systemError) {
+  systemError = 0;
+#if defined(_WIN32)
+  const int fd = _open(path, _O_RDONLY | _O_BINARY);
+#else
+  const int fd = open(path, O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC);
+#endif
+  if (fd < 0) {
+    systemError = errno;
+    return WholeFileRead::SystemError;
+  }
+  WholeFileRead result = WholeFileRead::Done;
+#if defined(_WIN32)
+  struct _stat64 st;
+  const bool statted = _fstat64(fd, &st) == 0;
+  const bool directory = statted && (st.st_mode & _S_IFMT) == _S_IFDIR;
+  const bool regular = statted && (st.st_mode & _S_IFMT) == _S_IFREG;
+#else
+  struct stat st;
+  const bool statted = fstat(fd, &st) == 0;
+  const bool directory = statted && S_ISDIR(st.st_mode);
+  const bool regular = statted && S_ISREG(st.st_mode);
+#endif
+  if (!statted) {
+    systemError = errno;
+    result = WholeFileRead::SystemError;
+  } else if (directory) {
+    systemError = EISDIR;
+    result = WholeFileRead::SystemError;
+  } else if (!regular) {
+    result = WholeFileRead::NotOrdinaryFile;
+  } else if (static_cast<int64_t>(st.st_size) > maxSize) {
+    result = WholeFileRead::TooLarge;
+  } else {
+    bytes.resize(static_cast<size_t>(st.st_size));
+    errno = 0;
+    const size_t got = readFully(fd, bytes.data(), bytes.size());
+    if (got != bytes.size()) {
+      systemError = errno != 0 ? errno : EIO;
+      result = WholeFileRead::SystemError;
+      bytes.clear();
+    }
+  }
+  closeFile(fd);
+  return result;
+}
 
 size_t readFully(int fd, void* buffer, size_t count) {
   size_t total = 0;

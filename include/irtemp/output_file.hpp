@@ -1,0 +1,32 @@
+// irtemp/output_file.hpp: writing a file so that it is either replaced whole
+// or left as it was.
+#ifndef IRTEMP_OUTPUT_FILE_HPP
+#define IRTEMP_OUTPUT_FILE_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "irtemp/error.hpp"
+
+namespace irtemp {
+
+// Writes size bytes of data to path: into a new file under a unique name in
+// path's directory (created exclusively), forced to the disk, then renamed
+// over path. path is either replaced whole or stays as it was, and no
+// temporary file stays behind. A replaced file keeps its permission bits
+// (and, for a privileged process, its owner); a new one gets 0666 less the
+// umask. A symbolic link keeps pointing where it did: the file it points to
+// is replaced. Refused (CannotWrite, nothing written): a path that exists
+// but is no ordinary file (a directory, a device, a pipe).
+Error writeFileAtomically(const std::string& path, const void* data, size_t size);
+
+// The whole content of an ordinary file. CannotRead otherwise: with errno
+// (EISDIR for a directory), or 0 for a pipe, a device or a socket, and for a
+// file beyond 2 GB, which no radiometric file is.
+Result<std::vector<uint8_t>> readWholeFile(const std::string& path);
+
+}  // namespace irtemp
+
+#endif  // IRTEMP_OUTPUT_FILE_HPP

@@ -1,0 +1,65 @@
+#include <irtemp/output_file.hpp>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/platform_file.h"
+#include "platform/replacement_file.h"
+
+namespace irtemp {
+
+namespace {
+
+// The largest file the format can describe: every offset is a signed 32-bit
+// value.
+constexpr int64_t LARGEST_FILE = INT32_MAX;
+
+Error cannotWrite(const std::string& path, int systemError, const std::string& why) {
+  Error e;
+  e.kind = ErrorKind::CannotWrite;
+  e.systemError = systemError;
+  e.message = "cannot write " + path + ": " + (systemError != 0 ? std::strerror(systemError) : why);
+  return e;
+}
+
+}  // namespace
+
+Error writeFileAtomically(const std::string& path, const void* data, size_t size) {
+  ReplacementFile replacement;
+  if (!replacement.create(path.c_str())) {
+    if (replacement.refusedTarget()) return cannotWrite(path, 0, "it exists and is no ordinary file");
+    return cannotWrite(path, replacement.systemError(), "cannot create a file beside it");
+  }
+  errno = 0;
+  if (!writeFully(replacement.fd(), data, size)) {
+    const int error = errno != 0 ? errno : ENOSPC;
+    replacement.abandon();
+    return cannotWrite(path, error, "");
+  }
+  if (!replacement.commit()) return cannotWrite(path, replacement.systemError(), "cannot put the new file in place");
+  return Error{};
+}
+
+Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  int systemError = 0;
+  Error e;
+  e.kind = ErrorKind::CannotRead;
+  switch (readOrdinaryFile(path.c_str(), LARGEST_FILE, bytes, systemError)) {
+    case WholeFileRead::Done: return bytes;
+    case WholeFileRead::SystemError:
+      e.systemError = systemError;
+      e.message = "cannot read " + path + ": " + std::strerror(systemError);
+      return e;
+    case WholeFileRead::NotOrdinaryFile:
+      e.message = "cannot read " + path + ": it is no ordinary file (a pipe, a device or a socket)";
+      return e;
+    case WholeFileRead::TooLarge:
+      e.message = "cannot read " + path + ": it is larger than 2 GB, more than any radiometric file holds";
+      return e;
+  }
+  return e;
+}
+
+}  // namespace irtemp

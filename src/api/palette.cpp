@@ -1,0 +1,81 @@
+#include <irtemp/palette.hpp>
+
+#include <cctype>
+#include <cmath>
+
+namespace irtemp {
+
+namespace {
+
+struct Anchor {
+  double at;  // 0 ... 1 along the scale
+  Rgb colour;
+};
+
+uint8_t blend(uint8_t a, uint8_t b, double f) {
+  return static_cast<uint8_t>(std::lround(a + (static_cast<double>(b) - a) * f));
+}
+
+// 256 colours interpolated linearly between anchors that start at 0 and
+// end at 1.
+std::array<Rgb, PALETTE_SIZE> interpolate(const std::vector<Anchor>& anchors) {
+  std::array<Rgb, PALETTE_SIZE> colours;
+  size_t k = 0;
+  for (int i = 0; i < PALETTE_SIZE; ++i) {
+    const double at = static_cast<double>(i) / (PALETTE_SIZE - 1);
+    while (k + 2 < anchors.size() && at > anchors[k + 1].at) ++k;
+    const Anchor& a = anchors[k];
+    const Anchor& b = anchors[k + 1];
+    const double f = (at - a.at) / (b.at - a.at);
+    colours[i] = {blend(a.colour.r, b.colour.r, f), blend(a.colour.g, b.colour.g, f),
+                  blend(a.colour.b, b.colour.b, f)};
+  }
+  return colours;
+}
+
+// Black through indigo, purple, red, orange and yellow to white.
+const Palette IRON = {"iron",
+                      interpolate({{0.0, {0, 0, 0}},
+                                   {0.15, {30, 0, 100}},
+                                   {0.35, {140, 0, 150}},
+                                   {0.55, {220, 40, 40}},
+                                   {0.72, {250, 130, 0}},
+                                   {0.87, {255, 215, 30}},
+                                   {1.0, {255, 255, 255}}}),
+                      {0, 255, 0}};
+
+// Dark blue through blue, cyan, green and yellow to red.
+const Palette RAINBOW = {"rainbow",
+                         interpolate({{0.0, {0, 0, 128}},
+                                      {0.12, {0, 0, 255}},
+                                      {0.36, {0, 255, 255}},
+                                      {0.55, {0, 255, 0}},
+                                      {0.77, {255, 255, 0}},
+                                      {1.0, {255, 0, 0}}}),
+                         {255, 0, 255}};
+
+const Palette GREY = {"grey", interpolate({{0.0, {0, 0, 0}}, {1.0, {255, 255, 255}}}), {255, 0, 255}};
+
+bool sameName(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+
+}  // namespace
+
+const std::vector<const Palette*>& palettes() {
+  static const std::vector<const Palette*> all = {&IRON, &RAINBOW, &GREY};
+  return all;
+}
+
+const Palette* findPalette(const std::string& name) {
+  for (const Palette* p : palettes()) {
+    if (sameName(name, p->name)) return p;
+  }
+  return nullptr;
+}
+
+}  // namespace irtemp

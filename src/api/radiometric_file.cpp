@@ -1,0 +1,400 @@
+#include <irtemp/radiometric_file.hpp>
+
+#include <irtemp/output_file.hpp>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/trace.h"
+#include "radiometric_file/block_readers.h"
+#include "radiometric_file/byte_order.h"
+#include "radiometric_file/byte_source.h"
+#include "radiometric_file/file_layout.h"
+#include "radiometric_file/param_block.h"
+#include "radiometric_file/save_plan.h"
+#include "api/stored_parameters.h"
+#include "temphandler/conversion_outcome.h"
+#include "temphandler/object_para.h"
+#include "temphandler/temp_handler.h"
+
+namespace irtemp {
+
+namespace {
+
+// Hands each trace line, formatted, to the caller's sink.
+class SinkTrace final : public TraceOutput {
+ public:
+  void print(const char* format, va_list args) override {
+    if (!sink) return;
+    char small[256];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) < sizeof small) {
+      sink(std::string(small, static_cast<size_t>(length)));
+      return;
+    }
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, args);
+    text.resize(static_cast<size_t>(length));
+    sink(text);
+  }
+
+  TraceSink sink;
+};
+
+Error damaged(FilePart part, std::string message) {
+  Error e;
+  e.kind = ErrorKind::Damaged;
+  e.part = part;
+  e.message = std::move(message);
+  return e;
+}
+
+Error notRadiometric(std::string message) {
+  Error e;
+  e.kind = ErrorKind::NotRadiometric;
+  e.message = std::move(message);
+  return e;
+}
+
+Error invalidArgument(std::string message) {
+  Error e;
+  e.kind = ErrorKind::InvalidArgument;
+  e.message = std::move(message);
+  return e;
+}
+
+std::string number(int64_t n) { return std::to_string(n); }
+
+bool startsAsJpeg(const std::vector<uint8_t>& b) { return b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
+bool endsAsJpeg(const std::vector<uint8_t>& b) {
+  return b.size() >= 4 && b[b.size() - 2] == 0xFF && b[b.size() - 1] == 0xD9;
+}
+
+// Whether the file holds sound measurement data, by the rule of the header:
+// the same test as the reader's (readRadiometricFrame), each failure named.
+Error checkMeasurementData(const DirectoryRead& d, const std::vector<uint8_t>& bytes) {
+  const int64_t size = d.fileSize;
+  if (size < static_cast<int64_t>(TRAILER_SIZE + DIRECTORY_END)) {
+    if (startsAsJpeg(bytes) && endsAsJpeg(bytes)) return notRadiometric("a JPEG picture without measurement data");
+    return notRadiometric("too short for a radiometric image file (" + number(size) + " bytes)");
+  }
+  const int64_t trailer = d.trailerOffset();
+  const int64_t n = d.jpegLength;
+  if (n < 0 || n > trailer) {
+    if (!startsAsJpeg(bytes)) return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
+    if (endsAsJpeg(bytes)) return notRadiometric("a JPEG picture without measurement data");
+    return damaged(FilePart::Trailer, "damaged trailer: it gives the picture a length of " + number(n) +
+                                          " bytes, outside the file's " + number(size) + " bytes");
+  }
+  if (n + static_cast<int64_t>(FILE_HEADER_SIZE) > trailer) {
+    return damaged(FilePart::Header, "damaged: the file header at " + number(n) + " reaches past the trailer at " +
+                                         number(trailer));
+  }
+  if (!d.directoryInside()) {
+    return damaged(FilePart::Directory, "damaged: the block directory at " + number(n + FILE_HEADER_SIZE) +
+                                            " reaches past the trailer at " + number(trailer));
+  }
+  const int entry = d.radiometricEntry();
+  if (entry == 0) return notRadiometric("the block directory holds no radiometric block");
+  const int64_t pointer = d.directory.entries[entry - 1].pointer;
+  if (!d.frameInside(pointer)) {
+    return damaged(FilePart::RadiometricBlock,
+                   "damaged: the radiometric block of entry " + number(entry) + " at " + number(pointer) + " (" +
+                       number(RADIOMETRIC_FRAME_SIZE) + " bytes) does not lie between the end of the block directory (" +
+                       number(n + DIRECTORY_END) + ") and the trailer (" + number(trailer) + ")");
+  }
+  return Error{};
+}
+
+FileLayout layoutOf(const DirectoryRead& d) {
+  FileLayout layout;
+  layout.fileSize = d.fileSize;
+  layout.jpegLength = d.jpegLength;
+  layout.fileType = d.header.fileType();
+  for (int i = 0; i < BLOCK_DIRECTORY_ENTRIES; ++i) layout.entries[static_cast<size_t>(i)] = d.directory.entries[i];
+  layout.radiometricEntry = d.radiometricEntry();
+  return layout;
+}
+
+}  // namespace
+
+struct RadiometricFile::State {
+  std::vector<uint8_t> bytes;
+  DirectoryRead directory;
+  FileLayout layout;
+  TempHandler calculator;
+  std::vector<uint16_t> ad;
+  Parameters stored;
+  SinkTrace trace;
+};
+
+RadiometricFile::RadiometricFile(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+RadiometricFile::RadiometricFile(RadiometricFile&&) noexcept = default;
+RadiometricFile& RadiometricFile::operator=(RadiometricFile&&) noexcept = default;
+RadiometricFile::~RadiometricFile() = default;
+
+Result<RadiometricFile> RadiometricFile::open(const std::string& path, TraceSink trace) {
+  Result<std::vector<uint8_t>> bytes = readWholeFile(path);
+  if (!bytes) return bytes.error();
+  return fromBytes(std::move(bytes).value(), std::move(trace));
+}
+
+Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size, TraceSink trace) {
+  const uint8_t* begin = static_cast<const uint8_t*>(data);
+  return fromBytes(std::vector<uint8_t>(begin, begin + size), std::move(trace));
+}
+
+Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, TraceSink trace) {
+  std::unique_ptr<State> state(new State);
+  if (!state->calculator.isComplete()) throw std::bad_alloc();
+  state->bytes = std::move(bytes);
+  MemorySource source(state->bytes.data(), state->bytes.size());
+  state->directory = readDirectory(source);
+  if (Error e = checkMeasurementData(state->directory, state->bytes)) return e;
+
+  state->trace.sink = std::move(trace);
+  state->calculator.setTraceOutput(&state->trace);
+  if (readRadiometricFrame(source, &state->calculator) != static_cast<int32_t>(AD_FRAME_BYTES)) {
+    // The check above is the reader's own; only a failed allocation ends here.
+    throw std::bad_alloc();
+  }
+  state->layout = layoutOf(state->directory);
+  state->ad = state->calculator.adFrame();
+  state->stored = storedParametersOf(state->calculator);
+  return RadiometricFile(std::move(state));
+}
+
+void RadiometricFile::setTraceSink(TraceSink trace) { m_state->trace.sink = std::move(trace); }
+
+int RadiometricFile::width() const { return FRAME_WIDTH; }
+int RadiometricFile::height() const { return FRAME_HEIGHT; }
+const std::vector<uint16_t>& RadiometricFile::adFrame() const { return m_state->ad; }
+
+Conversion RadiometricFile::temperatureOf(uint16_t ad) {
+  ConversionOutcome outcome = ConversionOutcome::Ok;
+  const float temp = m_state->calculator.objectTempCached(ad, &outcome);
+  return Conversion{temp, publicOutcome(outcome)};
+}
+
+AdConversion RadiometricFile::adOf(float temp) const {
+  AdConversion c;
+  float pointTemp = 0.0f;
+  c.outcome = m_state->calculator.adConversion(temp, c.ad, pointTemp);
+  return c;
+}
+
+void RadiometricFile::temperaturesOf(const uint16_t* ad, size_t count, float* temps, Outcome* outcomes) {
+  // In pieces, so that neither output needs to be given and the outcomes
+  // are made public without a buffer of the whole count.
+  constexpr size_t PIECE = 4096;
+  float pieceTemps[PIECE];
+  ConversionOutcome pieceOutcomes[PIECE];
+  ConversionTable& table = m_state->calculator.conversionTable();
+  for (size_t done = 0; done < count; done += PIECE) {
+    const size_t n = std::min(PIECE, count - done);
+    table.convert(m_state->calculator, ad + done, n, temps != nullptr ? temps + done : pieceTemps, pieceOutcomes);
+    if (outcomes != nullptr) {
+      for (size_t i = 0; i < n; ++i) outcomes[done + i] = publicOutcome(pieceOutcomes[i]);
+    }
+  }
+}
+
+void RadiometricFile::adsOf(const float* temps, size_t count, uint16_t* ad, AdOutcome* outcomes) const {
+  for (size_t i = 0; i < count; ++i) {
+    const AdConversion c = adOf(temps[i]);
+    if (ad != nullptr) ad[i] = c.ad;
+    if (outcomes != nullptr) outcomes[i] = c.outcome;
+  }
+}
+
+TemperatureFrame RadiometricFile::temperatures() {
+  TemperatureFrame frame;
+  frame.width = FRAME_WIDTH;
+  frame.height = FRAME_HEIGHT;
+  frame.temps.resize(FRAME_PIXELS);
+  frame.outcomes.resize(FRAME_PIXELS);
+  temperaturesOf(m_state->ad.data(), FRAME_PIXELS, frame.temps.data(), frame.outcomes.data());
+  return frame;
+}
+
+Result<Pixel> RadiometricFile::pixel(int x, int y) {
+  if (x < 0 || x >= FRAME_WIDTH || y < 0 || y >= FRAME_HEIGHT) {
+    return invalidArgument("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                           ") lies outside the frame: x runs 0 to " + std::to_string(FRAME_WIDTH - 1) +
+                           ", y 0 to " + std::to_string(FRAME_HEIGHT - 1));
+  }
+  Pixel p;
+  p.x = x;
+  p.y = y;
+  p.ad = m_state->ad[static_cast<size_t>(y) * FRAME_WIDTH + static_cast<size_t>(x)];
+  p.conversion = temperatureOf(p.ad);
+  return p;
+}
+
+Parameters RadiometricFile::storedParameters() const { return m_state->stored; }
+
+Parameters RadiometricFile::parameters() const {
+  const TempHandler& c = m_state->calculator;
+  Parameters p;
+  const ObjectPara object = c.objectPara();
+  p.emissivity = object.emissivity;
+  p.distance = object.distance;
+  p.offset = object.tempOffset;
+  p.ambient = c.envTemp();
+  p.humidity = c.humidity();
+  p.reflected = c.reflectTemp();
+  p.reserved1 = c.irPara().reserved1;
+  p.reserved2 = c.irPara().reserved2;
+  return p;
+}
+
+std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
+  std::vector<Refusal> refused = refusedParameters(p);
+  if (!refused.empty()) return refused;
+  // The order and the setters of setIRParaSetup, so that the conversions
+  // give the same bits as the C exports after the same values.
+  TempHandler& c = m_state->calculator;
+  IRParaSetup& record = c.irPara();
+  record.emissivity = p.emissivity;
+  record.envTemp = p.ambient;
+  record.humidity = p.humidity;
+  record.reflectTemp = p.reflected;
+  record.distance = p.distance;
+  record.tempOffset = p.offset;
+  record.reserved1 = p.reserved1;
+  record.reserved2 = p.reserved2;
+  ObjectPara object;
+  object.emissivity = p.emissivity;
+  object.distance = p.distance;
+  object.tempOffset = p.offset;
+  c.setObjectPara(object);
+  c.setEnvTemp(p.ambient);
+  c.setReflectTemp(p.reflected);
+  c.setHumidity(p.humidity);
+  return refused;
+}
+
+CalibrationCurve RadiometricFile::curve() const { return m_state->calculator.curve(); }
+float RadiometricFile::shutterTemperature() const { return m_state->calculator.loadedShutterTemp(); }
+float RadiometricFile::shutterShift() const { return m_state->calculator.shutterDeltaAD(); }
+
+std::optional<int32_t> RadiometricFile::storedShutterShift() const {
+  const uint16_t word = readLE16(m_state->calculator.paramBlock() + ParamBlock::SHUTTER_SHIFT);
+  if (word == 0) return std::nullopt;
+  return static_cast<int32_t>(word) - 10000;
+}
+
+const FileLayout& RadiometricFile::layout() const { return m_state->layout; }
+const std::vector<uint8_t>& RadiometricFile::bytes() const { return m_state->bytes; }
+
+std::vector<uint8_t> RadiometricFile::jpeg() const {
+  const auto begin = m_state->bytes.begin();
+  return std::vector<uint8_t>(begin, begin + m_state->directory.jpegLength);
+}
+
+namespace {
+
+std::optional<std::vector<uint8_t>> blockOf(const DirectoryRead& d, const std::vector<uint8_t>& bytes, int32_t type) {
+  const int i = d.lastEntryOfType(type);
+  if (i == 0) return std::nullopt;
+  const BlockEntry& e = d.directory.entries[i - 1];
+  if (!d.blockInside(e)) return std::nullopt;
+  const auto begin = bytes.begin() + e.pointer;
+  return std::vector<uint8_t>(begin, begin + e.length);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> RadiometricFile::userData() const {
+  return blockOf(m_state->directory, m_state->bytes, BLOCK_USERDATA);
+}
+
+std::optional<std::vector<uint8_t>> RadiometricFile::extraBlock() const {
+  return blockOf(m_state->directory, m_state->bytes, BLOCK_EXTRA);
+}
+
+Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& options) const {
+  const State& s = *m_state;
+  const std::vector<uint8_t> oldJpeg = jpeg();
+  const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
+  const bool newUserData = options.userData && options.userData != userData();
+  const bool newParameters = options.parameters && !sameStoredParameters(*options.parameters, s.stored);
+  if (!newJpeg && !newUserData && !newParameters) return s.bytes;
+
+  // The block as the copy's parameter block will hold it, checked before
+  // anything is laid out.
+  std::vector<uint8_t> paramBlock(s.calculator.paramBlock(), s.calculator.paramBlock() + PARAM_BLOCK_SIZE);
+  if (newParameters) {
+    if (Error e = storeParameters(*options.parameters, paramBlock.data())) return e;
+  }
+
+  const std::vector<uint8_t>& picture = newJpeg ? *options.jpeg : oldJpeg;
+  const std::vector<uint8_t> noUserData;
+  const std::vector<uint8_t>& user = newUserData ? *options.userData : noUserData;
+  if (picture.size() > static_cast<size_t>(INT32_MAX) || user.size() > static_cast<size_t>(INT32_MAX)) {
+    return invalidArgument("a picture or user data of more than 2 GB do not fit a radiometric file");
+  }
+  SaveRequest request;
+  request.jpegLength = static_cast<int32_t>(picture.size());
+  request.newUserData = newUserData;
+  request.userLength = static_cast<int32_t>(user.size());
+  request.slotRule = UserDataSlot::OldUserData;
+  MemorySource source(s.bytes.data(), s.bytes.size());
+  SavePlan plan;
+  switch (planSave(source, request, &plan)) {
+    case PlanResult::Ok: break;
+    case PlanResult::Damaged:
+      return damaged(FilePart::Directory, "damaged: a block of the directory does not lie inside the file");
+    case PlanResult::NoUserDataSlot: {
+      Error e;
+      e.kind = ErrorKind::NotStorable;
+      e.message = "the block directory has no empty entry for user data";
+      return e;
+    }
+    case PlanResult::TooLarge:
+      return invalidArgument("the copy would be larger than the 2 GB that a radiometric file can hold");
+  }
+
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(plan.newFileSize));
+  out.insert(out.end(), picture.begin(), picture.end());
+  out.insert(out.end(), s.directory.header.bytes, s.directory.header.bytes + FILE_HEADER_SIZE);
+  out.resize(out.size() + BLOCK_DIRECTORY_SIZE, 0);
+  const int radiometric = s.directory.radiometricEntry();
+  for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
+    BlockEntry e = s.directory.directory.entries[i - 1];
+    const size_t at = out.size();
+    if (i == plan.userSlot) {
+      e.type = BLOCK_USERDATA;
+      e.length = static_cast<int32_t>(user.size());
+      out.insert(out.end(), user.begin(), user.end());
+    } else if (plan.copies(i)) {
+      const auto begin = s.bytes.begin() + e.pointer;
+      out.insert(out.end(), begin, begin + e.length);
+      if (i == radiometric && newParameters) std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + at);
+    } else {
+      continue;  // the slot stays empty
+    }
+    e.pointer = static_cast<int32_t>(at);
+    encodeBlockEntry(e, out.data() + blockEntryOffset(request.jpegLength, i));
+  }
+  uint8_t trailer[TRAILER_SIZE];
+  writeLE32(trailer, static_cast<uint32_t>(request.jpegLength));
+  out.insert(out.end(), trailer, trailer + TRAILER_SIZE);
+  return out;
+}
+
+Error RadiometricFile::saveAs(const std::string& path, const SaveOptions& options) const {
+  Result<std::vector<uint8_t>> copy = copyBytes(options);
+  if (!copy) return copy.error();
+  return writeFileAtomically(path, copy->data(), copy->size());
+}
+
+}  // namespace irtemp

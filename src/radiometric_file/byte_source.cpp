@@ -1,0 +1,50 @@
+#include "radiometric_file/byte_source.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/platform_file.h"
+
+namespace irtemp {
+
+int64_t MemorySource::readAt(int64_t offset, uint8_t* buffer, size_t count) {
+  if (offset < 0) return -1;
+  if (static_cast<uint64_t>(offset) >= m_size) return 0;
+  const size_t available = m_size - static_cast<size_t>(offset);
+  const size_t n = std::min(count, available);
+  std::memcpy(buffer, m_data + offset, n);
+  return static_cast<int64_t>(n);
+}
+
+int64_t DescriptorSource::size() {
+  if (m_size == -2) m_size = seekTo(m_fd, 0, SEEK_FROM_END);
+  return m_size;
+}
+
+int64_t DescriptorSource::readAt(int64_t offset, uint8_t* buffer, size_t count) {
+  if (offset < 0) return -1;
+  if (!m_tailRead) {
+    m_tailRead = true;
+    const int64_t total = size();
+    if (total > 0) {
+      const int64_t length = std::min<int64_t>(total, static_cast<int64_t>(TAIL_BYTES));
+      m_tailOffset = total - length;
+      m_tail.resize(static_cast<size_t>(length));
+      if (seekTo(m_fd, m_tailOffset, SEEK_FROM_START) != m_tailOffset ||
+          readFully(m_fd, m_tail.data(), m_tail.size()) != m_tail.size()) {
+        m_tail.clear();  // the file changed under us: read every block directly
+      }
+    }
+  }
+  const int64_t tailEnd = m_tailOffset + static_cast<int64_t>(m_tail.size());
+  if (!m_tail.empty() && offset >= m_tailOffset && offset <= tailEnd &&
+      (offset + static_cast<int64_t>(count) <= tailEnd || tailEnd == m_size)) {
+    const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), tailEnd - offset));
+    std::memcpy(buffer, m_tail.data() + (offset - m_tailOffset), n);
+    return static_cast<int64_t>(n);
+  }
+  if (seekTo(m_fd, offset, SEEK_FROM_START) != offset) return -1;
+  return static_cast<int64_t>(readFully(m_fd, buffer, count));
+}
+
+}  // namespace irtemp
