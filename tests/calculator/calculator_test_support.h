@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,27 @@ inline ::testing::AssertionResult showsDigits(float actual, const char* quoted) 
   char text[64];
   std::snprintf(text, sizeof text, "%.9g", static_cast<double>(actual));
   return ::testing::AssertionFailure() << text << " does not show " << quoted;
+}
+
+// A trace output that keeps the text of every line printed to it.
+class TraceRecorder final : public TraceOutput {
+ public:
+  void print(const char* format, va_list args) override {
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    text += line;
+  }
+  std::string text;
+};
+
+// The trace lines that the calculator prints while the action runs.
+inline std::string captureTrace(DetectorCalibration& calc, const std::function<void()>& action) {
+  TraceRecorder recorder;
+  TraceOutput* const before = calc.traceOutput();
+  calc.setTraceOutput(&recorder);
+  action();
+  calc.setTraceOutput(before);
+  return recorder.text;
 }
 
 // Everything that the action writes to standard output.

@@ -290,7 +290,7 @@ TEST(CurveInstallation, MakesTemp2TheReferenceAndClearsTheDifference) {
 
 TEST(CurveInstallation, PrintsTheTemperaturesThenTheNewShift) {
   TempHandler calc;
-  const std::string out = captureStdout([&] { calc.loadCurve(threePointCurve()); });
+  const std::string out = captureTrace(calc, [&] { calc.loadCurve(threePointCurve()); });
   EXPECT_EQ(out,
             "=========temp0:30.000000 temp1:30.000000 temp2:30.000000\n"
             "shutterTemp:30.000000 m_shutterDeltaAD:-12739.511719\n");
@@ -301,7 +301,7 @@ TEST(CurveInstallation, PrintsEachTemperatureInItsPlace) {
   calc.setCurveTemp0(1.5f);
   calc.setCurveTemp2(2.5f, true);
   calc.setShutterTemp(25.0f);
-  const std::string out = captureStdout([&] { calc.loadCurve(threePointCurve()); });
+  const std::string out = captureTrace(calc, [&] { calc.loadCurve(threePointCurve()); });
   EXPECT_EQ(out,
             "=========temp0:1.500000 temp1:25.000000 temp2:2.500000\n"
             "shutterTemp:25.000000 m_shutterDeltaAD:-13768.000000\n");
@@ -311,7 +311,7 @@ TEST(CurveInstallation, SetTemp0StoresTheValueAndNothingElse) {
   TempHandler calc;
   calc.loadCurve(threePointCurve());
   const float shift = calc.shutterDeltaAD();
-  const std::string out = captureStdout([&] { EXPECT_TRUE(calc.setTemp0(-3.0f)); });
+  const std::string out = captureTrace(calc, [&] { EXPECT_TRUE(calc.setTemp0(-3.0f)); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(calc.curve().temp0, -3.0f);
   EXPECT_EQ(calc.shutterDeltaAD(), shift);

@@ -89,7 +89,7 @@ TEST(ObjectPara, RefusalChangesNothingAndPrintsNothing) {
   const float tau = calc.transmittance();
   const TempResult before = calc.tempFromAD(2000);
   const uint64_t generation = calc.conversionGeneration();
-  const std::string out = captureStdout([&] { EXPECT_FALSE(calc.setObjectPara(objectPara(1.5f, 10.0f, 0.0f))); });
+  const std::string out = captureTrace(calc, [&] { EXPECT_FALSE(calc.setObjectPara(objectPara(1.5f, 10.0f, 0.0f))); });
   EXPECT_EQ(out, "");
   expectObjectPara(calc, objectPara(0.95f, 5.0f, 0.0f));
   EXPECT_EQ(calc.transmittance(), tau);
@@ -165,7 +165,7 @@ TEST(ReflectedTemperature, IsStoredAndReadByTheConversionsOnly) {
   calc.setShutterDeltaAD(0);
   const float tau = calc.transmittance();
   const TempResult before = calc.tempFromAD(3000);
-  const std::string out = captureStdout([&] { calc.setReflectTemp(-20.0f); });
+  const std::string out = captureTrace(calc, [&] { calc.setReflectTemp(-20.0f); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(calc.reflectTemp(), -20.0f);
   EXPECT_EQ(calc.transmittance(), tau);
@@ -177,7 +177,7 @@ TEST(ReflectedTemperature, IsStoredAndReadByTheConversionsOnly) {
 TEST(ShutterTemperature, ApplyingItRecomputesTheShift) {
   TempHandler calc;
   calc.loadCurve(threePointCurve());
-  const std::string out = captureStdout([&] { calc.applyShutterTemp(35.0f); });
+  const std::string out = captureTrace(calc, [&] { calc.applyShutterTemp(35.0f); });
   EXPECT_EQ(calc.shutterTemp(), 35.0f);
   EXPECT_EQ(calc.curve().temp1, 35.0f);
   EXPECT_EQ(calc.shutterDeltaAD(), static_cast<float>(calc.relativeAD(35.0f)));
@@ -213,7 +213,7 @@ TEST(LoaderSetters, KeepEachValueAndApplyIt) {
   calc.loadHumidity(0.5f);
   calc.loadReflectTemp(-3.5f);
   ASSERT_TRUE(calc.setObjectPara(objectPara(0.95f, 100.0f, 0.0f)));
-  const std::string out = captureStdout([&] { calc.loadShutterTemp(25.0f); });
+  const std::string out = captureTrace(calc, [&] { calc.loadShutterTemp(25.0f); });
   EXPECT_EQ(calc.loadedEnvTemp(), 20.0f);
   EXPECT_EQ(calc.envTemp(), 20.0f);
   EXPECT_EQ(calc.loadedHumidity(), 0.5f);

@@ -65,7 +65,7 @@ TEST_P(IdentityBalance, KeepsTheCurveTemperatureInsideTheRange) {
   const std::optional<uint16_t> ad = reachCurveTemp(calc, c.curveTemp);
   ASSERT_TRUE(ad.has_value()) << "no AD value gives the curve temperature " << c.curveTemp;
   TempResult r;
-  const std::string out = captureStdout([&] { r = calc.tempFromAD(*ad); });
+  const std::string out = captureTrace(calc, [&] { r = calc.tempFromAD(*ad); });
   EXPECT_EQ(statusOf(r), c.status);
   EXPECT_EQ(r.temp, c.temp);
   EXPECT_EQ(r.ad, *ad);
@@ -99,11 +99,11 @@ TEST_F(Conversion, TheTwoOutOfRangeTracesNameDifferentLines) {
   setObject(1.0f, 0.0f);
   const std::optional<uint16_t> low = reachCurveTemp(calc, -60.5f);
   ASSERT_TRUE(low.has_value());
-  const std::string below = captureStdout([&] { calc.tempFromAD(*low); });
+  const std::string below = captureTrace(calc, [&] { calc.tempFromAD(*low); });
   const std::optional<uint16_t> high = reachCurveTemp(calc, 3999.5f);
   ASSERT_TRUE(high.has_value());
   setObject(1.0f, 1.0f);
-  const std::string above = captureStdout([&] { calc.tempFromAD(*high); });
+  const std::string above = captureTrace(calc, [&] { calc.tempFromAD(*high); });
   ASSERT_TRUE(isOutOfRangeTrace(below)) << below;
   ASSERT_TRUE(isOutOfRangeTrace(above)) << above;
   EXPECT_NE(below, above);
@@ -187,7 +187,7 @@ TEST_P(LowEmissivity, DecidesOnTheSignOfTheBalanceFirst) {
   const std::optional<uint16_t> ad = reachCurveTemp(calc, c.curveTemp);
   ASSERT_TRUE(ad.has_value());
   TempResult r;
-  const std::string out = captureStdout([&] { r = calc.tempFromAD(*ad); });
+  const std::string out = captureTrace(calc, [&] { r = calc.tempFromAD(*ad); });
   EXPECT_EQ(statusOf(r), c.status);
   EXPECT_EQ(out.empty(), !c.traced) << out;
   if (statusOf(r) != "OK") {

@@ -12,7 +12,7 @@ namespace {
 
 TEST(ShutterShift, DefaultCurveAtThirtyDegrees) {
   TempHandler calc;
-  const std::string out = captureStdout([&] { EXPECT_TRUE(calc.updateShutterDeltaAD()); });
+  const std::string out = captureTrace(calc, [&] { EXPECT_TRUE(calc.updateShutterDeltaAD()); });
   EXPECT_EQ(calc.shutterDeltaAD(), -30785.146484375f);
   EXPECT_EQ(out, "shutterTemp:30.000000 m_shutterDeltaAD:-30785.146484\n");
 }
@@ -31,7 +31,7 @@ TEST_P(ThreePointCurveShutter, StoresTheRelativeAdOfTheShutterTemperature) {
   const ShutterCase& c = GetParam();
   TempHandler calc;
   calc.loadCurve(threePointCurve());
-  const std::string out = captureStdout([&] { EXPECT_TRUE(calc.setShutterTemp(c.shutterTemp)); });
+  const std::string out = captureTrace(calc, [&] { EXPECT_TRUE(calc.setShutterTemp(c.shutterTemp)); });
   EXPECT_EQ(calc.shutterDeltaAD(), c.shift);
   EXPECT_EQ(calc.curve().temp1, c.shutterTemp);
   EXPECT_EQ(out, c.trace);
@@ -98,7 +98,7 @@ TEST(ShutterShift, StoredShiftReplacesTheComputedOneSilently) {
   TempHandler calc;
   calc.loadCurve(threePointCurve());
   calc.setShutterTemp(25.0f);
-  const std::string out = captureStdout([&] { calc.setShutterDeltaAD(-10); });
+  const std::string out = captureTrace(calc, [&] { calc.setShutterDeltaAD(-10); });
   EXPECT_EQ(out, "");
   EXPECT_EQ(calc.shutterDeltaAD(), -10.0f);
   EXPECT_EQ(calc.curve().temp1, 25.0f);
@@ -121,7 +121,7 @@ TEST(ReferenceDifference, FollowsTemp2WhileTheReferenceStays) {
   calc.loadCurve(threePointCurve());
   ASSERT_EQ(calc.refTemp(), 30.0f);
   ASSERT_EQ(calc.refDeltaAD(), 0.0f);
-  const std::string out = captureStdout([&] { EXPECT_TRUE(calc.setTemp2(35.0f, false)); });
+  const std::string out = captureTrace(calc, [&] { EXPECT_TRUE(calc.setTemp2(35.0f, false)); });
   EXPECT_EQ(out, "");
   EXPECT_TRUE(showsDigits(calc.refDeltaAD(), "582.6258"));
   EXPECT_EQ(calc.refTemp(), 30.0f);

@@ -1,5 +1,7 @@
 #include "capi_support.h"
 
+#include "platform/trace.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -147,6 +149,8 @@ std::vector<uint8_t> pictureBytes(size_t length, uint8_t seed) {
 }
 
 ReferenceCalculator::ReferenceCalculator(const irtemp::ParamBlockValues& values) {
+  // Prints where the exports print, so that its lines can stand beside theirs.
+  handler.setTraceOutput(irtemp::standardOutputTrace());
   const std::vector<uint8_t> block = irtemp::encodeParamBlock(values);
   std::memcpy(handler.paramBlock(), block.data(), block.size());
   TraceCapture capture;

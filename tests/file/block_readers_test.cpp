@@ -50,6 +50,10 @@ ReadRun capture(const std::function<int32_t()>& read) {
 
 class BlockReaderTest : public testing::Test {
  protected:
+  // The readers print through the calculator: here on standard output, as
+  // for the C exports.
+  BlockReaderTest() { calculator.setTraceOutput(standardOutputTrace()); }
+
   ReadRun readFrame(const std::vector<uint8_t>& file) {
     ReadDescriptor fd(dir.write("frame.bin", file));
     return capture([&] { return readRadiometricFrame(fd.fd(), &calculator); });
@@ -123,10 +127,11 @@ TEST_F(BlockReaderTest, FrameTakesTheLastRadiometricEntryAndPassesOverEmptyOnes)
   EXPECT_TRUE(adFrameEquals(adPattern(3)));
 }
 
-TEST_F(BlockReaderTest, FrameReadsTheTrailerAsASignedWord) {
+TEST_F(BlockReaderTest, FrameReadsTheTrailerAsASignedWordAndRefusesANegativeOne) {
   // Trailer -1: the directory is looked for at -1 + 160 inside the picture,
   // where an entry points at the real frame. Read unsigned, the trailer would
-  // send the reader 4 GiB past the end.
+  // send the reader 4 GiB past the end; read signed it places the header in
+  // front of the file, where no measurement data can be, and nothing loads.
   RadiometricFileBuilder builder;
   std::vector<uint8_t> jpeg(600, 0xFF);
   jpeg[1] = 0xD8;
@@ -139,11 +144,11 @@ TEST_F(BlockReaderTest, FrameReadsTheTrailerAsASignedWord) {
   const ReadRun run = readFrame(builder.build());
 
   const std::vector<std::string> lines = splitLines(run.trace);
-  ASSERT_GE(lines.size(), 17u);
+  ASSERT_EQ(lines.size(), 17u);
   EXPECT_EQ(lines[0], "index:1 ret:16 type:0 pointer:1016[3f8] length:40192[9d00] \n");
   EXPECT_EQ(lines[16], "offset:1016 sizeof:16\n");
-  EXPECT_EQ(run.ret, 38400);
-  EXPECT_EQ(calculator.envTemp(), 35.0f);
+  EXPECT_EQ(run.ret, -1);
+  EXPECT_EQ(calculator.envTemp(), 25.0f);
 }
 
 TEST_F(BlockReaderTest, FrameRefusesADirectoryWithoutRadiometricBlock) {
@@ -166,11 +171,11 @@ TEST_F(BlockReaderTest, FrameRefusesADirectoryWithoutRadiometricBlock) {
                           [](uint8_t b) { return b == 0; }));
 }
 
-TEST_F(BlockReaderTest, FrameCutShortLeavesTheRestOfTheBuffersZero) {
+TEST_F(BlockReaderTest, FrameCutShortIsRefusedAndLoadsNothing) {
   // The entry promises a whole frame, the file ends 100 bytes into the AD
-  // values (then comes the trailer, read as AD data too).
-  const std::vector<uint16_t> ad = adPattern(9);
-  std::vector<uint8_t> frame = encodeRadiometricFrame(ParamBlockValues{}, ad);
+  // values: the frame would take the trailer and bytes past the end as AD
+  // values, so nothing is loaded, not even the parameter block.
+  std::vector<uint8_t> frame = encodeRadiometricFrame(valuesWithEnvWord(1350), adPattern(9));
   frame.resize(1792 + 100);
   RadiometricFileBuilder builder;
   builder.addBlock(1, BLOCK_RADIOMETRIC, frame);
@@ -179,10 +184,10 @@ TEST_F(BlockReaderTest, FrameCutShortLeavesTheRestOfTheBuffersZero) {
   builder.setEntry(1, entry);
   const ReadRun run = readFrame(builder.build());
 
-  EXPECT_EQ(run.ret, 104);
-  for (size_t i = 0; i < 50; ++i) ASSERT_EQ(calculator.adValue(i), ad[i]) << i;
-  EXPECT_EQ(calculator.adValue(50), 4);  // the trailer: N = 4
-  for (size_t i = 52; i < FRAME_PIXELS; ++i) ASSERT_EQ(calculator.adValue(i), 0) << i;
+  EXPECT_EQ(run.ret, -1);
+  EXPECT_EQ(splitLines(run.trace).size(), 17u);  // the directory and the offset line only
+  EXPECT_EQ(calculator.envTemp(), 25.0f);
+  for (size_t i = 0; i < FRAME_PIXELS; ++i) ASSERT_EQ(calculator.adValue(i), 0) << i;
 }
 
 TEST_F(BlockReaderTest, FrameDirectoryCutShortDecodesTheMissingBytesAsZero) {
@@ -229,9 +234,21 @@ std::vector<uint8_t> standardWithTrailer(int32_t trailer) {
   return standardRadiometricFile(ParamBlockValues{}, adPattern(1)).setTrailer(trailer).build();
 }
 
+// A sound file (picture of 4 bytes, directory ending at 420, one frame) with
+// its radiometric entry pointing at pointer, padded behind the frame by pad
+// bytes: the frame may start anywhere from 420 and must end by the trailer.
+std::vector<uint8_t> framePointedAt(int32_t pointer, size_t pad) {
+  RadiometricFileBuilder builder = standardRadiometricFile(ParamBlockValues{}, adPattern(1));
+  builder.appendBytes(std::vector<uint8_t>(pad, 0x77));
+  BlockEntry entry = builder.entry(1);
+  entry.pointer = pointer;
+  builder.setEntry(1, entry);
+  return builder.build();
+}
+
 class BlockReaderDamaged : public BlockReaderTest, public testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(BlockReaderDamaged, FrameReaderSurvives) {
+TEST_P(BlockReaderDamaged, FrameReaderLoadsOnlyAFrameBetweenDirectoryAndTrailer) {
   const DamagedFile& c = GetParam();
   const ReadRun run = readFrame(c.make());
   EXPECT_EQ(run.ret, c.ret);
@@ -249,13 +266,18 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedFile{"TrailerPastTheEnd", [] { return standardWithTrailer(INT32_MAX); }, -1, false},
                     DamagedFile{"TrailerMostNegative", [] { return standardWithTrailer(INT32_MIN); }, -1, false},
                     DamagedFile{"TrailerNegative", [] { return standardWithTrailer(-1000); }, -1, false},
-                    // The parameter block cannot be read at -100, the AD values at -100 + 1792 can.
-                    DamagedFile{"PointerNegative", [] { return withRadiometricPointer(-100); }, 732, true},
-                    DamagedFile{"PointerMostNegative", [] { return withRadiometricPointer(INT32_MIN); }, -1, true},
-                    DamagedFile{"PointerPastTheEnd", [] { return withRadiometricPointer(1 << 20); }, 0, true},
-                    DamagedFile{"PointerAtTheTop", [] { return withRadiometricPointer(INT32_MAX); }, 0, true},
-                    DamagedFile{"PointerNearTheEnd", [] { return withRadiometricPointer(2000); }, 0, true},
-                    DamagedFile{"FrameCutByTheEnd", [] { return withRadiometricPointer(420); }, 212, true}),
+                    DamagedFile{"PointerNegative", [] { return withRadiometricPointer(-100); }, -1, false},
+                    DamagedFile{"PointerMinusOne", [] { return withRadiometricPointer(-1); }, -1, false},
+                    DamagedFile{"PointerMostNegative", [] { return withRadiometricPointer(INT32_MIN); }, -1, false},
+                    DamagedFile{"PointerPastTheEnd", [] { return withRadiometricPointer(1 << 20); }, -1, false},
+                    DamagedFile{"PointerAtTheTop", [] { return withRadiometricPointer(INT32_MAX); }, -1, false},
+                    DamagedFile{"PointerNearTheEnd", [] { return withRadiometricPointer(2000); }, -1, false},
+                    DamagedFile{"FrameCutByTheEnd", [] { return withRadiometricPointer(420); }, -1, false},
+                    DamagedFile{"FrameRightBehindTheDirectory", [] { return framePointedAt(420, 0); }, 38400, true},
+                    DamagedFile{"FrameInsideTheDirectory", [] { return framePointedAt(419, 1); }, -1, false},
+                    DamagedFile{"FrameEndingAtTheTrailer", [] { return framePointedAt(421, 1); }, 38400, true},
+                    DamagedFile{"FrameReachingIntoTheTrailer", [] { return framePointedAt(421, 0); }, -1, false},
+                    DamagedFile{"FrameInTheHeader", [] { return framePointedAt(4, 0); }, -1, false}),
     [](const testing::TestParamInfo<DamagedFile>& info) { return std::string(info.param.name); });
 
 TEST_F(BlockReaderTest, FrameRefusesANullCalculator) {

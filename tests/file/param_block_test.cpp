@@ -8,6 +8,7 @@
 #include "file_fixture.h"
 #include "radiometric_file/param_block.h"
 #include "radiometric_file/radiometric_file_builder.h"
+#include "platform/trace.h"
 #include "temphandler/temp_handler.h"
 
 namespace irtemp {
@@ -22,6 +23,7 @@ struct Load {
 Load loadBlock(TempHandler& calculator, const ParamBlockValues& values, int32_t length = 1792) {
   const std::vector<uint8_t> block = encodeParamBlock(values);
   std::memcpy(calculator.paramBlock(), block.data(), block.size());
+  calculator.setTraceOutput(standardOutputTrace());
   testing::internal::CaptureStdout();
   const int32_t result = loadParamBlock(&calculator, length);
   std::fflush(stdout);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/trace.h"
 #include "temphandler/temp_handler.h"
 
 namespace irtemp {
@@ -56,6 +57,7 @@ void expectTableMatchesEveryValue(TempHandler& h) {
 class ConversionTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    h.setTraceOutput(standardOutputTrace());
     ::testing::internal::CaptureStdout();
     h.loadCurve(risingCurve());
     h.applyShutterTemp(28.0f);

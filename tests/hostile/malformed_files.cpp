@@ -110,15 +110,6 @@ ParamBlockValues unshifted(ParamBlockValues v) {
   return v;
 }
 
-// A parameter block of zeros in every field.
-ParamBlockValues zeroValues() {
-  ParamBlockValues v = irtemp::zeroMeasurementFields();
-  v.curvePointCount = 0;
-  v.curveAD.fill(0);
-  v.curveTemp.fill(0);
-  return v;
-}
-
 // Every field at its largest encoding: the block of all 0xFF bytes, decoded,
 // with the point count cut to the 60 points that the arrays hold.
 ParamBlockValues allOnesDecoded() {
@@ -180,28 +171,27 @@ std::vector<MalformedFile> malformedFiles() {
   files.push_back(refused("trailer_past_the_end", withTrailer(soundSize())));
   files.push_back(refused("trailer_into_itself", withTrailer(soundSize() - 2)));
 
-  // Cut directories. Cut inside the first type, the trailer's bytes make the
-  // type non-zero; cut inside the first length, they make the length
-  // non-zero, and the intact pointer still leads to the frame.
+  // Cut directories. Their frame lies in the picture, in front of the
+  // directory: whatever the cut makes of the first entry, no frame lies
+  // between the directory and the trailer.
   files.push_back(refused("directory_cut_in_first_type", withDirectoryCutAfter(2)));
-  files.push_back(like("directory_cut_in_first_length", withDirectoryCutAfter(8)));
-  files.push_back(like("directory_cut_after_first_entry", withDirectoryCutAfter(16)));
+  files.push_back(refused("directory_cut_in_first_length", withDirectoryCutAfter(8)));
+  files.push_back(refused("directory_cut_after_first_entry", withDirectoryCutAfter(16)));
 
-  // Cut radiometric blocks: a whole parameter block measures; one cut short
-  // keeps its parameters (bytes 37 ... 93) but loses the curve behind them.
-  files.push_back(like("block_cut_in_ad_values", withBlockCutAt(PARAM_BYTES + 100)));
-  files.push_back(like("block_without_ad_values", withBlockCutAt(PARAM_BYTES, static_cast<int32_t>(PARAM_BYTES))));
-  files.push_back(nothing("block_cut_in_param_block", withBlockCutAt(1000), soundValues()));
+  // Cut radiometric blocks: the frame would take the trailer and bytes past
+  // the end of the file as parameters or AD values.
+  files.push_back(refused("block_cut_in_ad_values", withBlockCutAt(PARAM_BYTES + 100)));
+  files.push_back(refused("block_without_ad_values", withBlockCutAt(PARAM_BYTES, static_cast<int32_t>(PARAM_BYTES))));
+  files.push_back(refused("block_cut_in_param_block", withBlockCutAt(1000)));
 
-  // Block pointers outside the file: a parameter block that cannot be read
-  // loads as zeros; when not even the AD values behind it have a position in
-  // the file, the file is refused.
-  files.push_back(nothing("block_pointer_minus_one", withBlockPointer(-1), zeroValues()));
-  files.push_back(nothing("block_pointer_negative", withBlockPointer(-100), zeroValues()));
+  // Block pointers outside the file, whether the parameter block or only the
+  // AD values behind it could be positioned.
+  files.push_back(refused("block_pointer_minus_one", withBlockPointer(-1)));
+  files.push_back(refused("block_pointer_negative", withBlockPointer(-100)));
   files.push_back(refused("block_pointer_before_the_frame", withBlockPointer(-1793)));
   files.push_back(refused("block_pointer_most_negative", withBlockPointer(INT32_MIN)));
-  files.push_back(nothing("block_pointer_past_the_end", withBlockPointer(soundSize() + 1000), zeroValues()));
-  files.push_back(nothing("block_pointer_at_the_top", withBlockPointer(INT32_MAX), zeroValues()));
+  files.push_back(refused("block_pointer_past_the_end", withBlockPointer(soundSize() + 1000)));
+  files.push_back(refused("block_pointer_at_the_top", withBlockPointer(INT32_MAX)));
 
   // Damaged lengths: the reader takes a frame at the pointer whatever the
   // radiometric length says, and no other block is read when opening.
