@@ -35,6 +35,22 @@
 #define IRTEMP_API
 #endif
 
+/*
+ * The special results of the exports. Each can also be an ordinary result
+ * (-1.0 C is a temperature, 65535 an AD value): the trace lines tell which.
+ */
+#define IRTEMP_CLOSE_NOT_OPEN (-1)           /* FPGA_close: the handle is not open */
+#define IRTEMP_TEMP_NO_HANDLE (-1.0f)        /* getSpotTemp: NULL or unknown handle */
+#define IRTEMP_TEMP_BELOW_CURVE (-4001.0f)   /* getSpotTemp: AD value below the curve */
+#define IRTEMP_TEMP_ABOVE_CURVE (4001.0f)    /* getSpotTemp: AD value above the curve */
+#define IRTEMP_AD_NO_HANDLE 65535u           /* getAD: NULL or unknown handle */
+#define IRTEMP_AD_OUT_OF_RANGE 0u            /* getAD: below -60 C, above 4000 C, not a number */
+#define IRTEMP_AD_BELOW_CURVE 61535u         /* getAD: below the curve (-4001 in 16 bits) */
+#define IRTEMP_AD_ABOVE_CURVE 4001u          /* getAD: above the curve */
+#define IRTEMP_SAVE_DONE 0                   /* saveas: the file was written */
+#define IRTEMP_SAVE_FAILED (-1)              /* saveas: refused or failed; nothing written */
+#define IRTEMP_SAVE_OUT_OF_MEMORY 3          /* saveas: no memory for copying a block */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -58,19 +74,27 @@ typedef struct IRParaSetup {
  * Opens a radiometric image file and loads its calibration curve and
  * measurement parameters. Opening a name that is already open returns the
  * same handle (one handle per name; the first FPGA_close ends it for all).
- * Returns NULL when the file cannot be opened, is not a radiometric file
- * (no radiometric block), name is NULL, or memory runs out.
+ * Returns NULL when the file cannot be opened, name is NULL, memory runs
+ * out, or the file has no sound radiometric frame: its directory holds no
+ * radiometric block (type 0, length not 0), or the 40192 bytes read from the
+ * last such block's pointer (parameter block and AD frame) do not lie wholly
+ * between the end of the block directory and the trailer:
+ * N + 416 <= pointer and pointer + 40192 <= file size - 4, with N the
+ * trailer (at least 0), whatever the block's length says. A file cut short
+ * is thus refused, never measured with bytes of its picture.
  * Prints the open, directory and loading trace lines; a NULL name prints
  * "fpga_open:(null) " and nothing else.
  */
 IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name);
 
-/* Closes a handle. Returns 0, or -1 (and a trace line) when it is not open. */
+/* Closes a handle. Returns 0, or IRTEMP_CLOSE_NOT_OPEN (and a trace line). */
 IRTEMP_API int32_t IRTEMP_CALL FPGA_close(FileHandle* handle);
 
 /*
- * Object temperature in degrees C for an AD value. Returns -1.0 for a NULL
- * or unknown handle; -4001 / 4001 for an AD value below / above the curve;
+ * Object temperature in degrees C for an AD value. Returns
+ * IRTEMP_TEMP_NO_HANDLE (-1.0) for a NULL or unknown handle;
+ * IRTEMP_TEMP_BELOW_CURVE / IRTEMP_TEMP_ABOVE_CURVE (-4001 / 4001) for an AD
+ * value below / above the curve;
  * the curve temperature when no object temperature can be computed (the
  * radiation balance is negative, or the result lies outside -60 ... 4000 C,
  * which also prints a trace line).
@@ -78,9 +102,11 @@ IRTEMP_API int32_t IRTEMP_CALL FPGA_close(FileHandle* handle);
 IRTEMP_API float IRTEMP_CALL getSpotTemp(FileHandle* handle, uint16_t ad);
 
 /*
- * AD value for an object temperature in degrees C. Returns 65535 for a NULL
- * or unknown handle; 0 below -60 C, above 4000 C or for not-a-number;
- * 61535 / 4001 when the temperature lies below / above the curve.
+ * AD value for an object temperature in degrees C. Returns
+ * IRTEMP_AD_NO_HANDLE (65535) for a NULL or unknown handle;
+ * IRTEMP_AD_OUT_OF_RANGE (0) below -60 C, above 4000 C or for not-a-number;
+ * IRTEMP_AD_BELOW_CURVE / IRTEMP_AD_ABOVE_CURVE (61535 / 4001) when the
+ * temperature lies below / above the curve.
  */
 IRTEMP_API uint16_t IRTEMP_CALL getAD(FileHandle* handle, float temp);
 
@@ -117,12 +143,14 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
  * exists but is no ordinary file (a directory, a device such as /dev/null, a
  * pipe) is refused with -1 and left as it is.
  *
- * Returns 0 on success; -1 for a NULL pointer, a negative length, an unknown
+ * Returns IRTEMP_SAVE_DONE (0) on success; IRTEMP_SAVE_FAILED (-1) for a NULL
+ * pointer, a negative length, an unknown
  * handle, a target that cannot be written (nothing is written then), a
  * damaged open file (a block outside the file, a radiometric block shorter
  * than a frame) or a directory without room for the user data (both
  * found before anything is written), a new file beyond 2 GB, or a write that
- * fails (a full disk); 3 when memory for copying a block cannot be had.
+ * fails (a full disk); IRTEMP_SAVE_OUT_OF_MEMORY (3) when memory for copying
+ * a block cannot be had.
  * Prints its trace lines; the last one ("final file size") has no line end.
  */
 IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const char* fileName,

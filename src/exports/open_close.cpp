@@ -103,7 +103,7 @@ extern "C" IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name) {
 extern "C" IRTEMP_API int32_t IRTEMP_CALL FPGA_close(FileHandle* handle) {
   if (!irtemp::isOpenHandle(handle)) {
     trace(out(), "donot find in handle\n");
-    return -1;
+    return IRTEMP_CLOSE_NOT_OPEN;
   }
   trace(out(), "ready for close fd:%d\n", handle->fd);
   trace(out(), " find in handle\n");

@@ -34,7 +34,7 @@ TempHandler* calculatorOf(FileHandle* handle) {
 
 extern "C" IRTEMP_API float IRTEMP_CALL getSpotTemp(FileHandle* handle, uint16_t ad) {
   irtemp::TempHandler* calculator = irtemp::calculatorOf(handle);
-  if (calculator == nullptr) return -1.0f;
+  if (calculator == nullptr) return IRTEMP_TEMP_NO_HANDLE;
   // The host gets the temperature whatever the status says. Hosts convert
   // every pixel of every frame through here, so the result comes from the
   // file's table of conversions: the same bits and trace lines as a fresh
@@ -44,7 +44,7 @@ extern "C" IRTEMP_API float IRTEMP_CALL getSpotTemp(FileHandle* handle, uint16_t
 
 extern "C" IRTEMP_API uint16_t IRTEMP_CALL getAD(FileHandle* handle, float temp) {
   const irtemp::TempHandler* calculator = irtemp::calculatorOf(handle);
-  if (calculator == nullptr) return 0xFFFF;
+  if (calculator == nullptr) return IRTEMP_AD_NO_HANDLE;
   return calculator->adFromTemp(temp).ad;
 }
 

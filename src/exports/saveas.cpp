@@ -23,8 +23,8 @@ namespace irtemp {
 
 namespace {
 
-constexpr int32_t SAVE_FAILED = -1;
-constexpr int32_t SAVE_OUT_OF_MEMORY = 3;
+constexpr int32_t SAVE_FAILED = IRTEMP_SAVE_FAILED;
+constexpr int32_t SAVE_OUT_OF_MEMORY = IRTEMP_SAVE_OUT_OF_MEMORY;
 
 uintptr_t address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
@@ -156,5 +156,5 @@ extern "C" IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const c
       irtemp::writeNewFile(old, replacement.fd(), plan, static_cast<const uint8_t*>(jpegData), jpegLength,
                            static_cast<const uint8_t*>(userData), userLength);
   if (result != 0) return result;  // the replacement removes its temporary file
-  return replacement.commit() ? 0 : irtemp::SAVE_FAILED;
+  return replacement.commit() ? IRTEMP_SAVE_DONE : irtemp::SAVE_FAILED;
 }

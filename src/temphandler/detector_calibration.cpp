@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <irtemp.h>
+
 #include "temphandler/curve_scale.h"
 #include "platform/trace.h"
 
@@ -14,10 +16,10 @@ namespace {
 const int SHUTTER_LINE_TEMP = 30;
 const float AD_MIDDLE = 32768.0f;
 
-const float BELOW_CURVE_TEMP = -4001.0f;
-const float ABOVE_CURVE_TEMP = 4001.0f;
-const uint16_t BELOW_CURVE_AD = 61535;  // -4001 in 16 bits
-const uint16_t ABOVE_CURVE_AD = 4001;
+const float BELOW_CURVE_TEMP = IRTEMP_TEMP_BELOW_CURVE;
+const float ABOVE_CURVE_TEMP = IRTEMP_TEMP_ABOVE_CURVE;
+const uint16_t BELOW_CURVE_AD = IRTEMP_AD_BELOW_CURVE;  // -4001 in 16 bits
+const uint16_t ABOVE_CURVE_AD = IRTEMP_AD_ABOVE_CURVE;
 
 }  // namespace
 

@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
             para.distance == 5.0f && para.tempOffset == 0.0f,
         "getIRParaSetup reports the file's parameters");
 
-  check(getSpotTemp(handle, 9999) == -4001.0f, "an AD value below the curve gives -4001");
-  check(getSpotTemp(handle, 30001) == 4001.0f, "an AD value above the curve gives 4001");
+  check(getSpotTemp(handle, 9999) == IRTEMP_TEMP_BELOW_CURVE, "an AD value below the curve gives -4001");
+  check(getSpotTemp(handle, 30001) == IRTEMP_TEMP_ABOVE_CURVE, "an AD value above the curve gives 4001");
   t = getSpotTemp(handle, 20000);
   check(t > 20.0f && t < 40.0f, "the curve's middle point measures near 30 C");
   check(abs((int)getAD(handle, t) - 20000) <= 1, "the temperature converts back to its AD value");
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   check(getSpotTemp(handle, 20000) != t, "new parameters change the temperature");
 
   check(getSpotTemp(NULL, 20000) == -1.0f, "a NULL handle gives -1.0");
-  check(getAD(NULL, 30.0f) == 65535, "a NULL handle gives 65535");
+  check(getAD(NULL, 30.0f) == IRTEMP_AD_NO_HANDLE, "a NULL handle gives 65535");
   check(getIRParaSetup(NULL).emissivity == 0.0f, "a NULL handle gives emissivity 0");
 
   check(FPGA_close(handle) == 0, "FPGA_close closes");

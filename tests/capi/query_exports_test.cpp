@@ -99,8 +99,8 @@ TEST(QueryExports, OutOfRangeValuesComeBackAsTheirMarkers) {
   capi::ScratchDir dir;
   OpenFile file(dir, measurementFields(95, 5, 1250, 60, 1250, 1000, 1250, 10000));
   ASSERT_NE(file.handle(), nullptr);
-  EXPECT_EQ(getSpotTemp(file.handle(), 9999), -4001.0f);
-  EXPECT_EQ(getSpotTemp(file.handle(), 30001), 4001.0f);
+  EXPECT_EQ(getSpotTemp(file.handle(), 9999), IRTEMP_TEMP_BELOW_CURVE);
+  EXPECT_EQ(getSpotTemp(file.handle(), 30001), IRTEMP_TEMP_ABOVE_CURVE);
   EXPECT_EQ(getAD(file.handle(), 5000.0f), 0);
   EXPECT_EQ(getAD(file.handle(), -61.0f), 0);
   EXPECT_EQ(getAD(file.handle(), std::numeric_limits<float>::quiet_NaN()), 0);

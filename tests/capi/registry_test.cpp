@@ -287,7 +287,7 @@ TEST_F(RegistryTest, EveryExportRefusesHandlesThatAreNotOpen) {
        "donot find in handle\n"},
       {"getSpotTemp", [](FileHandle* h) { return getSpotTemp(h, 20000) == -1.0f; }, "file handle is null\n",
        "not found file handle\n"},
-      {"getAD", [](FileHandle* h) { return getAD(h, 30.0f) == 65535; }, "file handle is null\n",
+      {"getAD", [](FileHandle* h) { return getAD(h, 30.0f) == IRTEMP_AD_NO_HANDLE; }, "file handle is null\n",
        "not found file handle\n"},
       {"getIRParaSetup",
        [](FileHandle* h) { return capi::sameBits(getIRParaSetup(h), IRParaSetup{}); }, "filehandle is null\n",
