@@ -92,8 +92,14 @@ ParameterRange parameterRange(Parameter parameter) {
 
 std::string shortestText(float value) {
   if (std::isnan(value)) return "nan";
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+  // Plain digits for the numbers people type (100000, not 1e+05), the
+  // shortest form that reads back as the same float either way.
+  char text[64];
+  const float magnitude = std::fabs(value);
+  const bool plain = magnitude == 0.0f || (magnitude >= 1e-4f && magnitude < 1e15f);
+  const std::to_chars_result end =
+      plain ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+            : std::to_chars(text, text + sizeof text, value);
   return std::string(text, end.ptr);
 }
 
