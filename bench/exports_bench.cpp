@@ -1,8 +1,11 @@
 // The seven exports as a host calls them, through the shared library:
 // opening and closing a file, measuring a whole frame, saving with a 1 MB
-// picture. The exports trace every call; standard output goes to /dev/null
-// while a benchmark runs, so the figures hold the cost of formatting the
-// lines but not of a terminal.
+// picture; beside them their floors, in the same run:
+//   BM_OpenClose      <= 2 x BM_ReadWholeFile + BM_OpenTraceLinesAlone
+//   BM_ApiOpenFrame   the C++ API doing what BM_ExportsOpenFrame does
+// The exports trace every call; standard output goes to /dev/null while a
+// benchmark runs, so the figures hold the cost of formatting the lines but
+// not of a terminal. bench/ratios.py prints the ratios of a JSON run.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include <irtemp.h>
+#include <irtemp/radiometric_file.hpp>
 
 #include "radiometric_file/radiometric_file_builder.h"
 
@@ -64,7 +68,10 @@ const std::string& samplePath() {
     irtemp::ParamBlockValues values;
     values.shutterShift = 10000;  // no shift: the frame's values are on the curve
     const std::string file = dir + "/sample.ir";
-    if (!irtemp::standardRadiometricFile(values, frameValues()).writeTo(file)) std::abort();
+    // A picture of the size a camera writes (the sample's is 12.7 kB).
+    std::vector<uint8_t> jpeg(12700, 0x5A);
+    jpeg[0] = 0xFF, jpeg[1] = 0xD8, jpeg[12698] = 0xFF, jpeg[12699] = 0xD9;
+    if (!irtemp::standardRadiometricFile(values, frameValues(), jpeg).writeTo(file)) std::abort();
     return file;
   }();
   return path;
@@ -80,6 +87,67 @@ void BM_OpenClose(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenClose);
+
+// The floor of opening: open, one read of the whole file, close.
+void BM_ReadWholeFile(benchmark::State& state) {
+  const std::string& path = samplePath();
+  std::vector<uint8_t> buffer(1 << 20);
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    benchmark::DoNotOptimize(read(fd, buffer.data(), buffer.size()));
+    close(fd);
+  }
+}
+BENCHMARK(BM_ReadWholeFile);
+
+// What printing the trace lines of one FPGA_open and FPGA_close costs by
+// itself: the same formats with values of the same kind, one printf each.
+void BM_OpenTraceLinesAlone(benchmark::State& state) {
+  const std::string& path = samplePath();
+  QuietStdout quiet;
+  for (auto _ : state) {
+    std::printf("fpga_open:%s \n", path.c_str());
+    std::printf("open filename:%s fd:%d\n", path.c_str(), 3);
+    std::printf("index:%d ret:%d type:%d pointer:%d[%x] length:%d[%x] \n", 1, 16, 0, 13116, 13116u, 40192, 40192u);
+    for (int i = 2; i <= 16; ++i) {
+      std::printf("index:%d ret:%d type:%d pointer:%d[%x] length:%d[%x] \n", i, 16, 0, 0, 0u, 0, 0u);
+    }
+    std::printf("offset:%d sizeof:%d\n", 13116, 16);
+    std::printf("data success\n");
+    std::printf("=========temp0:%f temp1:%f temp2:%f\n", 30.0, 30.0, 30.0);
+    std::printf("shutterTemp:%f m_shutterDeltaAD:%f\n", 30.0, -12739.511719);
+    std::printf("setShutterTemp:%f\n", 25.0);
+    std::printf("shutterTemp:%f m_shutterDeltaAD:%f\n", 25.0, -13768.0);
+    std::printf("=======set deltaAD:%d \n", 0);
+    std::printf("===env:%f humid:%f reflec:%f shutterTemp:%f deltaAD%d\n", 25.0, 0.6, 25.0, 25.0, 0);
+    std::printf("return ppp:%x\n", 0x55836d0eu);
+    std::printf("ready for close fd:%d\n", 3);
+    std::printf(" find in handle\n");
+  }
+}
+BENCHMARK(BM_OpenTraceLinesAlone);
+
+// Open, the whole frame's temperatures, close: through the exports (19200
+// getSpotTemp calls) and through the C++ API (no trace lines).
+void BM_ExportsOpenFrame(benchmark::State& state) {
+  const std::string& path = samplePath();
+  QuietStdout quiet;
+  for (auto _ : state) {
+    FileHandle* h = FPGA_open(path.c_str());
+    for (uint16_t ad : frameValues()) benchmark::DoNotOptimize(getSpotTemp(h, ad));
+    FPGA_close(h);
+  }
+}
+BENCHMARK(BM_ExportsOpenFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ApiOpenFrame(benchmark::State& state) {
+  const std::string& path = samplePath();
+  for (auto _ : state) {
+    irtemp::Result<irtemp::RadiometricFile> f = irtemp::RadiometricFile::open(path);
+    benchmark::DoNotOptimize(f->temperatures().temps.data());
+  }
+}
+BENCHMARK(BM_ApiOpenFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SpotTempFrame(benchmark::State& state) {
   const std::vector<uint16_t> frame = frameValues();

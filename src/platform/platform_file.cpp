@@ -70,6 +70,16 @@ bool interrupted() { return false; }
 
 int64_t seekTo(int fd, int64_t offset, int whence) { return _lseeki64(fd, offset, whence); }
 
+int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count) {
+  if (offset < 0 || seekTo(fd, offset, SEEK_FROM_START) != offset) return -1;
+  return static_cast<int64_t>(readFully(fd, buffer, count));
+}
+
+int64_t fileSize(int fd) {
+  struct _stat64 st;
+  return _fstat64(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
 bool closeFile(int fd) { return _close(fd) == 0; }
 
 bool syncFile(int fd) { return _commit(fd) == 0; }
@@ -127,14 +137,10 @@ int openForReading(const char* name) {
   const int fd = open(name, O_RDONLY | O_BINARY | O_NONBLOCK);
   if (fd < 0) return fd;
   // Only an ordinary file (links followed) can be read by seeking to its
-  // end and back; a pipe, a device or a directory is refused.
+  // end and back; a pipe, a device or a directory is refused. On an
+  // ordinary file the flag has no effect and stays.
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return -1;
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
     return -1;
   }
@@ -155,6 +161,26 @@ int64_t seekTo(int fd, int64_t offset, int whence) {
   const off_t position = static_cast<off_t>(offset);
   if (static_cast<int64_t>(position) != offset) return -1;
   return static_cast<int64_t>(lseek(fd, position, whence));
+}
+
+int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count) {
+  const off_t position = static_cast<off_t>(offset);
+  if (offset < 0 || static_cast<int64_t>(position) != offset) return -1;
+  size_t total = 0;
+  while (total < count) {
+    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
+    const ssize_t got = pread(fd, static_cast<char*>(buffer) + total, chunk, position + static_cast<off_t>(total));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && total == 0 && errno == EINVAL) return -1;  // a position the file cannot have
+    if (got <= 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(total);
+}
+
+int64_t fileSize(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 bool closeFile(int fd) { return close(fd) == 0; }

@@ -35,6 +35,14 @@ bool writeFully(int fd, const void* buffer, size_t count);
 // Moves the position; returns the new position, or -1.
 int64_t seekTo(int fd, int64_t offset, int whence);
 
+// Reads count bytes at offset, going on after short reads: the bytes read
+// (fewer only at the end of the file or on an error), or -1 when offset is
+// no position of the file. Where the platform can, the file position stays.
+int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count);
+
+// The size of the open file, or -1.
+int64_t fileSize(int fd);
+
 // Closes the descriptor; false when the close reports an error (for a file
 // just written, data that did not reach the disk).
 bool closeFile(int fd);

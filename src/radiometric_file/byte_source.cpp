@@ -17,7 +17,7 @@ int64_t MemorySource::readAt(int64_t offset, uint8_t* buffer, size_t count) {
 }
 
 int64_t DescriptorSource::size() {
-  if (m_size == -2) m_size = seekTo(m_fd, 0, SEEK_FROM_END);
+  if (m_size == -2) m_size = fileSize(m_fd);
   return m_size;
 }
 
@@ -28,23 +28,21 @@ int64_t DescriptorSource::readAt(int64_t offset, uint8_t* buffer, size_t count) 
     const int64_t total = size();
     if (total > 0) {
       const int64_t length = std::min<int64_t>(total, static_cast<int64_t>(TAIL_BYTES));
+      // Not cleared: every byte is read before it is served.
+      m_tail.reset(new uint8_t[static_cast<size_t>(length)]);
       m_tailOffset = total - length;
-      m_tail.resize(static_cast<size_t>(length));
-      if (seekTo(m_fd, m_tailOffset, SEEK_FROM_START) != m_tailOffset ||
-          readFully(m_fd, m_tail.data(), m_tail.size()) != m_tail.size()) {
-        m_tail.clear();  // the file changed under us: read every block directly
-      }
+      // A file that changed under us is read block by block instead.
+      if (readFullyAt(m_fd, m_tailOffset, m_tail.get(), static_cast<size_t>(length)) == length) m_tailLength = length;
     }
   }
-  const int64_t tailEnd = m_tailOffset + static_cast<int64_t>(m_tail.size());
-  if (!m_tail.empty() && offset >= m_tailOffset && offset <= tailEnd &&
+  const int64_t tailEnd = m_tailOffset + m_tailLength;
+  if (m_tailLength > 0 && offset >= m_tailOffset && offset <= tailEnd &&
       (offset + static_cast<int64_t>(count) <= tailEnd || tailEnd == m_size)) {
     const size_t n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count), tailEnd - offset));
-    std::memcpy(buffer, m_tail.data() + (offset - m_tailOffset), n);
+    std::memcpy(buffer, m_tail.get() + (offset - m_tailOffset), n);
     return static_cast<int64_t>(n);
   }
-  if (seekTo(m_fd, offset, SEEK_FROM_START) != offset) return -1;
-  return static_cast<int64_t>(readFully(m_fd, buffer, count));
+  return readFullyAt(m_fd, offset, buffer, count);
 }
 
 }  // namespace irtemp

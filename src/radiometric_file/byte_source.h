@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // Where the readers take a file's bytes from: the descriptor of a file that
 // the C exports hold open, or the bytes of a file in memory (the C++ API).
@@ -49,7 +49,8 @@ class DescriptorSource final : public ByteSource {
   int m_fd;
   int64_t m_size = -2;  // -2: not taken yet
   int64_t m_tailOffset = 0;
-  std::vector<uint8_t> m_tail;
+  int64_t m_tailLength = 0;  // 0 while nothing is held
+  std::unique_ptr<uint8_t[]> m_tail;
   bool m_tailRead = false;
 };
 
