@@ -30,7 +30,7 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=ON -DIRTEMP_FUZZ=ON -DIRTEMP_BUILD_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=ON -DIRTEMP_FUZZ=ON -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
 cmake --build "$build" -j"$cores" --target irtemp_fuzz irtemp_fuzz_seeds
 
 run="$build/fuzz-run"

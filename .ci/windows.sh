@@ -46,13 +46,13 @@ fi
 # The Linux results: the fixture files and the table written by the native
 # library.
 cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF
+  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
 cmake --build "$native" -j"$jobs" --target irtemp_linux_reference
 
 # The Windows module and its tests.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake \
-  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF \
+  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON \
   -DIRTEMP_LINUX_REFERENCE_DIR="$PWD/$native/linux-reference"
 cmake --build "$build" -j"$jobs"
 

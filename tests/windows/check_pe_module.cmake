@@ -3,10 +3,10 @@
 #   CHECK=exports         the export table holds exactly EXPORTS, plain names
 #   CHECK=imports         every imported DLL is one that Windows itself has
 #   CHECK=import_library  IMPORT_LIBRARY names irtemp.dll and the EXPORTS
-#   CHECK=c99_printf      the library's code (CORE_LIBRARY and the objects of
+#   CHECK=c99_printf      the library's code (CORE_OBJECTS and the objects of
 #                         the exports) formats through mingw's C99 printf,
 #                         never through the printf of msvcrt.dll
-# with OBJDUMP, DLLTOOL, MODULE, IMPORT_LIBRARY, CORE_LIBRARY, EXPORTS given
+# with OBJDUMP, DLLTOOL, MODULE, IMPORT_LIBRARY, CORE_OBJECTS, EXPORTS given
 # by the test.
 cmake_minimum_required(VERSION 3.16)
 
@@ -104,7 +104,7 @@ elseif(CHECK STREQUAL "c99_printf")
   # printf. (The DLL itself imports vfprintf: the mingw startup code reports
   # its own errors with it.)
   string(REGEX REPLACE "objdump$" "nm" NM "${OBJDUMP}")
-  run_tool(symbols ${NM} -A --undefined-only ${CORE_LIBRARY} ${EXPORT_OBJECTS})
+  run_tool(symbols ${NM} -A --undefined-only ${CORE_OBJECTS} ${EXPORT_OBJECTS})
   string(REGEX MATCHALL "[^\n]* U _(v?s?n?printf|v?fprintf|_v?snprintf)\n" msvcrt "${symbols}\n")
   if(msvcrt)
     message(FATAL_ERROR "formatted through the printf of msvcrt.dll:\n${msvcrt}")
