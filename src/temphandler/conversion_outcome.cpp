@@ -26,4 +26,25 @@ const char* adOutcomeStatus(AdOutcome outcome) {
   return "";
 }
 
+const char* outcomeText(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Measured: return "measured";
+    case Outcome::BelowCurve: return "below the curve";
+    case Outcome::AboveCurve: return "above the curve";
+    case Outcome::NoObjectTemperature: return "no object temperature";
+  }
+  return "";
+}
+
+const char* adOutcomeText(AdOutcome outcome) {
+  switch (outcome) {
+    case AdOutcome::Converted: return "converted";
+    case AdOutcome::BelowRange: return "below -60 C";
+    case AdOutcome::AboveRange: return "above 4000 C";
+    case AdOutcome::BelowCurve: return "below the curve";
+    case AdOutcome::AboveCurve: return "above the curve";
+  }
+  return "";
+}
+
 }  // namespace irtemp
