@@ -149,7 +149,8 @@ class RadiometricFile {
   // The picture: the N bytes in front of the header.
   std::vector<uint8_t> jpeg() const;
   // The blocks of the last user-data and extra entry; nothing when the file
-  // has none, or when the entry points outside the file.
+  // has none, or when the entry points outside the file. Reading the extra
+  // block prints the block directory to the trace sink.
   std::optional<std::vector<uint8_t>> userData() const;
   std::optional<std::vector<uint8_t>> extraBlock() const;
 

@@ -317,7 +317,13 @@ std::optional<std::vector<uint8_t>> RadiometricFile::userData() const {
 }
 
 std::optional<std::vector<uint8_t>> RadiometricFile::extraBlock() const {
-  return blockOf(m_state->directory, m_state->bytes, BLOCK_EXTRA);
+  // The calculator's own reader loads it (and prints the directory to the
+  // trace sink, as it always does).
+  TempHandler& c = m_state->calculator;
+  MemorySource source(m_state->bytes.data(), m_state->bytes.size());
+  readExtraBlock(source, &c);
+  if (c.extraBlockData() == nullptr) return std::nullopt;
+  return std::vector<uint8_t>(c.extraBlockData(), c.extraBlockData() + c.extraBlockLength());
 }
 
 Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& options) const {
