@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 
 namespace {
 
@@ -54,4 +54,4 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
   return run;
 }
 
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test
