@@ -32,6 +32,7 @@ const ErrorCase ERROR_CASES[] = {
     {"SaveasMissingFile", {"saveas", "{missing}", "{out.irt}"}, 1,
      "cannot open {missing}: No such file or directory"},
     {"Directory", {"info", "{dir}"}, 1, "cannot open {dir}: it is a directory"},
+    {"Device", {"stats", "/dev/null"}, 1, "cannot open /dev/null: it is no ordinary file (a pipe, a device or a socket)"},
     {"InfoNotRadiometric", {"info", "{plain}"}, 1,
      "{plain} is not a radiometric image file: a JPEG picture without measurement data"},
     {"StatsNotRadiometric", {"stats", "{plain}"}, 1,

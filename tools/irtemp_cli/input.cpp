@@ -15,8 +15,7 @@ std::string without(const std::string& prefix, const std::string& message) {
   return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
 }
 
-}  // namespace
-
+// The one line for a failed open or read of path (without "irtemp: ").
 std::string openErrorText(const std::string& path, const Error& error) {
   switch (error.kind) {
     case ErrorKind::CannotRead:
@@ -32,6 +31,8 @@ std::string openErrorText(const std::string& path, const Error& error) {
       return path + ": " + error.message;
   }
 }
+
+}  // namespace
 
 RadiometricFile openRadiometricFile(const std::string& path, const TraceSink& trace) {
   Result<RadiometricFile> file = RadiometricFile::open(path, trace);

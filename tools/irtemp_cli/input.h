@@ -21,7 +21,4 @@ RadiometricFile openRadiometricFile(const std::string& path, const TraceSink& tr
 // The whole content of an ordinary file. Throws CliError (file error).
 std::vector<uint8_t> readInputFile(const std::string& path);
 
-// The one line for a failed open or read of path (without "irtemp: ").
-std::string openErrorText(const std::string& path, const Error& error);
-
 }  // namespace irtemp::cli
