@@ -31,6 +31,15 @@ struct CalibrationCurve {
   int16_t pointTemp[CURVE_MAX_POINTS];  // whole degrees C, point scale
 };
 
+// How many points a lookup reads: pointCount, or CURVE_MAX_POINTS when the
+// stored count is larger.
+int usablePointCount(const CalibrationCurve& curve);
+
+// False for an unusable curve (no points, or AD values or point
+// temperatures that descend; repeated points are allowed), on which every
+// conversion ends below or above the curve.
+bool isUsableCurve(const CalibrationCurve& curve);
+
 }  // namespace irtemp
 
 #endif  // IRTEMP_CALIBRATION_CURVE_HPP

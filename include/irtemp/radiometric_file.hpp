@@ -133,15 +133,28 @@ class RadiometricFile {
   // (parameterRange), changes nothing and returns every refusal.
   std::vector<Refusal> setParameters(const Parameters& p);
 
+  // The transmittance of the air between camera and object that the
+  // conversions use, from distance, ambient temperature and humidity.
+  float transmittance() const;
+
   // The calibration curve as installed (minAD and maxAD derived, temp1 the
   // shutter temperature).
   CalibrationCurve curve() const;
+  // The apparent temperature that the curve gives for an AD value as it
+  // stands (no shutter shift, no radiation balance), the scale on which the
+  // curve's ends are read; nothing when the value lies below or above the
+  // curve, or the curve is unusable.
+  std::optional<float> apparentTemperatureOf(uint16_t ad) const;
   // The shutter temperature of the parameter block, and the shift of AD
   // values it gives (or that the block stores, which then replaces it).
   float shutterTemperature() const;
   float shutterShift() const;
   // The shift stored in the parameter block, when it stores one.
   std::optional<int32_t> storedShutterShift() const;
+  // The whole AD units that the conversions add to every AD value before the
+  // curve lookup (modulo 65536): shutterShift() truncated toward zero, or 0
+  // when that is not finite or does not fit 32 bits.
+  int32_t appliedShutterShift() const;
 
   const FileLayout& layout() const;
   // The whole file as read.

@@ -281,7 +281,17 @@ std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
   return refused;
 }
 
+float RadiometricFile::transmittance() const { return m_state->calculator.transmittance(); }
+
 CalibrationCurve RadiometricFile::curve() const { return m_state->calculator.curve(); }
+
+std::optional<float> RadiometricFile::apparentTemperatureOf(uint16_t ad) const {
+  float temp = 0.0f;
+  if (m_state->calculator.curveTemperature(ad, temp) != ConversionOutcome::Ok) return std::nullopt;
+  return temp;
+}
+
+int32_t RadiometricFile::appliedShutterShift() const { return m_state->calculator.appliedShutterShift(); }
 float RadiometricFile::shutterTemperature() const { return m_state->calculator.loadedShutterTemp(); }
 float RadiometricFile::shutterShift() const { return m_state->calculator.shutterDeltaAD(); }
 

@@ -1,18 +1,16 @@
 #include "cli_fixture.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "exports/file_handle.h"
 #include "sample_scene.h"
+#include "support/capture.h"
 #include "temphandler/temp_handler.h"
-#include "platform/trace.h"
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 
-std::string CliTest::s_dir;
+std::unique_ptr<ScratchDir> CliTest::s_dir;
 
 std::vector<uint16_t> sceneFrame() {
   std::vector<uint16_t> frame(static_cast<size_t>(COLUMNS) * ROWS);
@@ -27,8 +25,8 @@ std::vector<uint16_t> sceneFrame() {
   return frame;
 }
 
-irtemp::ParamBlockValues sceneValues() {
-  irtemp::ParamBlockValues v;
+ParamBlockValues sceneValues() {
+  ParamBlockValues v;
   v.shutterShift = 10000;  // a stored shift of 0
   v.shutterTemp = 1280;    // 28.0 C
   return v;
@@ -46,44 +44,57 @@ std::vector<uint8_t> fakeJpeg(size_t length) {
 }
 
 ReferenceFile::ReferenceFile(const std::string& path) {
-  m_handle = FPGA_open(path.c_str());
+  silenceStdout([&] { m_handle = FPGA_open(path.c_str()); });
   EXPECT_NE(m_handle, nullptr) << path;
 }
 
 ReferenceFile::~ReferenceFile() {
-  if (m_handle != nullptr) FPGA_close(m_handle);
+  if (m_handle != nullptr) silenceStdout([&] { FPGA_close(m_handle); });
 }
 
-std::string ReferenceFile::status(uint16_t ad) const { return m_handle->handler->tempFromAD(ad).status; }
+float ReferenceFile::spotTemp(uint16_t ad) const {
+  float temp = 0.0f;
+  silenceStdout([&] { temp = getSpotTemp(m_handle, ad); });
+  return temp;
+}
+
+std::string ReferenceFile::outcome(uint16_t ad) const {
+  ConversionOutcome outcome = ConversionOutcome::NotYet;
+  m_handle->handler->tempFromADQuietly(ad, outcome);
+  return outcomeText(publicOutcome(outcome));
+}
 
 std::vector<uint16_t> ReferenceFile::adFrame() const { return m_handle->handler->adFrame(); }
 
-irtemp::RadiometricFileBuilder CliTest::sceneWithBlocksBuilder() {
-  irtemp::RadiometricFileBuilder b = irtemp::standardRadiometricFile(sceneValues(), sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH));
-  b.addBlock(2, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(100, 0x33));
-  b.addBlock(4, irtemp::BLOCK_USERDATA, std::vector<uint8_t>(10, 0x44));
+RadiometricFileBuilder CliTest::sceneWithBlocksBuilder() {
+  RadiometricFileBuilder b = standardRadiometricFile(sceneValues(), sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH));
+  b.addBlock(2, BLOCK_EXTRA, std::vector<uint8_t>(100, 0x33));
+  b.addBlock(4, BLOCK_USERDATA, std::vector<uint8_t>(10, 0x44));
   b.addBlock(5, 9, std::vector<uint8_t>(7, 0x55));
   return b;
 }
 
 void CliTest::SetUpTestSuite() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "irtemp_cli_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  s_dir = pattern;
-
-  ASSERT_TRUE(irtemp::standardRadiometricFile(sceneValues(), sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(scene()));
+  s_dir = std::make_unique<ScratchDir>();
+  const RadiometricFileBuilder plainScene =
+      standardRadiometricFile(sceneValues(), sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH));
+  ASSERT_TRUE(plainScene.writeTo(scene()));
   ASSERT_TRUE(sceneWithBlocksBuilder().writeTo(sceneWithBlocks()));
-  irtemp::ParamBlockValues refused = sceneValues();
+  ParamBlockValues refused = sceneValues();
   refused.tempOffset = 2001;
-  ASSERT_TRUE(irtemp::standardRadiometricFile(refused, sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(sceneWithRefusedOffset()));
-  ASSERT_TRUE(irtemp::writeFileBytes(sample(), irtemp_sample::buildSampleFile(fakeJpeg(2000))));
-  ASSERT_TRUE(irtemp::writeFileBytes(plainJpeg(), fakeJpeg(500)));
+  ASSERT_TRUE(
+      standardRadiometricFile(refused, sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(sceneWithRefusedOffset()));
+  RadiometricFileBuilder damaged = plainScene;
+  BlockEntry frameEntry = damaged.entry(1);
+  frameEntry.pointer += 100;
+  ASSERT_TRUE(damaged.setEntry(1, frameEntry).writeTo(damagedScene()));
+  const std::vector<uint8_t> sampleBytes = irtemp_sample::buildSampleFile(fakeJpeg(2000));
+  ASSERT_FALSE(sampleBytes.empty());
+  writeBytes(sample(), sampleBytes);
+  writeBytes(plainJpeg(), fakeJpeg(500));
 }
 
-void CliTest::TearDownTestSuite() {
-  std::error_code ignored;
-  if (!s_dir.empty()) std::filesystem::remove_all(s_dir, ignored);
-}
+void CliTest::TearDownTestSuite() { s_dir.reset(); }
 
 uint32_t bitsOf(float value) {
   uint32_t bits;
@@ -97,10 +108,10 @@ nlohmann::json parseJson(const std::string& text) {
   return j;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) { return irtemp::readFileBytes(path); }
+std::vector<uint8_t> readBytes(const std::string& path) { return fileBytes(path); }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  ASSERT_TRUE(irtemp::writeFileBytes(path, bytes)) << path;
+  ASSERT_TRUE(writeFileBytes(path, bytes)) << path;
 }
 
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

@@ -4,15 +4,17 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <irtemp.h>
 
 #include "radiometric_file/radiometric_file_builder.h"
+#include "support/scratch_dir.h"
 #include "tool_runner.h"
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 
 constexpr int COLUMNS = 160;
 constexpr int ROWS = 120;
@@ -22,13 +24,13 @@ constexpr int ROWS = 120;
 // stores a shutter shift of 0, so each pixel's AD value meets the curve
 // unshifted.
 struct ScenePixels {
-  static constexpr int BELOW_CURVE_X0 = 0, BELOW_CURVE_X1 = 9;   // row 0: AD 5000, status "L"
-  static constexpr int ABOVE_CURVE_X0 = 10, ABOVE_CURVE_X1 = 14;  // row 0: AD 40000, status "H"
+  static constexpr int BELOW_CURVE_X0 = 0, BELOW_CURVE_X1 = 9;   // row 0: AD 5000, below the curve
+  static constexpr int ABOVE_CURVE_X0 = 10, ABOVE_CURVE_X1 = 14;  // row 0: AD 40000, above the curve
   static constexpr int MIN_X = 37, MIN_Y = 90;                    // AD 10001, the coldest pixel
   static constexpr int MAX_X = 123, MAX_Y = 45;                   // AD 29999, the hottest pixel
 };
 std::vector<uint16_t> sceneFrame();
-irtemp::ParamBlockValues sceneValues();
+ParamBlockValues sceneValues();
 inline uint16_t sceneAD(int x, int y) { return sceneFrame()[static_cast<size_t>(y) * COLUMNS + x]; }
 
 // A picture that viewers take for a JPEG (start and end markers around a
@@ -45,9 +47,10 @@ class ReferenceFile {
   ReferenceFile& operator=(const ReferenceFile&) = delete;
 
   FileHandle* handle() const { return m_handle; }
-  float spotTemp(uint16_t ad) const { return getSpotTemp(m_handle, ad); }
-  // The status of tempFromAD for the value ("OK", "L", "H", "E").
-  std::string status(uint16_t ad) const;
+  float spotTemp(uint16_t ad) const;
+  // How the calculator behind the handle converts the value: "measured",
+  // "below the curve", "above the curve" or "no object temperature".
+  std::string outcome(uint16_t ad) const;
   // Replaces fields of the file's parameters as the tool's options do.
   void setParameters(const IRParaSetup& para) { setIRParaSetup(m_handle, para); }
   IRParaSetup parameters() const { return getIRParaSetup(m_handle); }
@@ -66,8 +69,8 @@ class CliTest : public ::testing::Test {
   static void TearDownTestSuite();
 
  protected:
-  static const std::string& dir() { return s_dir; }
-  static std::string path(const std::string& name) { return s_dir + "/" + name; }
+  static const std::string& dir() { return s_dir->path(); }
+  static std::string path(const std::string& name) { return s_dir->file(name); }
   // The test scene behind a fake JPEG of SCENE_JPEG_LENGTH bytes.
   static std::string scene() { return path("scene.irt"); }
   // The test scene with an extra block in slot 2, user data in slot 4 and a
@@ -76,16 +79,19 @@ class CliTest : public ::testing::Test {
   // The test scene with an offset word of 2001 (100.1 C), which the range
   // test refuses together with the emissivity and the distance.
   static std::string sceneWithRefusedOffset() { return path("refused.irt"); }
+  // The test scene with its radiometric entry pointing 100 bytes too far:
+  // the frame reaches into the trailer.
+  static std::string damagedScene() { return path("damaged.irt"); }
   // The measurement data of the sample file (the room scene).
   static std::string sample() { return path("sample.irt"); }
   // A JPEG without any measurement data.
   static std::string plainJpeg() { return path("plain.jpg"); }
 
   static constexpr size_t SCENE_JPEG_LENGTH = 1000;
-  static irtemp::RadiometricFileBuilder sceneWithBlocksBuilder();
+  static RadiometricFileBuilder sceneWithBlocksBuilder();
 
  private:
-  static std::string s_dir;
+  static std::unique_ptr<ScratchDir> s_dir;
 };
 
 uint32_t bitsOf(float value);
@@ -94,4 +100,4 @@ nlohmann::json parseJson(const std::string& text);
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

@@ -5,15 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+
+#include <irtemp/irtemp.hpp>
 
 #include "cli_fixture.h"
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 namespace {
 
 struct ErrorCase {
   const char* name;
-  std::vector<std::string> args;  // {scene}, {sample}, {plain}, {refused}, {dir}, {missing}, {out.*} are replaced
+  std::vector<std::string> args;  // {scene}, {sample}, {plain}, {refused}, {damaged}, {dir}, {missing}, {out.*} are replaced
   int exitCode;
   const char* message;  // the whole line without "irtemp: " and its line end
 };
@@ -29,9 +32,21 @@ const ErrorCase ERROR_CASES[] = {
     {"SaveasMissingFile", {"saveas", "{missing}", "{out.irt}"}, 1,
      "cannot open {missing}: No such file or directory"},
     {"Directory", {"info", "{dir}"}, 1, "cannot open {dir}: it is a directory"},
-    {"InfoNotRadiometric", {"info", "{plain}"}, 1, "{plain} is not a radiometric image file"},
-    {"StatsNotRadiometric", {"stats", "{plain}"}, 1, "{plain} is not a radiometric image file"},
-    {"SaveasNotRadiometric", {"saveas", "{plain}", "{out.irt}"}, 1, "{plain} is not a radiometric image file"},
+    {"Device", {"stats", "/dev/null"}, 1, "cannot open /dev/null: it is no ordinary file (a pipe, a device or a socket)"},
+    {"InfoNotRadiometric", {"info", "{plain}"}, 1,
+     "{plain} is not a radiometric image file: a JPEG picture without measurement data"},
+    {"StatsNotRadiometric", {"stats", "{plain}"}, 1,
+     "{plain} is not a radiometric image file: a JPEG picture without measurement data"},
+    {"SaveasNotRadiometric", {"saveas", "{plain}", "{out.irt}"}, 1,
+     "{plain} is not a radiometric image file: a JPEG picture without measurement data"},
+    {"NotAJpegAtAll", {"info", "{scene}.csv"}, 1,
+     "{scene}.csv is not a radiometric image file: too short for a radiometric image file (4 bytes)"},
+    {"InfoDamaged", {"info", "{damaged}"}, 1,
+     "{damaged} is damaged (radiometric block): the radiometric block of entry 1 at 1516 (40192 bytes) does not "
+     "lie between the end of the block directory (1416) and the trailer (41608)"},
+    {"ExportDamaged", {"export", "{damaged}", "-o", "{out.csv}"}, 1,
+     "{damaged} is damaged (radiometric block): the radiometric block of entry 1 at 1516 (40192 bytes) does not "
+     "lie between the end of the block directory (1416) and the trailer (41608)"},
     // Pixels and rectangles outside the frame.
     {"PixelRightOfFrame", {"spot", "{scene}", "160", "0"}, 2,
      "pixel (160, 0) lies outside the 160 x 120 frame (x 0 to 159, y 0 to 119)"},
@@ -51,13 +66,13 @@ const ErrorCase ERROR_CASES[] = {
     {"RectThreeNumbers", {"stats", "{scene}", "--rect", "1,2,3"}, 2, "--rect '1,2,3': expected X,Y,W,H"},
     {"RectNotNumbers", {"stats", "{scene}", "--rect", "a,b,c,d"}, 2,
      "--rect 'a,b,c,d': expected X,Y,W,H as whole numbers"},
-    // Measurement parameters the range test refuses, named with the range.
+    // Measurement parameters outside the library's ranges, named with the range.
     {"EmissivityZero", {"spot", "{scene}", "1", "1", "--emissivity", "0"}, 2,
-     "--emissivity 0 is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 0 is outside the accepted range 0.001 to 1.0009999"},
     {"EmissivityJustAbove", {"stats", "{scene}", "--emissivity", "1.001"}, 2,
-     "--emissivity 1.001 (held as the float 1.00100005) is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 1.001 (held as the float 1.00100005) is outside the accepted range 0.001 to 1.0009999"},
     {"EmissivityLarge", {"export", "{scene}", "-o", "{out.csv}", "--emissivity", "1.5"}, 2,
-     "--emissivity 1.5 is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
     {"DistanceNegative", {"spot", "{scene}", "--ad", "20000", "--distance", "-1"}, 2,
      "--distance -1 is outside the accepted range 0 to 100000"},
     {"DistanceJustAbove", {"spot", "{scene}", "--ad", "20000", "--distance", "100000.01"}, 2,
@@ -66,6 +81,14 @@ const ErrorCase ERROR_CASES[] = {
      "--offset 100.01 (held as the float 100.010002) is outside the accepted range -100.001 to 100.001"},
     {"OffsetBelow", {"spot", "{scene}", "--ad", "20000", "--offset=-100.01"}, 2,
      "--offset -100.01 (held as the float -100.010002) is outside the accepted range -100.001 to 100.001"},
+    {"HumidityInPerCent", {"spot", "{scene}", "--ad", "20000", "--humidity", "60"}, 2,
+     "--humidity 60 is outside the accepted range 0 to 1 (a fraction: 0.6 is 60 %)"},
+    {"HumidityNegative", {"stats", "{scene}", "--humidity=-0.1"}, 2,
+     "--humidity -0.1 (held as the float -0.100000001) is outside the accepted range 0 to 1"},
+    {"AmbientBelowAbsoluteZero", {"spot", "{scene}", "--ad", "20000", "--ambient=-300"}, 2,
+     "--ambient -300 is outside the accepted range -273.15 to 4000"},
+    {"ReflectedAboveTheRange", {"export", "{scene}", "-o", "{out.png}", "--reflected", "4000.5"}, 2,
+     "--reflected 4000.5 is outside the accepted range -273.15 to 4000"},
     {"EmissivityNotANumber", {"spot", "{scene}", "--ad", "20000", "--emissivity", "nan"}, 2,
      "--emissivity: 'nan' is not a finite number"},
     {"AmbientNotANumber", {"spot", "{scene}", "--ad", "20000", "--ambient", "warm"}, 2,
@@ -76,6 +99,8 @@ const ErrorCase ERROR_CASES[] = {
     {"FileValueRefusedBesideGivenOne", {"spot", "{refused}", "--ad", "20000", "--emissivity", "0.9"}, 2,
      "the file's offset 100.1 is outside the accepted range -100.001 to 100.001, and emissivity, distance and "
      "offset take effect only together: give --offset as well"},
+    {"RefusedFileWithABadOption", {"stats", "{refused}", "--ambient", "warm"}, 2,
+     "--ambient: 'warm' is not a finite number"},
     // Export options.
     {"ExportUnknownExtension", {"export", "{scene}", "-o", "{out.bmp}"}, 2,
      "-o {out.bmp}: the extension must be .csv, .tiff (.tif) or .png"},
@@ -124,8 +149,9 @@ class CliErrorPath : public CliTest, public ::testing::WithParamInterface<ErrorC
   // the case.
   std::string substitute(std::string text) const {
     std::vector<std::pair<std::string, std::string>> names = {
-        {"{scene}", scene()}, {"{sample}", sample()}, {"{plain}", plainJpeg()}, {"{refused}", sceneWithRefusedOffset()},
-        {"{dir}", dir()},     {"{missing}", path("missing")}};
+        {"{scene}", scene()},   {"{sample}", sample()},         {"{plain}", plainJpeg()},
+        {"{refused}", sceneWithRefusedOffset()}, {"{damaged}", damagedScene()}, {"{dir}", dir()},
+        {"{missing}", path("missing")}};
     for (const char* ext : {"csv", "tiff", "png", "bmp", "irt"}) {
       names.push_back({std::string("{out.") + ext + "}", path(std::string("out-") + GetParam().name + "." + ext)});
     }
@@ -133,6 +159,11 @@ class CliErrorPath : public CliTest, public ::testing::WithParamInterface<ErrorC
       for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
     }
     return text;
+  }
+  static std::set<std::string> entries() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir())) names.insert(entry.path().string());
+    return names;
   }
 };
 
@@ -142,6 +173,7 @@ TEST_P(CliErrorPath, FailsWithOneClearLine) {
   writeBytes(scene() + ".csv", {'1', ',', '2', '\n'});
   std::vector<std::string> args;
   for (const std::string& a : c.args) args.push_back(substitute(a));
+  const std::set<std::string> before = entries();
   const ToolRun run = runTool(args);
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(run.err, "irtemp: " + substitute(c.message) + "\n");
@@ -151,10 +183,9 @@ TEST_P(CliErrorPath, FailsWithOneClearLine) {
       EXPECT_FALSE(std::filesystem::exists(a)) << a;
     }
   }
-  // No partial file is left behind anywhere in the directory.
-  for (const auto& entry : std::filesystem::directory_iterator(dir())) {
-    EXPECT_EQ(entry.path().string().find(".partial-"), std::string::npos) << entry.path();
-  }
+  // Nothing is left behind anywhere in the directory, no temporary file
+  // either.
+  EXPECT_EQ(entries(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliErrorPath, ::testing::ValuesIn(ERROR_CASES),
@@ -204,19 +235,21 @@ using CliTrace = CliTest;
 TEST_F(CliTrace, LibraryTraceLinesAppearOnlyWithTrace) {
   const ToolRun quiet = runTool({"spot", scene(), "0", "0"});
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
-  EXPECT_EQ(quiet.out.find("fpga_open:"), std::string::npos) << quiet.out;
-  EXPECT_EQ(quiet.out.find("ready for close"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.out.find("data success"), std::string::npos) << quiet.out;
 
+  // The lines the library prints while opening the file, and the report
+  // behind them.
+  std::string opening;
+  ASSERT_TRUE(RadiometricFile::open(scene(), [&](const std::string& text) { opening += text; }).ok());
+  ASSERT_NE(opening.find("data success\n"), std::string::npos) << opening;
+  const std::string report = quiet.out;
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--trace", "spot", scene(), "0", "0"},
         std::vector<std::string>{"spot", scene(), "0", "0", "--trace"}}) {
     const ToolRun traced = runTool(args);
     ASSERT_EQ(traced.exitCode, 0) << traced.err;
-    EXPECT_NE(traced.out.find("fpga_open:" + scene() + " \n"), std::string::npos) << traced.out;
-    EXPECT_NE(traced.out.find("data success\n"), std::string::npos) << traced.out;
-    EXPECT_NE(traced.out.find(" find in handle\n"), std::string::npos) << traced.out;
-    // The tool's own report is still there, after the opening lines.
-    EXPECT_GT(traced.out.find("status "), traced.out.find("return ppp:")) << traced.out;
+    EXPECT_EQ(traced.out, opening + report);
+    EXPECT_EQ(traced.err, "");
   }
 }
 
@@ -235,4 +268,4 @@ TEST_F(CliTrace, HelpAndVersionSucceed) {
 }
 
 }  // namespace
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

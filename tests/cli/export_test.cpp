@@ -11,15 +11,11 @@
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "irtemp_cli/colour_scale.h"
-#include "irtemp_cli/false_colour_image.h"
-#include "irtemp_cli/palette.h"
+#include "irtemp_cli/false_colour.h"
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 namespace {
 
-using irtemp::cli::Palette;
-using irtemp::cli::Rgb;
 
 using CliExport = CliTest;
 
@@ -135,7 +131,7 @@ DecodedPng decodePng(const std::string& path) {
   return d;
 }
 
-bool isPanelText(const Rgb& c) { return c == irtemp::cli::PANEL_TEXT; }
+bool isPanelText(const Rgb& c) { return c == cli::PANEL_TEXT; }
 
 struct PngCase {
   const char* palette;
@@ -155,7 +151,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsOwnRange) {
   EXPECT_EQ(d.height, ROWS * s);
   ASSERT_GT(d.width, COLUMNS * s + 40);  // the frame and a panel with the bar and its labels
 
-  const Palette& palette = irtemp::cli::paletteNamed(c.palette);
+  const Palette& palette = *findPalette(c.palette);
   const std::set<std::tuple<int, int, int>> colours = [&] {
     std::set<std::tuple<int, int, int>> all;
     for (const Rgb& p : palette.colours) all.insert({p.r, p.g, p.b});
@@ -171,7 +167,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsOwnRange) {
       // Each frame pixel is a uniform square of scale x scale pixels.
       ASSERT_EQ(d.at(x * s, y * s), shown);
       ASSERT_EQ(d.at(x * s + s - 1, y * s + s - 1), shown);
-      if (ref.status(ad) != "OK") {
+      if (ref.outcome(ad) != "measured") {
         ASSERT_EQ(shown, palette.noData) << x << ", " << y;
       } else {
         ASSERT_EQ(colours.count({shown.r, shown.g, shown.b}), 1u) << x << ", " << y;
@@ -184,9 +180,8 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsOwnRange) {
 
   // The colour bar: high end at the top, low end at the bottom, and white
   // label pixels to its right.
-  const irtemp::cli::ColourScale scale({ref.spotTemp(10001), ref.spotTemp(29999)});
-  const irtemp::cli::FalseColourLayout layout =
-      irtemp::cli::falseColourLayout(irtemp::FrameGeometry{}, s, scale);
+  const cli::ColourScale scale({ref.spotTemp(10001), ref.spotTemp(29999)});
+  const cli::FalseColourLayout layout = cli::falseColourLayout(COLUMNS, ROWS, s, scale);
   EXPECT_EQ(layout.width, d.width);
   const int barX = layout.barLeft + layout.barWidth / 2;
   EXPECT_EQ(d.at(barX, layout.barTop), palette.colours[255]);
@@ -199,7 +194,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsOwnRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, CliPngExport,
-                         ::testing::Values(PngCase{"iron", 4}, PngCase{"rainbow", 1}, PngCase{"grey", 3}),
+                         ::testing::Values(PngCase{"iron", 4}, PngCase{"Rainbow", 1}, PngCase{"grey", 3}),
                          [](const ::testing::TestParamInfo<PngCase>& info) {
                            return info.param.palette + std::string("Scale") + std::to_string(info.param.scale);
                          });
@@ -213,7 +208,7 @@ TEST_F(CliExport, PngRangeClampsTemperaturesBeyondItsEnds) {
   const ToolRun run = runTool({"export", scene(), "-o", png, "--range", "0:40", "--scale", "1"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const DecodedPng d = decodePng(png);
-  const Palette& iron = irtemp::cli::paletteNamed("iron");
+  const Palette& iron = *findPalette("iron");
   ASSERT_LT(ref.spotTemp(sceneAD(0, 1)), 0.0f);
   EXPECT_EQ(d.at(0, 1), iron.colours[0]);
   ASSERT_GT(ref.spotTemp(sceneAD(159, 119)), 40.0f);
@@ -222,7 +217,7 @@ TEST_F(CliExport, PngRangeClampsTemperaturesBeyondItsEnds) {
   for (int x = 0; x < COLUMNS; ++x) {
     const float t = ref.spotTemp(sceneAD(x, 60));
     if (t < 19.5f || t > 20.5f) continue;
-    const irtemp::cli::ColourScale scale({0.0f, 40.0f});
+    const cli::ColourScale scale({0.0f, 40.0f});
     EXPECT_EQ(d.at(x, 60), iron.colours[static_cast<size_t>(scale.index(t))]);
     const int index = scale.index(t);
     EXPECT_GE(index, 120);
@@ -233,4 +228,4 @@ TEST_F(CliExport, PngRangeClampsTemperaturesBeyondItsEnds) {
 }
 
 }  // namespace
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

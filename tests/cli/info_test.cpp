@@ -5,7 +5,7 @@
 #include "exports/file_handle.h"
 #include "temphandler/temp_handler.h"
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 namespace {
 
 using CliInfo = CliTest;
@@ -72,7 +72,9 @@ TEST_F(CliInfo, SceneCurveAndSizesAreThoseWritten) {
 TEST_F(CliInfo, BlockDirectoryListsAllSixteenEntriesAsStored) {
   const ToolRun run = runTool({"info", sceneWithBlocks(), "--json"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const nlohmann::json blocks = parseJson(run.out).at("blocks");
+  const nlohmann::json info = parseJson(run.out);
+  EXPECT_EQ(info.at("radiometric_slot").get<int>(), 1);
+  const nlohmann::json blocks = info.at("blocks");
   ASSERT_EQ(blocks.size(), 16u);
   const irtemp::RadiometricFileBuilder built = sceneWithBlocksBuilder();
   const char* names[16] = {"radiometric", "extra", "empty", "user data", "", "empty", "empty", "empty",
@@ -114,11 +116,11 @@ TEST_F(CliInfo, TextReportNamesEachPart) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   for (const char* part : {"JPEG picture      1000 bytes", "emissivity      0.95", "distance        5 m",
                            "temperature     28 \u00b0C", "points          3 stored, 3 used",
-                           "AD range        10000 to 30000", "slot 2", "type 3 (extra)", "type 6 (user data)",
+                           "AD range        10000 to 30000", "slot 2", "type 3 (extra)", "length 40192, the frame measured\n", "type 6 (user data)",
                            "empty slots     12"}) {
     EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
   }
 }
 
 }  // namespace
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

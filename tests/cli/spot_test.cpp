@@ -1,14 +1,18 @@
 // irtemp spot: the temperature of a pixel or an AD value is getSpotTemp's,
-// bit for bit, with the status of the conversion.
+// bit for bit, with the outcome of the conversion.
+
+#include <cstdlib>
 
 #include "cli_fixture.h"
+#include "exports/file_handle.h"
+#include "temphandler/temp_handler.h"
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 namespace {
 
 struct PixelCase {
   int x, y;
-  const char* status;
+  const char* outcome;
 };
 void PrintTo(const PixelCase& c, std::ostream* os) { *os << "pixel " << c.x << ", " << c.y; }
 
@@ -27,24 +31,26 @@ TEST_P(CliSpotPixel, TemperatureIsGetSpotTempOfThePixelsAD) {
   EXPECT_EQ(j.at("ad").get<int>(), ad);
   EXPECT_EQ(j.at("corrected_ad").get<int>(), ad);  // the scene stores a shift of 0
   EXPECT_EQ(bitsOf(j.at("temperature").get<float>()), bitsOf(ref.spotTemp(ad)));
-  EXPECT_EQ(j.at("status").get<std::string>(), c.status);
-  EXPECT_EQ(ref.status(ad), c.status);
+  EXPECT_EQ(j.at("outcome").get<std::string>(), c.outcome);
+  EXPECT_EQ(ref.outcome(ad), c.outcome);
+  EXPECT_FALSE(j.contains("status"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScenePixels, CliSpotPixel,
-                         ::testing::Values(PixelCase{0, 0, "L"}, PixelCase{9, 0, "L"}, PixelCase{10, 0, "H"},
-                                           PixelCase{14, 0, "H"}, PixelCase{15, 0, "OK"},
-                                           PixelCase{ScenePixels::MIN_X, ScenePixels::MIN_Y, "OK"},
-                                           PixelCase{ScenePixels::MAX_X, ScenePixels::MAX_Y, "OK"},
-                                           PixelCase{159, 119, "OK"}, PixelCase{0, 119, "OK"},
-                                           PixelCase{159, 0, "OK"}),
+                         ::testing::Values(PixelCase{0, 0, "below the curve"}, PixelCase{9, 0, "below the curve"},
+                                           PixelCase{10, 0, "above the curve"}, PixelCase{14, 0, "above the curve"},
+                                           PixelCase{15, 0, "measured"},
+                                           PixelCase{ScenePixels::MIN_X, ScenePixels::MIN_Y, "measured"},
+                                           PixelCase{ScenePixels::MAX_X, ScenePixels::MAX_Y, "measured"},
+                                           PixelCase{159, 119, "measured"}, PixelCase{0, 119, "measured"},
+                                           PixelCase{159, 0, "measured"}),
                          [](const ::testing::TestParamInfo<PixelCase>& info) {
                            return "X" + std::to_string(info.param.x) + "Y" + std::to_string(info.param.y);
                          });
 
 struct AdCase {
   int ad;
-  const char* status;
+  const char* outcome;
 };
 void PrintTo(const AdCase& c, std::ostream* os) { *os << "AD " << c.ad; }
 
@@ -59,15 +65,16 @@ TEST_P(CliSpotAd, TemperatureIsGetSpotTempOfTheValue) {
   EXPECT_FALSE(j.contains("x"));
   EXPECT_EQ(j.at("ad").get<int>(), c.ad);
   EXPECT_EQ(bitsOf(j.at("temperature").get<float>()), bitsOf(ref.spotTemp(static_cast<uint16_t>(c.ad))));
-  EXPECT_EQ(j.at("status").get<std::string>(), c.status);
-  EXPECT_EQ(ref.status(static_cast<uint16_t>(c.ad)), c.status);
+  EXPECT_EQ(j.at("outcome").get<std::string>(), c.outcome);
+  EXPECT_EQ(ref.outcome(static_cast<uint16_t>(c.ad)), c.outcome);
 }
 
 // The scene's curve spans AD 10000 ... 30000, unshifted.
 INSTANTIATE_TEST_SUITE_P(CurveEnds, CliSpotAd,
-                         ::testing::Values(AdCase{0, "L"}, AdCase{9999, "L"}, AdCase{10000, "OK"},
-                                           AdCase{20000, "OK"}, AdCase{30000, "OK"}, AdCase{30001, "H"},
-                                           AdCase{65535, "H"}),
+                         ::testing::Values(AdCase{0, "below the curve"}, AdCase{9999, "below the curve"},
+                                           AdCase{10000, "measured"}, AdCase{20000, "measured"},
+                                           AdCase{30000, "measured"}, AdCase{30001, "above the curve"},
+                                           AdCase{65535, "above the curve"}),
                          [](const ::testing::TestParamInfo<AdCase>& info) { return "Ad" + std::to_string(info.param.ad); });
 
 using CliSpot = CliTest;
@@ -80,7 +87,11 @@ TEST_F(CliSpot, AdValuesOfAShiftedFileMatchGetSpotTemp) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json j = parseJson(run.out);
     EXPECT_EQ(bitsOf(j.at("temperature").get<float>()), bitsOf(ref.spotTemp(static_cast<uint16_t>(ad))));
-    EXPECT_EQ(j.at("status").get<std::string>(), ref.status(static_cast<uint16_t>(ad)));
+    EXPECT_EQ(j.at("outcome").get<std::string>(), ref.outcome(static_cast<uint16_t>(ad)));
+    // The sample's shift comes from its shutter temperature, and it is large.
+    const int32_t shift = ref.handle()->handler->appliedShutterShift();
+    ASSERT_NE(shift, 0);
+    EXPECT_EQ(j.at("corrected_ad").get<int>(), (ad + shift) & 0xFFFF);
   }
 }
 
@@ -131,37 +142,63 @@ TEST_F(CliSpot, EachOptionReplacesOnlyItsOwnField) {
   }
 }
 
-TEST_F(CliSpot, TextReportShowsTemperatureAndStatus) {
+TEST_F(CliSpot, TextReportShowsTemperatureAndOutcome) {
   const ToolRun ok = runTool({"spot", scene(), "80", "60"});
   ASSERT_EQ(ok.exitCode, 0) << ok.err;
-  ReferenceFile ref(scene());
   EXPECT_NE(ok.out.find("pixel             80, 60"), std::string::npos) << ok.out;
-  EXPECT_NE(ok.out.find("status            OK (measured)"), std::string::npos) << ok.out;
+  EXPECT_NE(ok.out.find("outcome           measured\n"), std::string::npos) << ok.out;
   const ToolRun low = runTool({"spot", scene(), "0", "0"});
   EXPECT_NE(low.out.find("temperature       -4001 (no object temperature)"), std::string::npos) << low.out;
-  EXPECT_NE(low.out.find("status            L (AD value below the calibration curve)"), std::string::npos)
-      << low.out;
-}
-
-TEST_F(CliSpot, AHumidityInPerCentIsAppliedWithAWarning) {
-  const ToolRun run = runTool({"spot", scene(), "--ad", "20000", "--json", "--humidity", "60"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "irtemp: warning: --humidity 60 is applied as a fraction (0.6 is 60 %)\n");
-  ReferenceFile ref(scene());
-  IRParaSetup p = ref.parameters();
-  p.humidity = 60.0f;
-  ref.setParameters(p);
-  EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
+  EXPECT_NE(low.out.find("outcome           below the curve\n"), std::string::npos) << low.out;
 }
 
 TEST_F(CliSpot, ARefusedFileValueIsWarnedAbout) {
   const ToolRun run = runTool({"spot", sceneWithRefusedOffset(), "80", "60"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.err.find("irtemp: warning: the calculator refused the file's emissivity 0.95, distance 5 and "
-                         "offset 100.1; it measures with emissivity 0.95, distance 5 and offset 0"),
-            std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err, "irtemp: warning: the calculator refused the file's emissivity 0.95, distance 5 and "
+                     "offset 100.1; it measures with emissivity 0.95, distance 5 and offset 0\n");
+}
+
+// A file whose emissivity and distance differ from the calculator's
+// defaults and whose offset the calculator refuses: a given offset goes with
+// the file's own emissivity and distance, any other option leaves the
+// calculator's defaults for the three in force. Both as setIRParaSetup with
+// the file's record does it.
+TEST_F(CliSpot, OptionsOnAFileWithRefusedValuesActAsSetIRParaSetup) {
+  ParamBlockValues v = sceneValues();
+  v.emissivity = 80;
+  v.distance = 12;
+  v.tempOffset = 2001;
+  const std::string file = path("refused-own.irt");
+  ASSERT_TRUE(standardRadiometricFile(v, sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(file));
+  struct Case {
+    const char* option;
+    const char* value;
+    float IRParaSetup::*field;
+    bool warned;
+  };
+  for (const Case& c : {Case{"--offset", "1", &IRParaSetup::tempOffset, false},
+                        Case{"--ambient", "10", &IRParaSetup::envTemp, true}}) {
+    SCOPED_TRACE(c.option);
+    const ToolRun run = runTool({"spot", file, "--ad", "20000", "--json", c.option, c.value});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("warning: the calculator refused") != std::string::npos, c.warned) << run.err;
+    ReferenceFile ref(file);
+    IRParaSetup p = ref.parameters();
+    ASSERT_EQ(p.distance, 12.0f);
+    p.*c.field = std::strtof(c.value, nullptr);
+    ref.setParameters(p);
+    EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
+  }
+  // The two differ: the first measures at 12 m, the second at the default 5 m.
+  const float withOffset = parseJson(runTool({"spot", file, "--ad", "20000", "--json", "--offset", "0"}).out)
+                               .at("temperature")
+                               .get<float>();
+  const float withAmbient = parseJson(runTool({"spot", file, "--ad", "20000", "--json", "--ambient", "25"}).out)
+                                .at("temperature")
+                                .get<float>();
+  EXPECT_NE(bitsOf(withOffset), bitsOf(withAmbient));
 }
 
 }  // namespace
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

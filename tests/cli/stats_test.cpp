@@ -5,11 +5,11 @@
 
 #include "cli_fixture.h"
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 namespace {
 
 struct Expected {
-  size_t measured = 0, below = 0, above = 0, noBalance = 0;
+  size_t measured = 0, below = 0, above = 0, noObjectTemperature = 0;
   int minX = -1, minY = -1, maxX = -1, maxY = -1;
   float minTemp = 0, maxTemp = 0;
   double mean = 0, stddev = 0;
@@ -22,11 +22,11 @@ Expected expectedStats(const ReferenceFile& ref, const std::vector<uint16_t>& fr
   for (int y = y0; y < y0 + h; ++y) {
     for (int x = x0; x < x0 + w; ++x) {
       const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
-      const std::string status = ref.status(ad);
-      if (status == "L") ++e.below;
-      if (status == "H") ++e.above;
-      if (status == "E") ++e.noBalance;
-      if (status != "OK") continue;
+      const std::string outcome = ref.outcome(ad);
+      if (outcome == "below the curve") ++e.below;
+      if (outcome == "above the curve") ++e.above;
+      if (outcome == "no object temperature") ++e.noObjectTemperature;
+      if (outcome != "measured") continue;
       const float t = ref.spotTemp(ad);
       if (measured.empty() || t < e.minTemp) e.minTemp = t, e.minX = x, e.minY = y;
       if (measured.empty() || t > e.maxTemp) e.maxTemp = t, e.maxX = x, e.maxY = y;
@@ -46,9 +46,12 @@ Expected expectedStats(const ReferenceFile& ref, const std::vector<uint16_t>& fr
 
 void expectStats(const nlohmann::json& j, const Expected& e) {
   EXPECT_EQ(j.at("measured").get<size_t>(), e.measured);
-  EXPECT_EQ(j.at("left_out").at("L").get<size_t>(), e.below);
-  EXPECT_EQ(j.at("left_out").at("H").get<size_t>(), e.above);
-  EXPECT_EQ(j.at("left_out").at("E").get<size_t>(), e.noBalance);
+  ASSERT_EQ(j.at("left_out").size(), 3u);
+  EXPECT_EQ(j.at("left_out").at("below the curve").get<size_t>(), e.below);
+  EXPECT_EQ(j.at("left_out").at("above the curve").get<size_t>(), e.above);
+  EXPECT_EQ(j.at("left_out").at("no object temperature").get<size_t>(), e.noObjectTemperature);
+  EXPECT_EQ(j.at("measured").get<size_t>() + e.below + e.above + e.noObjectTemperature,
+            j.at("pixels").get<size_t>());
   ASSERT_GT(e.measured, 0u);
   EXPECT_EQ(j.at("min").at("x").get<int>(), e.minX);
   EXPECT_EQ(j.at("min").at("y").get<int>(), e.minY);
@@ -95,9 +98,9 @@ TEST_F(CliStats, RectangleCoversOnlyItsPixels) {
   }
 }
 
-TEST_F(CliStats, NoBalancePixelsAreCountedUnderTheirStatus) {
+TEST_F(CliStats, PixelsWithoutObjectTemperatureAreCountedUnderTheirOutcome) {
   // A low emissivity with a warm reflection leaves the coldest pixels no
-  // radiation of their own: status "E".
+  // radiation of their own: no object temperature.
   const ToolRun run = runTool({"stats", scene(), "--json", "--emissivity", "0.1", "--reflected", "60"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ReferenceFile ref(scene());
@@ -106,7 +109,7 @@ TEST_F(CliStats, NoBalancePixelsAreCountedUnderTheirStatus) {
   p.reflectTemp = 60.0f;
   ref.setParameters(p);
   const Expected e = expectedStats(ref, sceneFrame(), 0, 0, COLUMNS, ROWS);
-  EXPECT_GT(e.noBalance, 0u);
+  EXPECT_GT(e.noObjectTemperature, 0u);
   expectStats(parseJson(run.out), e);
 }
 
@@ -115,8 +118,8 @@ TEST_F(CliStats, AnAreaWithoutMeasuredPixelsHasNoTemperatures) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json j = parseJson(run.out);
   EXPECT_EQ(j.at("measured").get<int>(), 0);
-  EXPECT_EQ(j.at("left_out").at("L").get<int>(), 10);
-  EXPECT_EQ(j.at("left_out").at("H").get<int>(), 5);
+  EXPECT_EQ(j.at("left_out").at("below the curve").get<int>(), 10);
+  EXPECT_EQ(j.at("left_out").at("above the curve").get<int>(), 5);
   EXPECT_TRUE(j.at("min").is_null());
   EXPECT_TRUE(j.at("mean").is_null());
   const ToolRun text = runTool({"stats", scene(), "--rect", "0,0,15,1"});
@@ -126,10 +129,13 @@ TEST_F(CliStats, AnAreaWithoutMeasuredPixelsHasNoTemperatures) {
 TEST_F(CliStats, TextReportGivesPositionsOfTheExtremes) {
   const ToolRun run = runTool({"stats", scene()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_NE(run.out.find("left out          15 pixels (L 10, H 5, E 0)"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("left out          15 pixels (below the curve 10, above the curve 5, no object "
+                         "temperature 0)\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_NE(run.out.find(" at 37, 90\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" at 123, 45\n"), std::string::npos) << run.out;
 }
 
 }  // namespace
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

@@ -4,17 +4,18 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 
 namespace {
 
 // The output goes to files rather than pipes, so that a large output can
 // never block the program while the test waits for it to end.
 struct CaptureFile {
-  std::string path = "/tmp/irtemp_cli_test_XXXXXX";
+  std::string path = (std::filesystem::temp_directory_path() / "irtemp_cli_test_XXXXXX").string();
   int fd = mkstemp(path.data());
   ~CaptureFile() {
     if (fd >= 0) close(fd);
@@ -54,4 +55,4 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
   return run;
 }
 
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

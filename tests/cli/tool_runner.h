@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace irtemp_cli_test {
+namespace irtemp::test {
 
 // How one run of the irtemp program ended.
 struct ToolRun {
@@ -16,4 +16,4 @@ struct ToolRun {
 // the directory workDir, and collects its output.
 ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir = ".");
 
-}  // namespace irtemp_cli_test
+}  // namespace irtemp::test

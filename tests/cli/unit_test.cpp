@@ -1,6 +1,6 @@
 // The pieces of the tool that the end-to-end tests cannot pin down alone:
 // number texts that read back exactly, the colour scale and its ticks, the
-// palettes and the font.
+// palettes by name and the font.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,9 @@
 #include <cstring>
 #include <set>
 
-#include "irtemp_cli/bitmap_font.h"
-#include "irtemp_cli/cli_error.h"
-#include "irtemp_cli/colour_scale.h"
-#include "irtemp_cli/number_format.h"
-#include "irtemp_cli/palette.h"
+#include "irtemp_cli/command_line.h"
+#include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
 namespace {
@@ -96,7 +94,12 @@ TEST(CliPalette, EachRunsFromItsLowToItsHighEndWithoutItsNoDataColour) {
   }
   const Palette& grey = paletteNamed("grey");
   for (int i = 0; i < 256; ++i) EXPECT_EQ(grey.colours[i], (Rgb{uint8_t(i), uint8_t(i), uint8_t(i)}));
-  EXPECT_THROW(paletteNamed("Iron"), CliError);
+  // Names in any letter case; the names of the help text are the library's.
+  EXPECT_EQ(&paletteNamed("Iron"), findPalette("iron"));
+  EXPECT_EQ(&paletteNamed("GREY"), &grey);
+  EXPECT_EQ(paletteNames(), "iron, rainbow, grey");
+  EXPECT_THROW(paletteNamed("jet"), CliError);
+  EXPECT_THROW(paletteNamed(""), CliError);
 }
 
 TEST(CliBitmapFont, EveryCharacterOfTheLabelsHasItsOwnGlyph) {

@@ -1,32 +1,34 @@
+// The sample file of make_sample: its scene, its curve and its round trip
+// through the C++ API.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
-#include "file_fixture.h"
-#include "radiometric_file/block_readers.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include <irtemp/irtemp.hpp>
+
 #include "sample_scene.h"
-#include "temphandler/temp_handler.h"
-#include "platform/trace.h"
 
 namespace irtemp_sample {
 namespace {
 
+const std::vector<uint8_t> MINIMAL_JPEG = {0xFF, 0xD8, 0xFF, 0xD9};
+
 TEST(SampleScene, CurveIsWellFormedAndCoversMinus20To400) {
-  const irtemp::ParamBlockValues v = sampleParamBlockValues();
-  ASSERT_GE(v.curvePointCount, 30);
-  ASSERT_LE(v.curvePointCount, 60);
-  EXPECT_EQ(v.curveTemp[0], -20);
-  EXPECT_EQ(v.curveTemp[v.curvePointCount - 1], 400);
-  for (int k = 0; k + 1 < v.curvePointCount; ++k) {
-    EXPECT_LT(v.curveAD[k], v.curveAD[k + 1]) << k;
-    EXPECT_LT(v.curveTemp[k], v.curveTemp[k + 1]) << k;
+  const irtemp::CalibrationCurve c = sampleFrame().curve;
+  ASSERT_GE(c.pointCount, 30);
+  ASSERT_LE(c.pointCount, irtemp::CURVE_MAX_POINTS);
+  EXPECT_TRUE(irtemp::isUsableCurve(c));
+  EXPECT_EQ(c.pointTemp[0], -20);
+  EXPECT_EQ(c.pointTemp[c.pointCount - 1], 400);
+  for (int k = 0; k + 1 < c.pointCount; ++k) {
+    EXPECT_LT(c.pointAD[k], c.pointAD[k + 1]) << k;
+    EXPECT_LT(c.pointTemp[k], c.pointTemp[k + 1]) << k;
     if (k > 0) {
       // A response to radiance: the AD steps per degree grow with temperature.
-      EXPECT_GT(v.curveAD[k + 1] - v.curveAD[k], v.curveAD[k] - v.curveAD[k - 1]) << k;
+      EXPECT_GT(c.pointAD[k + 1] - c.pointAD[k], c.pointAD[k] - c.pointAD[k - 1]) << k;
     }
   }
 }
@@ -50,33 +52,53 @@ TEST(SampleScene, HoldsTheRoomThePersonTheHotSpotAndTheDrink) {
 // Opening the sample file and measuring every pixel gives the scene back, to
 // within what one AD unit is worth at that pixel.
 TEST(SampleFile, MeasuringTheFileGivesTheSceneBack) {
-  irtemp_test::TempDir dir;
-  const std::vector<uint8_t> jpeg = irtemp::minimalJpeg();
-  irtemp_test::ReadDescriptor fd(dir.write("sample.irt", buildSampleFile(jpeg)));
-
-  irtemp::TempHandler calculator;
-  const int32_t ret = irtemp::readRadiometricFrame(fd.fd(), &calculator);
-  ASSERT_EQ(ret, 38400);
-  EXPECT_EQ(calculator.irPara().emissivity, 0.95f);
-  EXPECT_EQ(calculator.irPara().distance, 2.0f);
-  EXPECT_EQ(calculator.irPara().envTemp, 23.0f);
-  EXPECT_EQ(calculator.irPara().humidity, 0.5f);
-  EXPECT_EQ(calculator.shutterTemp(), 28.0f);
+  const std::vector<uint8_t> bytes = buildSampleFile(MINIMAL_JPEG);
+  ASSERT_FALSE(bytes.empty());
+  irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::fromBytes(bytes);
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  irtemp::RadiometricFile& file = *opened;
+  EXPECT_EQ(file.jpeg(), MINIMAL_JPEG);
+  EXPECT_EQ(file.layout().fileType, 1);
+  const irtemp::Parameters p = file.storedParameters();
+  EXPECT_EQ(p.emissivity, 0.95f);
+  EXPECT_EQ(p.distance, 2.0f);
+  EXPECT_EQ(p.ambient, 23.0f);
+  EXPECT_EQ(p.humidity, 0.5f);
+  EXPECT_EQ(p.reflected, 23.0f);
+  EXPECT_EQ(p.offset, 0.0f);
+  EXPECT_EQ(file.parameters(), p);  // the calculator took all of them
+  EXPECT_EQ(file.shutterTemperature(), 28.0f);
+  EXPECT_FALSE(file.storedShutterShift().has_value());
 
   const std::vector<float> scene = sceneTemperatures();
+  const irtemp::TemperatureFrame frame = file.temperatures();
   size_t exact = 0;
   for (size_t i = 0; i < scene.size(); ++i) {
-    const uint16_t ad = calculator.adValue(i);
-    const irtemp::TempResult measured = calculator.tempFromAD(ad);
-    ASSERT_TRUE(measured.isOk()) << "pixel " << i << " AD " << ad;
-    const float oneStep = calculator.tempFromAD(static_cast<uint16_t>(ad + 1)).temp - measured.temp;
+    const uint16_t ad = file.adFrame()[i];
+    ASSERT_EQ(frame.outcomes[i], irtemp::Outcome::Measured) << "pixel " << i << " AD " << ad;
+    const float measured = frame.temps[i];
+    const float oneStep = file.temperatureOf(static_cast<uint16_t>(ad + 1)).temp - measured;
     ASSERT_GT(oneStep, 0.0f) << "pixel " << i;
-    ASSERT_LE(std::fabs(measured.temp - scene[i]), oneStep)
-        << "pixel " << i << " AD " << ad << " scene " << scene[i] << " measured " << measured.temp;
-    if (std::fabs(measured.temp - scene[i]) < 0.05f) ++exact;
+    ASSERT_LE(std::fabs(measured - scene[i]), oneStep)
+        << "pixel " << i << " AD " << ad << " scene " << scene[i] << " measured " << measured;
+    if (std::fabs(measured - scene[i]) < 0.05f) ++exact;
   }
   // A camera of this kind resolves a few hundredths of a degree.
   EXPECT_EQ(exact, scene.size());
+}
+
+// The written file is the encoding of sampleFile: the frame's AD values are
+// those of the scene, and the picture is the one given.
+TEST(SampleFile, TheFileHoldsTheSceneFrameBehindThePicture) {
+  const irtemp::Result<irtemp::NewRadiometricFile> made = sampleFile(MINIMAL_JPEG);
+  ASSERT_TRUE(made.ok()) << made.error().message;
+  ASSERT_EQ(made->frames.size(), 1u);
+  ASSERT_EQ(made->frames[0].ad.size(), irtemp::FRAME_PIXELS);
+  irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::fromBytes(buildSampleFile(MINIMAL_JPEG));
+  ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(opened->adFrame(), made->frames[0].ad);
+  // No pixel is left at 0: every scene temperature lies on the curve.
+  EXPECT_EQ(std::count(made->frames[0].ad.begin(), made->frames[0].ad.end(), 0), 0);
 }
 
 }  // namespace

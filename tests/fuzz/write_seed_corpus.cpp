@@ -85,7 +85,19 @@ std::vector<Seed> compactSeeds() {
     seeds.push_back({"compact_with_picture", f.build()});
   }
 #if defined(IRTEMP_HAVE_SAMPLE_SCENE)
-  seeds.push_back({"compact_sample_scene", compactFile(irtemp_sample::sampleParamBlockValues()).build()});
+  {
+    // The parameter block of the sample file, as the sample tool writes it.
+    const irtemp::Result<irtemp::RadiometricFile> sample =
+        irtemp::RadiometricFile::fromBytes(irtemp_sample::buildSampleFile(irtemp::minimalJpeg()));
+    if (sample) {
+      const irtemp::FileLayout& layout = sample->layout();
+      const auto block = sample->bytes().begin() + layout.entries[layout.radiometricEntry - 1].pointer;
+      RadiometricFileBuilder f;
+      f.setJpeg(irtemp::minimalJpeg());
+      f.addBlock(1, irtemp::BLOCK_RADIOMETRIC, std::vector<uint8_t>(block, block + irtemp::PARAM_BLOCK_SIZE));
+      seeds.push_back({"compact_sample_scene", f.build()});
+    }
+  }
 #endif
   return seeds;
 }

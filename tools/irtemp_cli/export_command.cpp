@@ -7,15 +7,11 @@
 #include <cctype>
 #include <iostream>
 
-#include "irtemp_cli/cli_error.h"
-#include "irtemp_cli/colour_scale.h"
-#include "irtemp_cli/command_support.h"
-#include "irtemp_cli/commands.h"
-#include "irtemp_cli/false_colour_image.h"
-#include "irtemp_cli/frame_measurement.h"
-#include "irtemp_cli/frame_stats.h"
-#include "irtemp_cli/frame_writers.h"
-#include "irtemp_cli/palette.h"
+#include "irtemp_cli/command_line.h"
+#include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/input.h"
+#include "irtemp_cli/measurement.h"
+#include "irtemp_cli/writers.h"
 
 namespace irtemp::cli {
 
@@ -48,8 +44,8 @@ class ExportCommand : public Command {
                                   ".tiff (32-bit floats) or .png (false colour with a colour bar)");
     m_app->add_option("FILE", m_file, "radiometric image file")->required();
     m_app->add_option("-o,--output", m_output, "the file to write; its extension chooses the format")->required();
-    m_paletteOption =
-        m_app->add_option("--palette", m_palette, "PNG only: the palette, one of " + paletteNames() + " (default iron)");
+    m_paletteOption = m_app->add_option("--palette", m_palette,
+                                        "PNG only: the palette, one of " + paletteNames() + " (default iron)");
     m_rangeOption = m_app->add_option(
         "--range", m_range, "PNG only: LO:HI, the temperatures in degrees C at the ends of the palette "
                             "(default: the frame's own lowest and highest)");
@@ -58,7 +54,7 @@ class ExportCommand : public Command {
     addMeasurementOptions(*m_app, m_measurement);
   }
 
-  int run() override {
+  int run(const RunContext& context) override {
     const ExportFormat format = formatOf(m_output);
     if (format != ExportFormat::Png) {
       for (const CLI::Option* o : {m_paletteOption, m_rangeOption, m_scaleOption}) {
@@ -69,9 +65,9 @@ class ExportCommand : public Command {
     const bool rangeGiven = m_rangeOption->count() > 0;
     const TemperatureRange givenRange = rangeGiven ? parseTemperatureRange(m_range) : TemperatureRange{};
 
-    const OpenedFile file(m_file);
+    RadiometricFile file = openRadiometricFile(m_file, context.trace);
     prepareMeasurement(file, m_measurement);
-    const FrameTemperatures frame = measureOwnFrame(file.calculator());
+    const TemperatureFrame frame = file.temperatures();
     switch (format) {
       case ExportFormat::Csv:
         writeTemperatureCsv(m_output, frame);
@@ -90,7 +86,7 @@ class ExportCommand : public Command {
         break;
       }
     }
-    return 0;
+    return EXIT_OK;
   }
 
  private:

@@ -5,15 +5,11 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
-#include "irtemp_cli/commands.h"
-#include "irtemp_cli/file_directory.h"
-#include "irtemp_cli/number_format.h"
-#include "irtemp_cli/opened_file.h"
-#include "irtemp_cli/parameter_json.h"
-#include "irtemp_cli/text_table.h"
-#include "temphandler/calibration_curve.h"
-#include "temphandler/temp_handler.h"
+#include "irtemp_cli/command_line.h"
+#include "irtemp_cli/input.h"
+#include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
 
@@ -26,13 +22,13 @@ struct CurveSummary {
   bool usable = false;
   int minPointTemp = 0;
   int maxPointTemp = 0;
-  TempResult lowest;   // the apparent temperature at minAD
-  TempResult highest;  // at maxAD
+  std::optional<float> lowest;   // the apparent temperature at minAD
+  std::optional<float> highest;  // at maxAD
 };
 
-CurveSummary summarizeCurve(const TempHandler& calculator) {
+CurveSummary summarizeCurve(const RadiometricFile& file) {
   CurveSummary s;
-  s.curve = calculator.curve();
+  s.curve = file.curve();
   s.usedPoints = usablePointCount(s.curve);
   s.usable = isUsableCurve(s.curve);
   if (s.usedPoints > 0) {
@@ -40,26 +36,26 @@ CurveSummary summarizeCurve(const TempHandler& calculator) {
     s.minPointTemp = *std::min_element(first, first + s.usedPoints);
     s.maxPointTemp = *std::max_element(first, first + s.usedPoints);
   }
-  s.lowest = calculator.lookupTemp(s.curve.minAD);
-  s.highest = calculator.lookupTemp(s.curve.maxAD);
+  s.lowest = file.apparentTemperatureOf(s.curve.minAD);
+  s.highest = file.apparentTemperatureOf(s.curve.maxAD);
   return s;
 }
 
-nlohmann::json apparentOrNull(const TempResult& r) {
-  return r.isOk() ? nlohmann::json(r.temp) : nlohmann::json(nullptr);
-}
+nlohmann::json orNull(const std::optional<float>& t) { return t ? nlohmann::json(*t) : nlohmann::json(nullptr); }
 
-nlohmann::json infoJson(const OpenedFile& file, const FileDirectory& dir, const CurveSummary& c) {
-  const TempHandler& calculator = file.calculator();
+std::string typeNameOf(const BlockEntry& e) { return e.empty() ? "empty" : blockTypeName(e.type); }
+
+nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, const CurveSummary& c) {
+  const FileLayout& layout = file.layout();
   nlohmann::json j;
-  j["file"] = file.path();
-  j["file_size"] = dir.fileSize;
-  j["jpeg_length"] = dir.jpegLength;
-  j["parameters"] = parametersJson(getIRParaSetup(file.handle()));
-  j["in_force"] = inForceJson(calculator);
-  j["shutter"] = {{"temperature", calculator.loadedShutterTemp()},
-                  {"delta_ad", calculator.shutterDeltaAD()},
-                  {"applied_shift", calculator.appliedShutterShift()}};
+  j["file"] = path;
+  j["file_size"] = layout.fileSize;
+  j["jpeg_length"] = layout.jpegLength;
+  j["parameters"] = parametersJson(file.storedParameters());
+  j["in_force"] = inForceJson(file);
+  j["shutter"] = {{"temperature", file.shutterTemperature()},
+                  {"delta_ad", file.shutterShift()},
+                  {"applied_shift", file.appliedShutterShift()}};
   nlohmann::json points = nlohmann::json::array();
   for (int i = 0; i < c.usedPoints; ++i) points.push_back({{"ad", c.curve.pointAD[i]}, {"temp", c.curve.pointTemp[i]}});
   j["curve"] = {{"point_count", c.curve.pointCount},
@@ -69,83 +65,75 @@ nlohmann::json infoJson(const OpenedFile& file, const FileDirectory& dir, const 
                 {"max_ad", c.curve.maxAD},
                 {"min_point_temp", c.minPointTemp},
                 {"max_point_temp", c.maxPointTemp},
-                {"min_apparent_temp", apparentOrNull(c.lowest)},
-                {"max_apparent_temp", apparentOrNull(c.highest)},
+                {"min_apparent_temp", orNull(c.lowest)},
+                {"max_apparent_temp", orNull(c.highest)},
                 {"points", points}};
-  if (dir.directoryInside) {
-    j["file_type"] = dir.fileType;
-    nlohmann::json blocks = nlohmann::json::array();
-    for (int i = 0; i < BLOCK_DIRECTORY_ENTRIES; ++i) {
-      const BlockEntry& e = dir.entries[i];
-      blocks.push_back({{"slot", i + 1},
-                        {"type", e.type},
-                        {"type_name", isEmptyEntry(e) ? "empty" : blockTypeName(e.type)},
-                        {"pointer", e.pointer},
-                        {"length", e.length},
-                        {"reserved", e.reserved}});
-    }
-    j["blocks"] = blocks;
-  } else {
-    j["file_type"] = nullptr;
-    j["blocks"] = nullptr;
+  j["file_type"] = layout.fileType;
+  nlohmann::json blocks = nlohmann::json::array();
+  for (int i = 0; i < BLOCK_DIRECTORY_ENTRIES; ++i) {
+    const BlockEntry& e = layout.entries[static_cast<size_t>(i)];
+    blocks.push_back({{"slot", i + 1},
+                      {"type", e.type},
+                      {"type_name", typeNameOf(e)},
+                      {"pointer", e.pointer},
+                      {"length", e.length},
+                      {"reserved", e.reserved}});
   }
+  j["blocks"] = blocks;
+  j["radiometric_slot"] = layout.radiometricEntry;
   return j;
 }
 
-std::string apparentText(const TempResult& r) { return r.isOk() ? formatFloat(r.temp) : std::string("-"); }
+std::string apparentText(const std::optional<float>& t) { return t ? formatFloat(*t) : std::string("-"); }
 
-void printBlocks(std::ostream& out, const FileDirectory& dir) {
+void printBlocks(std::ostream& out, const FileLayout& layout) {
   out << "block directory\n";
-  if (!dir.directoryInside) {
-    printField(out, "(none)", "the trailer points outside the file", 2);
-    return;
-  }
   int empty = 0;
   for (int i = 0; i < BLOCK_DIRECTORY_ENTRIES; ++i) {
-    const BlockEntry& e = dir.entries[i];
-    if (isEmptyEntry(e)) {
+    const BlockEntry& e = layout.entries[static_cast<size_t>(i)];
+    if (e.empty()) {
       ++empty;
       continue;
     }
     const std::string name = blockTypeName(e.type);
+    const bool measured = i + 1 == layout.radiometricEntry;
     printField(out, "slot " + std::to_string(i + 1),
                "type " + std::to_string(e.type) + (name.empty() ? "" : " (" + name + ")") + ", pointer " +
-                   std::to_string(e.pointer) + ", length " + std::to_string(e.length),
+                   std::to_string(e.pointer) + ", length " + std::to_string(e.length) +
+                   (measured ? ", the frame measured" : ""),
                2);
   }
   printField(out, "empty slots", std::to_string(empty), 2);
 }
 
-void printInfo(std::ostream& out, const OpenedFile& file, const FileDirectory& dir, const CurveSummary& c) {
-  const TempHandler& calculator = file.calculator();
-  printField(out, "file", file.path() + ", " + std::to_string(dir.fileSize) + " bytes");
-  printField(out, "JPEG picture", std::to_string(dir.jpegLength) + " bytes");
-  if (dir.directoryInside) printField(out, "file type", std::to_string(dir.fileType));
+void printInfo(std::ostream& out, const std::string& path, const RadiometricFile& file, const CurveSummary& c) {
+  const FileLayout& layout = file.layout();
+  printField(out, "file", path + ", " + std::to_string(layout.fileSize) + " bytes");
+  printField(out, "JPEG picture", std::to_string(layout.jpegLength) + " bytes");
+  printField(out, "file type", std::to_string(layout.fileType));
 
-  const IRParaSetup p = getIRParaSetup(file.handle());
+  const Parameters p = file.storedParameters();
   out << "measurement parameters\n";
   printField(out, "emissivity", formatFloat(p.emissivity), 2);
   printField(out, "distance", formatFloat(p.distance) + " m", 2);
-  printField(out, "ambient", formatFloat(p.envTemp) + " " + DEGREES, 2);
+  printField(out, "ambient", formatFloat(p.ambient) + " " + DEGREES, 2);
   printField(out, "humidity", formatFloat(p.humidity), 2);
-  printField(out, "reflected", formatFloat(p.reflectTemp) + " " + DEGREES, 2);
-  printField(out, "offset", formatFloat(p.tempOffset) + " " + DEGREES, 2);
+  printField(out, "reflected", formatFloat(p.reflected) + " " + DEGREES, 2);
+  printField(out, "offset", formatFloat(p.offset) + " " + DEGREES, 2);
   printField(out, "reserved", formatFloat(p.reserved1) + ", " + formatFloat(p.reserved2), 2);
-  const ObjectPara inForce = calculator.objectPara();
-  if (inForce.emissivity != p.emissivity || inForce.distance != p.distance || inForce.tempOffset != p.tempOffset) {
+  const Parameters inForce = file.parameters();
+  if (inForce.emissivity != p.emissivity || inForce.distance != p.distance || inForce.offset != p.offset) {
     printField(out, "in force",
                "emissivity " + formatFloat(inForce.emissivity) + ", distance " + formatFloat(inForce.distance) +
-                   " m, offset " + formatFloat(inForce.tempOffset) + " " + DEGREES +
-                   " (the file's values were refused)",
+                   " m, offset " + formatFloat(inForce.offset) + " " + DEGREES + " (the file's values were refused)",
                2);
   }
-  printField(out, "transmittance", formatFloat(calculator.transmittance()), 2);
+  printField(out, "transmittance", formatFloat(file.transmittance()), 2);
 
   out << "shutter\n";
-  printField(out, "temperature", formatFloat(calculator.loadedShutterTemp()) + " " + DEGREES, 2);
-  printField(out, "shift", formatFloat(calculator.shutterDeltaAD()) + " AD (applied " +
-                               std::to_string(calculator.appliedShutterShift()) + ")",
-             2);
+  printField(out, "temperature", formatFloat(file.shutterTemperature()) + " " + DEGREES, 2);
+  printField(out, "shift",
+             formatFloat(file.shutterShift()) + " AD (applied " + std::to_string(file.appliedShutterShift()) + ")", 2);
 
   out << "calibration curve\n";
   printField(out, "points",
@@ -169,7 +157,7 @@ void printInfo(std::ostream& out, const OpenedFile& file, const FileDirectory& d
     }
     printField(out, i == 0 ? "AD: " + std::string(DEGREES) : "", row, 2);
   }
-  printBlocks(out, dir);
+  printBlocks(out, layout);
 }
 
 class InfoCommand : public Command {
@@ -181,16 +169,15 @@ class InfoCommand : public Command {
     m_app->add_flag("--json", m_json, "print JSON instead of text");
   }
 
-  int run() override {
-    const OpenedFile file(m_file);
-    const FileDirectory dir = readFileDirectory(m_file);
-    const CurveSummary curve = summarizeCurve(file.calculator());
+  int run(const RunContext& context) override {
+    const RadiometricFile file = openRadiometricFile(m_file, context.trace);
+    const CurveSummary curve = summarizeCurve(file);
     if (m_json) {
-      std::cout << infoJson(file, dir, curve).dump(2) << '\n';
+      std::cout << infoJson(m_file, file, curve).dump(2) << '\n';
     } else {
-      printInfo(std::cout, file, dir, curve);
+      printInfo(std::cout, m_file, file, curve);
     }
-    return 0;
+    return EXIT_OK;
   }
 
  private:

@@ -9,9 +9,7 @@
 
 #include <irtemp_version.h>
 
-#include "irtemp_cli/cli_error.h"
-#include "irtemp_cli/commands.h"
-#include "platform/trace.h"
+#include "irtemp_cli/command_line.h"
 
 int main(int argc, char** argv) {
   using namespace irtemp::cli;
@@ -45,10 +43,11 @@ int main(int argc, char** argv) {
     return EXIT_USAGE_ERROR;
   }
 
-  (void)trace;
+  RunContext context;
+  if (trace) context.trace = [](const std::string& text) { std::cout << text; };
   try {
     for (const std::unique_ptr<Command>& command : commands) {
-      if (command->chosen()) return command->run();
+      if (command->chosen()) return command->run(context);
     }
   } catch (const CliError& e) {
     std::cout.flush();

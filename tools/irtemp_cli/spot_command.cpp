@@ -5,15 +5,9 @@
 
 #include <iostream>
 
-#include "irtemp_cli/cli_error.h"
-#include "irtemp_cli/command_support.h"
-#include "irtemp_cli/commands.h"
-#include "irtemp_cli/frame_measurement.h"
-#include "irtemp_cli/frame_rect.h"
-#include "irtemp_cli/number_format.h"
-#include "irtemp_cli/outcome_text.h"
-#include "irtemp_cli/text_table.h"
-#include "temphandler/temp_handler.h"
+#include "irtemp_cli/command_line.h"
+#include "irtemp_cli/input.h"
+#include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
 
@@ -32,24 +26,21 @@ class SpotCommand : public Command {
     addMeasurementOptions(*m_app, m_measurement);
   }
 
-  int run() override {
+  int run(const RunContext& context) override {
     const bool pixelGiven = m_xOption->count() > 0;
     const bool adGiven = m_adOption->count() > 0;
     if (pixelGiven && adGiven) failUsage("spot: give either a pixel X Y or --ad N, not both");
     if (!adGiven && m_yOption->count() == 0) failUsage("spot: give a pixel X Y, or --ad N");
-    if (pixelGiven) requirePixelInFrame(m_x, m_y, radiometricFrameGeometry());
+    if (pixelGiven) requirePixelInFrame(m_x, m_y);
 
-    const OpenedFile file(m_file);
+    RadiometricFile file = openRadiometricFile(m_file, context.trace);
     prepareMeasurement(file, m_measurement);
-    TempHandler& calculator = file.calculator();
-    const FrameGeometry geometry = radiometricFrameGeometry();
     const uint16_t ad = adGiven ? static_cast<uint16_t>(m_ad)
-                                : calculator.adValue(static_cast<size_t>(m_y) * geometry.columns +
-                                                     static_cast<size_t>(m_x));
-    ConversionOutcome outcome = ConversionOutcome::NotYet;
-    const float temp = measureAD(calculator, ad, outcome);
+                                : file.adFrame()[static_cast<size_t>(m_y) * static_cast<size_t>(file.width()) +
+                                                 static_cast<size_t>(m_x)];
+    const Conversion c = file.temperatureOf(ad);
     const uint16_t shifted =
-        static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(calculator.appliedShutterShift()));
+        static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(file.appliedShutterShift()));
 
     if (m_json) {
       nlohmann::json j;
@@ -59,19 +50,18 @@ class SpotCommand : public Command {
       }
       j["ad"] = ad;
       j["corrected_ad"] = shifted;
-      j["temperature"] = temp;
-      j["status"] = outcomeStatus(outcome);
-      j["meaning"] = outcomeMeaning(outcome);
+      j["temperature"] = c.temp;
+      j["outcome"] = outcomeText(c.outcome);
       std::cout << j.dump(2) << '\n';
-      return 0;
+      return EXIT_OK;
     }
     if (pixelGiven) printField(std::cout, "pixel", std::to_string(m_x) + ", " + std::to_string(m_y));
     printField(std::cout, "AD", std::to_string(ad) + " (shifted " + std::to_string(shifted) + ")");
     printField(std::cout, "temperature",
-               formatFloat(temp) + (outcome == ConversionOutcome::Ok ? std::string(" ") + DEGREES
-                                                                     : std::string(" (no object temperature)")));
-    printField(std::cout, "status", std::string(outcomeStatus(outcome)) + " (" + outcomeMeaning(outcome) + ")");
-    return 0;
+               formatFloat(c.temp) +
+                   (c.measured() ? std::string(" ") + DEGREES : std::string(" (no object temperature)")));
+    printField(std::cout, "outcome", outcomeText(c.outcome));
+    return EXIT_OK;
   }
 
  private:

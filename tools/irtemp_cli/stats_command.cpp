@@ -6,12 +6,10 @@
 
 #include <iostream>
 
-#include "irtemp_cli/command_support.h"
-#include "irtemp_cli/commands.h"
-#include "irtemp_cli/frame_measurement.h"
-#include "irtemp_cli/frame_stats.h"
-#include "irtemp_cli/number_format.h"
-#include "irtemp_cli/text_table.h"
+#include "irtemp_cli/command_line.h"
+#include "irtemp_cli/input.h"
+#include "irtemp_cli/measurement.h"
+#include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
 
@@ -23,9 +21,11 @@ nlohmann::json statsJson(const FrameStats& s) {
   nlohmann::json j;
   j["rect"] = {{"x", s.rect.x}, {"y", s.rect.y}, {"width", s.rect.width}, {"height", s.rect.height}};
   j["pixels"] = s.rect.pixels();
-  j["measured"] = s.measured;
-  j["left_out"] = {{"L", s.belowCount}, {"H", s.aboveCount}, {"E", s.noBalanceCount}};
-  const bool any = s.measured > 0;
+  j["measured"] = s.measured();
+  nlohmann::json leftOut = nlohmann::json::object();
+  for (const Outcome o : LEFT_OUT_OUTCOMES) leftOut[outcomeText(o)] = s.count(o);
+  j["left_out"] = leftOut;
+  const bool any = s.measured() > 0;
   j["min"] = any ? pixelJson(s.minimum) : nlohmann::json(nullptr);
   j["max"] = any ? pixelJson(s.maximum) : nlohmann::json(nullptr);
   j["mean"] = any ? nlohmann::json(s.mean) : nlohmann::json(nullptr);
@@ -41,10 +41,13 @@ void printStats(std::ostream& out, const FrameStats& s) {
   printField(out, "area", std::to_string(s.rect.width) + " x " + std::to_string(s.rect.height) + " at " +
                               std::to_string(s.rect.x) + ", " + std::to_string(s.rect.y) + " (" +
                               std::to_string(s.rect.pixels()) + " pixels)");
-  printField(out, "measured", std::to_string(s.measured) + " pixels");
-  printField(out, "left out", std::to_string(s.leftOut()) + " pixels (L " + std::to_string(s.belowCount) + ", H " +
-                                  std::to_string(s.aboveCount) + ", E " + std::to_string(s.noBalanceCount) + ")");
-  if (s.measured == 0) {
+  printField(out, "measured", std::to_string(s.measured()) + " pixels");
+  std::string counts;
+  for (const Outcome o : LEFT_OUT_OUTCOMES) {
+    counts += (counts.empty() ? "" : ", ") + std::string(outcomeText(o)) + " " + std::to_string(s.count(o));
+  }
+  printField(out, "left out", std::to_string(s.leftOut()) + " pixels (" + counts + ")");
+  if (s.measured() == 0) {
     printField(out, "temperatures", "none: no pixel of the area has an object temperature");
     return;
   }
@@ -60,25 +63,24 @@ class StatsCommand : public Command {
     m_app = parent.add_subcommand("stats",
                                   "Minimum, maximum, mean and standard deviation of the object temperature over "
                                   "the frame or a rectangle; pixels without an object temperature are counted "
-                                  "and left out");
+                                  "by outcome and left out");
     m_app->add_option("FILE", m_file, "radiometric image file")->required();
     m_rectOption = m_app->add_option("--rect", m_rect, "the rectangle X,Y,W,H (default: the whole frame)");
     m_app->add_flag("--json", m_json, "print JSON instead of text");
     addMeasurementOptions(*m_app, m_measurement);
   }
 
-  int run() override {
-    const FrameGeometry geometry = radiometricFrameGeometry();
-    const FrameRect rect = m_rectOption->count() > 0 ? parseFrameRect(m_rect, geometry) : wholeFrame(geometry);
-    const OpenedFile file(m_file);
+  int run(const RunContext& context) override {
+    const FrameRect rect = m_rectOption->count() > 0 ? parseFrameRect(m_rect) : wholeFrame();
+    RadiometricFile file = openRadiometricFile(m_file, context.trace);
     prepareMeasurement(file, m_measurement);
-    const FrameStats stats = computeFrameStats(measureOwnFrame(file.calculator()), rect);
+    const FrameStats stats = computeFrameStats(file.temperatures(), rect);
     if (m_json) {
       std::cout << statsJson(stats).dump(2) << '\n';
     } else {
       printStats(std::cout, stats);
     }
-    return 0;
+    return EXIT_OK;
   }
 
  private:

@@ -8,27 +8,6 @@ namespace irtemp_sample {
 
 namespace {
 
-struct Stop {
-  double at;
-  double r, g, b;
-};
-
-// The iron palette's key colours, linearly interpolated between.
-const Stop IRON[] = {{0.00, 0, 0, 0},       {0.15, 32, 0, 96},     {0.35, 145, 0, 150}, {0.55, 225, 50, 40},
-                     {0.75, 250, 150, 0},   {0.90, 255, 225, 70},  {1.00, 255, 255, 255}};
-
-void paletteColour(double x, uint8_t* rgb) {
-  x = std::clamp(x, 0.0, 1.0);
-  size_t k = 0;
-  while (k + 2 < sizeof IRON / sizeof IRON[0] && x > IRON[k + 1].at) ++k;
-  const Stop& a = IRON[k];
-  const Stop& b = IRON[k + 1];
-  const double w = (x - a.at) / (b.at - a.at);
-  rgb[0] = static_cast<uint8_t>(std::lround(a.r + (b.r - a.r) * w));
-  rgb[1] = static_cast<uint8_t>(std::lround(a.g + (b.g - a.g) * w));
-  rgb[2] = static_cast<uint8_t>(std::lround(a.b + (b.b - a.b) * w));
-}
-
 // Bilinear sample at (x, y) in source pixel coordinates, edges clamped.
 double sample(const std::vector<float>& temps, int width, int height, double x, double y) {
   x = std::clamp(x, 0.0, width - 1.0);
@@ -45,9 +24,16 @@ double sample(const std::vector<float>& temps, int width, int height, double x, 
   return top + (bottom - top) * fy;
 }
 
+// The nearest of the palette's colours to a place 0 ... 1 along the scale.
+const irtemp::Rgb& colourAt(const irtemp::Palette& palette, double f) {
+  const double clamped = std::clamp(f, 0.0, 1.0);
+  return palette.colours[static_cast<size_t>(std::lround(clamped * (irtemp::PALETTE_SIZE - 1)))];
+}
+
 }  // namespace
 
-RgbImage renderFalseColour(const std::vector<float>& temps, int width, int height, float low, float high, int scale) {
+RgbImage renderFalseColour(const std::vector<float>& temps, int width, int height, float low, float high, int scale,
+                           const irtemp::Palette& palette) {
   RgbImage image;
   if (width <= 0 || height <= 0 || scale <= 0 || temps.size() < static_cast<size_t>(width) * height || !(high > low)) {
     return image;
@@ -58,7 +44,11 @@ RgbImage renderFalseColour(const std::vector<float>& temps, int width, int heigh
   for (int y = 0; y < image.height; ++y) {
     for (int x = 0; x < image.width; ++x) {
       const double t = sample(temps, width, height, (x + 0.5) / scale - 0.5, (y + 0.5) / scale - 0.5);
-      paletteColour((t - low) / (high - low), &image.pixels[(static_cast<size_t>(y) * image.width + x) * 3]);
+      const irtemp::Rgb& c = colourAt(palette, (t - low) / (high - low));
+      uint8_t* out = &image.pixels[(static_cast<size_t>(y) * image.width + x) * 3];
+      out[0] = c.r;
+      out[1] = c.g;
+      out[2] = c.b;
     }
   }
   return image;

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-// A false-colour picture of a temperature image in the "iron" palette:
-// black and violet for the coldest, through red and orange to yellow and
-// white for the hottest.
+#include <irtemp/palette.hpp>
+
+// A false-colour picture of a temperature image in one of the library's
+// palettes, smoothly enlarged, for the picture in front of the sample's
+// measurement data.
 namespace irtemp_sample {
 
 struct RgbImage {
@@ -14,9 +16,11 @@ struct RgbImage {
   std::vector<uint8_t> pixels;  // R, G, B, row by row
 };
 
-// Renders width x height temperatures, mapping low ... high onto the
-// palette (values outside are clamped), enlarged by scale in each direction
-// with bilinear interpolation.
-RgbImage renderFalseColour(const std::vector<float>& temps, int width, int height, float low, float high, int scale);
+// Renders width x height temperatures enlarged by scale in each direction
+// with bilinear interpolation, mapping low ... high onto the palette's 256
+// colours (temperatures beyond either end take the end's colour). Empty for
+// sizes that make no picture or an empty range.
+RgbImage renderFalseColour(const std::vector<float>& temps, int width, int height, float low, float high, int scale,
+                           const irtemp::Palette& palette);
 
 }  // namespace irtemp_sample

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <vector>
 
+#include <irtemp/irtemp.hpp>
+
 #include "false_colour.h"
 #include "jpeg_encoder.h"
-#include "radiometric_file/radiometric_file_builder.h"
 #include "sample_scene.h"
 
 int main(int argc, char** argv) {
@@ -17,16 +18,26 @@ int main(int argc, char** argv) {
   using namespace irtemp_sample;
   const std::vector<float> scene = sceneTemperatures();
   // 0 ... 45 C spans the room, the person and the drink; the hot tip
-  // saturates to white, as a camera's automatic range would show it.
-  const RgbImage picture = renderFalseColour(scene, SCENE_WIDTH, SCENE_HEIGHT, 0.0f, 45.0f, 4);
+  // saturates to white, as a camera's automatic range would show it. The
+  // palette is the one the irtemp tool exports with.
+  const irtemp::Palette* iron = irtemp::findPalette("iron");
+  if (iron == nullptr) {
+    std::fprintf(stderr, "make_sample: the library has no iron palette\n");
+    return 1;
+  }
+  const RgbImage picture = renderFalseColour(scene, SCENE_WIDTH, SCENE_HEIGHT, 0.0f, 45.0f, 4, *iron);
   const std::vector<uint8_t> jpeg = encodeJpeg(picture, 90);
   if (jpeg.empty()) {
     std::fprintf(stderr, "make_sample: cannot encode the picture\n");
     return 1;
   }
-  const std::vector<uint8_t> file = buildSampleFile(jpeg);
-  if (file.empty() || !irtemp::writeFileBytes(argv[1], file)) {
-    std::fprintf(stderr, "make_sample: cannot write %s\n", argv[1]);
+  const irtemp::Result<irtemp::NewRadiometricFile> file = sampleFile(jpeg);
+  if (!file) {
+    std::fprintf(stderr, "make_sample: cannot make the sample: %s\n", file.error().message.c_str());
+    return 1;
+  }
+  if (const irtemp::Error e = irtemp::writeRadiometricFile(argv[1], *file)) {
+    std::fprintf(stderr, "make_sample: %s\n", e.message.c_str());
     return 1;
   }
   return 0;

@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-
-#include "radiometric_file/param_block.h"
-#include "platform/trace.h"
+#include <utility>
 
 namespace irtemp_sample {
 
@@ -74,25 +71,20 @@ double sceneTemperature(double x, double y) {
 
 // The camera's calibration: 43 points from -20 to 400 C, AD values a linear
 // response to the points' radiance, from 8000 at -20 C to 62000 at 400 C.
-void fillCurve(irtemp::ParamBlockValues& v) {
+irtemp::CalibrationCurve sampleCurve() {
   const double low = pointRadiance(-20.0);
   const double high = pointRadiance(400.0);
   const double gain = (62000.0 - 8000.0) / (high - low);
+  irtemp::CalibrationCurve curve{};
   int count = 0;
   for (int t = -20; t <= 400; t += 10) {
-    v.curveTemp[count] = static_cast<int16_t>(t);
-    v.curveAD[count] = static_cast<uint16_t>(std::lround(8000.0 + gain * (pointRadiance(t) - low)));
+    curve.pointTemp[count] = static_cast<int16_t>(t);
+    curve.pointAD[count] = static_cast<uint16_t>(std::lround(8000.0 + gain * (pointRadiance(t) - low)));
     ++count;
   }
-  v.curvePointCount = static_cast<uint16_t>(count);
-  for (int k = count; k < irtemp::CURVE_MAX_POINTS; ++k) {
-    v.curveAD[k] = 0;
-    v.curveTemp[k] = 0;
-  }
+  curve.pointCount = static_cast<uint16_t>(count);
+  return curve;
 }
-
-// value / 10 - 100, the file's encoding of a temperature.
-uint16_t tempWord(double celsius) { return static_cast<uint16_t>(std::lround((celsius + 100.0) * 10.0)); }
 
 }  // namespace
 
@@ -106,52 +98,62 @@ std::vector<float> sceneTemperatures() {
   return scene;
 }
 
-irtemp::ParamBlockValues sampleParamBlockValues() {
-  irtemp::ParamBlockValues v;
-  v.emissivity = 95;
-  v.distance = 2;
-  v.envTemp = tempWord(23.0);
-  v.humidity = 50;
-  v.reflectTemp = tempWord(23.0);
-  v.tempOffset = tempWord(0.0);
-  v.shutterTemp = tempWord(28.0);
-  v.shutterShift = 0;  // the shift follows from the shutter temperature
-  v.curveReservedB = 0;
-  fillCurve(v);
-  return v;
+irtemp::NewFrame sampleFrame() {
+  irtemp::NewFrame frame;
+  frame.parameters.emissivity = 0.95f;
+  frame.parameters.distance = 2.0f;
+  frame.parameters.ambient = 23.0f;
+  frame.parameters.humidity = 0.5f;
+  frame.parameters.reflected = 23.0f;
+  frame.parameters.offset = 0.0f;
+  frame.shutterTemperature = 28.0f;  // the shift follows from it
+  frame.curve = sampleCurve();
+  return frame;
 }
 
-bool loadSampleCalculator(const irtemp::ParamBlockValues& values, irtemp::TempHandler& calculator) {
-  if (!calculator.isComplete()) return false;
-  const std::vector<uint8_t> block = irtemp::encodeParamBlock(values);
-  std::memcpy(calculator.paramBlock(), block.data(), block.size());
-  const int32_t result = irtemp::loadParamBlock(&calculator, static_cast<int32_t>(block.size()));
-  return result == 0;
-}
-
-std::vector<uint16_t> sceneAdFrame(const std::vector<float>& scene, const irtemp::TempHandler& calculator) {
+std::vector<uint16_t> sceneAdFrame(const std::vector<float>& scene, irtemp::RadiometricFile& calibrated) {
   std::vector<uint16_t> ad(scene.size(), 0);
+  std::vector<irtemp::AdOutcome> outcomes(scene.size());
+  calibrated.adsOf(scene.data(), scene.size(), ad.data(), outcomes.data());
   for (size_t i = 0; i < scene.size(); ++i) {
-    const irtemp::TempResult r = calculator.adFromTemp(scene[i]);
-    if (!r.isOk()) continue;
-    // adFromTemp truncates, and its float roundings can cost one more unit
-    // right at an AD value's own temperature; the detector would have read
-    // the next value when that one still measures no warmer than the scene.
-    const uint16_t next = static_cast<uint16_t>(r.ad + 1);
-    const irtemp::TempResult up = calculator.tempFromAD(next);
-    ad[i] = (r.ad != 0xFFFF && up.isOk() && up.temp <= scene[i]) ? next : r.ad;
+    if (outcomes[i] != irtemp::AdOutcome::Converted) {
+      ad[i] = 0;
+      continue;
+    }
+    // adOf truncates, and its float roundings can cost one more unit right
+    // at an AD value's own temperature; the detector would have read the
+    // next value when that one still measures no warmer than the scene.
+    if (ad[i] == 0xFFFF) continue;
+    const uint16_t next = static_cast<uint16_t>(ad[i] + 1);
+    const irtemp::Conversion up = calibrated.temperatureOf(next);
+    if (up.measured() && up.temp <= scene[i]) ad[i] = next;
   }
   return ad;
 }
 
+irtemp::Result<irtemp::NewRadiometricFile> sampleFile(const std::vector<uint8_t>& jpeg) {
+  irtemp::NewRadiometricFile file;
+  file.jpeg = jpeg;
+  file.fileType = 1;
+  file.frames.push_back(sampleFrame());
+  // A file of the sample's parameters and curve, opened for converting the
+  // scene the way the camera's own calculator would.
+  file.frames[0].ad.assign(irtemp::FRAME_PIXELS, 0);
+  irtemp::Result<std::vector<uint8_t>> calibration = irtemp::encodeRadiometricFile(file);
+  if (!calibration) return calibration.error();
+  irtemp::Result<irtemp::RadiometricFile> calibrated =
+      irtemp::RadiometricFile::fromBytes(std::move(calibration).value());
+  if (!calibrated) return calibrated.error();
+  file.frames[0].ad = sceneAdFrame(sceneTemperatures(), *calibrated);
+  return file;
+}
+
 std::vector<uint8_t> buildSampleFile(const std::vector<uint8_t>& jpeg) {
-  const irtemp::ParamBlockValues values = sampleParamBlockValues();
-  irtemp::TempHandler calculator;
-  if (!loadSampleCalculator(values, calculator)) return {};
-  const std::vector<uint16_t> ad = sceneAdFrame(sceneTemperatures(), calculator);
-  irtemp::RadiometricFileBuilder builder = irtemp::standardRadiometricFile(values, ad, jpeg);
-  builder.setFileType(1);
-  return builder.build();
+  irtemp::Result<irtemp::NewRadiometricFile> file = sampleFile(jpeg);
+  if (!file) return {};
+  irtemp::Result<std::vector<uint8_t>> bytes = irtemp::encodeRadiometricFile(*file);
+  if (!bytes) return {};
+  return std::move(bytes).value();
 }
 
 }  // namespace irtemp_sample

@@ -1,0 +1,198 @@
+#include "irtemp_cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+#include "irtemp_cli/reporting.h"
+
+namespace irtemp::cli {
+
+bool Command::chosen() const { return m_app != nullptr && m_app->parsed(); }
+
+std::optional<double> parseFiniteNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  const double d = std::strtod(begin, &end);
+  if (end != begin + text.size() || errno == ERANGE || !std::isfinite(d) ||
+      std::fabs(d) > std::numeric_limits<float>::max()) {
+    return std::nullopt;
+  }
+  return d;
+}
+
+namespace {
+
+std::string frameSize() { return std::to_string(FRAME_WIDTH) + " x " + std::to_string(FRAME_HEIGHT); }
+
+bool parseWholeNumber(const std::string& text, long long& value) {
+  if (text.empty()) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtoll(begin, &end, 10);
+  return end == begin + text.size() && errno != ERANGE;
+}
+
+}  // namespace
+
+FrameRect parseFrameRect(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == ',') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  long long v[4];
+  if (parts.size() != 4) failUsage("--rect '" + text + "': expected X,Y,W,H");
+  for (size_t i = 0; i < 4; ++i) {
+    if (!parseWholeNumber(parts[i], v[i])) failUsage("--rect '" + text + "': expected X,Y,W,H as whole numbers");
+  }
+  const long long columns = FRAME_WIDTH;
+  const long long rows = FRAME_HEIGHT;
+  if (v[2] < 1 || v[3] < 1) failUsage("--rect '" + text + "': width and height must be at least 1");
+  if (v[0] < 0 || v[1] < 0 || v[0] >= columns || v[1] >= rows || v[2] > columns - v[0] || v[3] > rows - v[1]) {
+    failUsage("--rect '" + text + "' does not lie inside the " + frameSize() + " frame");
+  }
+  return {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+}
+
+void requirePixelInFrame(long long x, long long y) {
+  if (x < 0 || y < 0 || x >= FRAME_WIDTH || y >= FRAME_HEIGHT) {
+    failUsage("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " + frameSize() +
+              " frame (x 0 to " + std::to_string(FRAME_WIDTH - 1) + ", y 0 to " + std::to_string(FRAME_HEIGHT - 1) +
+              ")");
+  }
+}
+
+namespace {
+
+constexpr size_t PARAMETER_COUNT = sizeof ALL_PARAMETERS / sizeof ALL_PARAMETERS[0];
+static_assert(PARAMETER_COUNT == std::tuple_size<decltype(MeasurementOptions::text)>::value,
+              "one option per parameter");
+
+// The calculator takes these three only together.
+bool isObjectParameter(Parameter p) {
+  return p == Parameter::Emissivity || p == Parameter::Distance || p == Parameter::Offset;
+}
+
+std::string optionName(Parameter p) { return std::string("--") + parameterName(p); }
+
+std::string rangeText(Parameter p) {
+  const ParameterRange r = parameterRange(p);
+  return formatFloat(r.low) + " to " + formatFloat(r.high);
+}
+
+const char* optionHelp(Parameter p) {
+  switch (p) {
+    case Parameter::Emissivity: return "emissivity of the object, a fraction";
+    case Parameter::Distance: return "distance to the object in metres";
+    case Parameter::Ambient: return "ambient temperature in degrees C";
+    case Parameter::Humidity: return "relative humidity, a fraction: 0.6 is 60 %";
+    case Parameter::Reflected: return "reflected temperature in degrees C";
+    case Parameter::Offset: return "degrees C added to every object temperature";
+  }
+  return "";
+}
+
+// "--emissivity 1.001 (held as the float 1.00100005) is outside the
+// accepted range 0.001 to 1.0009999": the note appears when the float
+// differs from the decimal given, which is what decides at the bounds.
+std::string refusal(Parameter p, const std::string& text, double decimal, float held) {
+  std::string message = optionName(p) + " " + text;
+  if (static_cast<double>(held) != decimal) message += " (held as the float " + formatFloatExactly(held) + ")";
+  message += " is outside the accepted range " + rangeText(p);
+  if (p == Parameter::Humidity && held > 1.0f && held <= 100.0f) message += " (a fraction: 0.6 is 60 %)";
+  return message;
+}
+
+bool sameObjectParameters(const Parameters& a, const Parameters& b) {
+  return a.emissivity == b.emissivity && a.distance == b.distance && a.offset == b.offset;
+}
+
+}  // namespace
+
+bool MeasurementOptions::given(size_t i) const { return option[i] != nullptr && option[i]->count() > 0; }
+
+bool MeasurementOptions::anyGiven() const {
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    if (given(i)) return true;
+  }
+  return false;
+}
+
+void addMeasurementOptions(CLI::App& command, MeasurementOptions& options) {
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    const Parameter p = ALL_PARAMETERS[i];
+    options.option[i] =
+        command.add_option(optionName(p), options.text[i], std::string(optionHelp(p)) + " (" + rangeText(p) + ")")
+            ->group("Measurement parameters (replace the file's own)")
+            ->type_name("NUMBER");
+  }
+}
+
+void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options) {
+  const Parameters stored = file.storedParameters();
+  const Parameters inUse = file.parameters();
+  const bool fileValuesRefused = !sameObjectParameters(stored, inUse);
+  bool objectGiven = false;
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    if (options.given(i) && isObjectParameter(ALL_PARAMETERS[i])) objectGiven = true;
+  }
+
+  // Printed once the options have passed: a failing command prints its
+  // error alone.
+  const auto warnOfRefusedValues = [&] {
+    if (!fileValuesRefused || objectGiven) return;
+    std::cerr << "irtemp: warning: the calculator refused the file's emissivity " << formatFloat(stored.emissivity)
+              << ", distance " << formatFloat(stored.distance) << " and offset " << formatFloat(stored.offset)
+              << "; it measures with emissivity " << formatFloat(inUse.emissivity) << ", distance "
+              << formatFloat(inUse.distance) << " and offset " << formatFloat(inUse.offset) << '\n';
+  };
+  if (!options.anyGiven()) {
+    warnOfRefusedValues();
+    return;
+  }
+
+  Parameters p = inUse;
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    if (!options.given(i)) continue;
+    const Parameter parameter = ALL_PARAMETERS[i];
+    const std::string& text = options.text[i];
+    const std::optional<double> decimal = parseFiniteNumber(text);
+    if (!decimal) failUsage(optionName(parameter) + ": '" + text + "' is not a finite number");
+    const float held = static_cast<float>(*decimal);
+    if (!parameterRange(parameter).contains(held)) failUsage(refusal(parameter, text, *decimal, held));
+    field(p, parameter) = held;
+  }
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    if (options.given(i)) continue;
+    const Parameter parameter = ALL_PARAMETERS[i];
+    // A given emissivity, distance or offset goes with the file's own values
+    // of the other two, as the file records them.
+    const bool fromFile = objectGiven && isObjectParameter(parameter);
+    const float value = fromFile ? field(stored, parameter) : field(inUse, parameter);
+    if (!parameterRange(parameter).contains(value)) {
+      failUsage("the file's " + std::string(parameterName(parameter)) + " " + formatFloat(value) +
+                " is outside the accepted range " + rangeText(parameter) +
+                (fromFile ? ", and emissivity, distance and offset take effect only together: give "
+                          : ": give ") +
+                optionName(parameter) + " as well");
+    }
+    field(p, parameter) = value;
+  }
+  const std::vector<Refusal> refused = file.setParameters(p);
+  if (!refused.empty()) failUsage(refused.front().message);
+  warnOfRefusedValues();
+}
+
+}  // namespace irtemp::cli

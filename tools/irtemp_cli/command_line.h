@@ -1,0 +1,120 @@
+#pragma once
+
+// The command line of the tool: the commands, how a command ends with an
+// error, the parsing of numbers, rectangles and pixels, and the measurement
+// options that the measuring commands share.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <irtemp/irtemp.hpp>
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
+namespace irtemp::cli {
+
+// Exit codes of the tool.
+constexpr int EXIT_OK = 0;
+// The file cannot be used or written: missing, unreadable, not radiometric,
+// damaged, or an output that cannot be written.
+constexpr int EXIT_FILE_ERROR = 1;
+// The command line is wrong: an unknown option, a value that cannot be
+// parsed or that the library refuses, a pixel outside the frame.
+constexpr int EXIT_USAGE_ERROR = 2;
+
+// Ends a command: main prints the message as one line on standard error and
+// exits with the code.
+class CliError : public std::runtime_error {
+ public:
+  CliError(int exitCode, const std::string& message) : std::runtime_error(message), m_exitCode(exitCode) {}
+  int exitCode() const { return m_exitCode; }
+
+ private:
+  int m_exitCode;
+};
+
+[[noreturn]] inline void failUsage(const std::string& message) { throw CliError(EXIT_USAGE_ERROR, message); }
+[[noreturn]] inline void failFile(const std::string& message) { throw CliError(EXIT_FILE_ERROR, message); }
+
+// What every command gets from the options in front of it.
+struct RunContext {
+  // Where the library's trace lines go (--trace), or nullptr.
+  TraceSink trace;
+};
+
+// One subcommand of the tool: its options are registered on the parent
+// application, and run() does the work once the command line has been
+// parsed. run() returns the exit code or throws CliError.
+class Command {
+ public:
+  virtual ~Command() = default;
+  // True when the command line chose this command.
+  bool chosen() const;
+  virtual int run(const RunContext& context) = 0;
+
+ protected:
+  CLI::App* m_app = nullptr;
+};
+
+std::unique_ptr<Command> addInfoCommand(CLI::App& parent);
+std::unique_ptr<Command> addSpotCommand(CLI::App& parent);
+std::unique_ptr<Command> addStatsCommand(CLI::App& parent);
+std::unique_ptr<Command> addExportCommand(CLI::App& parent);
+std::unique_ptr<Command> addSaveasCommand(CLI::App& parent);
+
+// A finite number in the C locale's notation that a float can hold, or
+// nothing for any other text.
+std::optional<double> parseFiniteNumber(const std::string& text);
+
+// A rectangle of pixels: columns x ... x + width - 1, rows y ... y + height - 1.
+struct FrameRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+
+  size_t pixels() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
+};
+
+inline FrameRect wholeFrame() { return {0, 0, FRAME_WIDTH, FRAME_HEIGHT}; }
+
+// "X,Y,W,H" with whole numbers, W and H at least 1, lying inside the frame.
+// Throws CliError (usage error) otherwise.
+FrameRect parseFrameRect(const std::string& text);
+
+// Throws CliError (usage error) unless pixel (x, y) lies inside the frame.
+void requirePixelInFrame(long long x, long long y);
+
+// --emissivity, --distance, --ambient, --humidity, --reflected, --offset of
+// the commands that measure, as the text given; indexed like
+// ALL_PARAMETERS.
+struct MeasurementOptions {
+  std::array<std::string, 6> text;
+  std::array<CLI::Option*, 6> option{};
+
+  bool given(size_t i) const;
+  bool anyGiven() const;
+};
+
+void addMeasurementOptions(CLI::App& command, MeasurementOptions& options);
+
+// Applies the options given to the open file and prints its warnings on
+// standard error. The values not given stay those the file measures with.
+// A value that is not a finite number, or that lies outside the accepted
+// range (parameterRange), ends the command with a usage error naming the
+// range; so does a given emissivity, distance or offset beside a file value
+// of the other two that the calculator refused (the calculator takes the
+// three only together, and a value given would otherwise be measured with
+// a default nobody gave). Nothing is changed before every value has passed.
+// Without an emissivity, distance or offset given, a file whose own three
+// the calculator refused is measured with its defaults, with a warning that
+// says so.
+void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options);
+
+}  // namespace irtemp::cli
