@@ -10,6 +10,7 @@
 #include <irtemp_version.h>
 
 #include "irtemp_cli/command_line.h"
+#include "irtemp_view/view_command.h"
 
 int main(int argc, char** argv) {
   using namespace irtemp::cli;
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   commands.push_back(addStatsCommand(app));
   commands.push_back(addExportCommand(app));
   commands.push_back(addSaveasCommand(app));
+  commands.push_back(addViewCommand(app));
 
   try {
     app.parse(argc, argv);
