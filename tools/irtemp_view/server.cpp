@@ -268,7 +268,7 @@ struct ViewServer::Impl {
       sendError(res, 403, "this address lacks the viewer's token: open the address that irtemp view printed");
       return HR::Handled;
     }
-    if (req.method != "GET" && req.method != "HEAD") {
+    if (req.method == "POST") {
       const std::string origin = req.get_header_value("Origin");
       if (!origin.empty() && origin != "http://127.0.0.1" + portText && origin != "http://localhost" + portText) {
         sendError(res, 403, "the viewer takes requests from its own page only");
