@@ -127,7 +127,25 @@ size_t Catalogue::add(const std::string& folder, const std::string& name) {
 Error openPicture(Picture& picture) {
   if (picture.file) return {};
   Result<RadiometricFile> opened = RadiometricFile::open(picture.path());
-  if (!opened) return opened.error();
+  if (!opened) {
+    // One line that names the picture.
+    Error e = opened.error();
+    switch (e.kind) {
+      case ErrorKind::CannotRead:
+        e.message = "cannot open " + picture.name + ": " +
+                    (e.systemError != 0 ? std::string(std::strerror(e.systemError)) : e.message);
+        break;
+      case ErrorKind::NotRadiometric:
+        e.message = picture.name + " is not a radiometric image file: " + e.message;
+        break;
+      case ErrorKind::Damaged:
+        e.message = picture.name + " is damaged (" + filePartName(e.part) + "): " + e.message;
+        break;
+      default:
+        e.message = picture.name + ": " + e.message;
+    }
+    return e;
+  }
   picture.initial = opened->parameters();
   picture.file.emplace(std::move(opened).value());
   return {};

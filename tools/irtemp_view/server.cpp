@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -498,10 +499,21 @@ struct ViewServer::Impl {
 ViewServer::ViewServer(Catalogue& catalogue) : m_impl(std::make_unique<Impl>(catalogue)) {
   httplib::Server& http = m_impl->http;
   http.set_payload_max_length(MAX_BODY_BYTES);
-  http.set_keep_alive_timeout(5);
-  http.set_read_timeout(10, 0);
-  http.set_write_timeout(10, 0);
+  // An idle connection of the browser holds a thread of the server until it
+  // times out, and stopping waits for those threads: one second keeps
+  // Ctrl-C prompt.
+  http.set_keep_alive_timeout(1);
+  http.set_read_timeout(5, 0);
+  http.set_write_timeout(5, 0);
   http.set_tcp_nodelay(true);
+  // httplib sets SO_REUSEPORT by default, which lets a second process of
+  // the same user bind the same port and take part of its connections: a
+  // port in use must be refused instead. SO_REUSEADDR alone still lets the
+  // viewer start again at once on the port it just left.
+  http.set_socket_options([](int sock) {
+    const int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_default_headers({
       {"Cache-Control", "no-store"},
       {"X-Content-Type-Options", "nosniff"},
