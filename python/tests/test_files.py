@@ -36,12 +36,24 @@ def test_a_path_that_cannot_be_read_raises_the_oserror_of_its_errno(tmp_path):
         assert str(path) in str(caught.value)
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root reads a file without read permission")
+def unreadable_file(ramp_path):
+    """A file this process may not read: without read permission, or for root (who reads
+    any such file) a write-only kernel setting, which the kernel refuses even to root."""
+    if os.geteuid() != 0:
+        ramp_path.chmod(0)
+        return ramp_path
+    for name in ("compact_memory", "drop_caches"):
+        path = "/proc/sys/vm/" + name
+        if os.path.exists(path) and not os.access(path, os.R_OK):
+            return path
+    pytest.skip("no file that root may not read")
+
+
 def test_an_unreadable_file_raises_permission_error(ramp_path):
-    ramp_path.chmod(0)
+    path = unreadable_file(ramp_path)
     with pytest.raises(PermissionError) as caught:
-        irtemp.open(ramp_path)
-    assert caught.value.filename == str(ramp_path)
+        irtemp.open(path)
+    assert caught.value.errno == errno.EACCES and caught.value.filename == str(path)
 
 
 def test_a_pipe_is_no_file(tmp_path):
@@ -218,10 +230,29 @@ def test_save_as_failures(tmp_path, ramp_path):
     assert sorted(os.listdir(tmp_path)) == ["ramp.ir"]
 
 
-@pytest.mark.skipif(os.geteuid() == 0, reason="root writes into a directory without write permission")
-def test_save_as_into_a_read_only_directory_raises_permission_error(tmp_path, ramp_path):
-    locked = tmp_path / "locked"
-    locked.mkdir()
-    locked.chmod(stat.S_IRUSR | stat.S_IXUSR)
-    with irtemp.open(ramp_path) as f, pytest.raises(PermissionError):
-        f.save_as(locked / "copy.ir")
+def unwritable_target(tmp_path):
+    """A path in a directory where this process may not create a file: one without write
+    permission, or for root (who writes into any such directory) the top of sysfs, where
+    the kernel refuses new files even to root."""
+    if os.geteuid() != 0:
+        locked = tmp_path / "locked"
+        locked.mkdir()
+        locked.chmod(stat.S_IRUSR | stat.S_IXUSR)
+        return locked / "copy.ir"
+    target = "/sys/irtemp-copy.ir"
+    try:
+        os.close(os.open(target, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o600))
+    except PermissionError:
+        return target
+    except OSError:
+        pass
+    else:
+        os.remove(target)
+    pytest.skip("no directory where root may not create a file")
+
+
+def test_save_as_where_no_file_may_be_made_raises_permission_error(tmp_path, ramp_path):
+    target = unwritable_target(tmp_path)
+    with irtemp.open(ramp_path) as f, pytest.raises(PermissionError) as caught:
+        f.save_as(target)
+    assert caught.value.filename == str(target)
