@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/platform_file.h"
 #include "platform/replacement_file.h"
@@ -28,7 +30,12 @@ Error cannotWrite(const std::string& path, int systemError, const std::string& w
 Error writeFileAtomically(const std::string& path, const void* data, size_t size) {
   ReplacementFile replacement;
   if (!replacement.create(path.c_str())) {
-    if (replacement.refusedTarget()) return cannotWrite(path, 0, "it exists and is no ordinary file");
+    if (replacement.refusedTarget()) {
+      // A directory says so by errno, as readWholeFile's does.
+      std::error_code ec;
+      const int error = std::filesystem::is_directory(path, ec) ? EISDIR : 0;
+      return cannotWrite(path, error, "it exists and is no ordinary file");
+    }
     return cannotWrite(path, replacement.systemError(), "cannot create a file beside it");
   }
   errno = 0;

@@ -3,6 +3,7 @@
 #include <irtemp/format.hpp>
 #include <irtemp/output_file.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/stored_parameters.h"
@@ -74,7 +75,8 @@ Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& fil
 
   std::vector<uint8_t> out(static_cast<size_t>(size), 0);
   const int32_t n = static_cast<int32_t>(file.jpeg.size());
-  std::memcpy(out.data(), file.jpeg.data(), file.jpeg.size());
+  // An empty vector may hold no storage at all, which memcpy must not see.
+  std::copy(file.jpeg.begin(), file.jpeg.end(), out.begin());
   writeLE16(out.data() + n + FILE_TYPE_OFFSET, file.fileType);
 
   BlockEntry radiometric;
@@ -93,7 +95,7 @@ Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& fil
     entry.pointer = radiometric.pointer + radiometric.length;
     entry.length = static_cast<int32_t>(user);
     encodeBlockEntry(entry, out.data() + blockEntryOffset(n, 2));
-    std::memcpy(out.data() + entry.pointer, file.userData->data(), file.userData->size());
+    std::copy(file.userData->begin(), file.userData->end(), out.begin() + entry.pointer);
   }
   writeLE32(out.data() + out.size() - TRAILER_SIZE, static_cast<uint32_t>(n));
   return out;
