@@ -19,7 +19,7 @@ def test_defaults_and_float32_fields():
     assert p.emissivity == float(np.float32(0.1)) != 0.1
     p.distance = 1e300  # beyond the float range: an infinity, refused where applied
     assert p.distance == math.inf
-    assert p.refusals() == ["distance inf m is outside the accepted range 0 to 1e+05 m"]
+    assert p.refusals() == ["distance inf m is outside the accepted range 0 to 100000 m"]
     with pytest.raises(TypeError):
         p.emissivity = "0.9"
     with pytest.raises(TypeError):
