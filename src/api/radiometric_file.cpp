@@ -110,6 +110,17 @@ Error checkMeasurementData(const DirectoryRead& d, const std::vector<uint8_t>& b
                        number(RADIOMETRIC_FRAME_SIZE) + " bytes) does not lie between the end of the block directory (" +
                        number(n + DIRECTORY_END) + ") and the trailer (" + number(trailer) + ")");
   }
+  // A sequence: every frame its entry promises must be there, or the file
+  // would count frames that it does not hold.
+  const int frames = d.promisedFrames();
+  if (frames > 1 && !d.framesInside(frames)) {
+    const int64_t held = (trailer - (n + static_cast<int64_t>(DIRECTORY_END))) / static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
+    return damaged(FilePart::RadiometricBlock,
+                   "damaged: the radiometric block of entry " + number(entry) + " promises a sequence of " +
+                       number(frames) + " frames (" + number(d.directory.entries[entry - 1].length) +
+                       " bytes from " + number(pointer) + "), but the file holds " + number(held) +
+                       " whole frames in front of the trailer (" + number(trailer) + ")");
+  }
   return Error{};
 }
 
@@ -126,9 +137,12 @@ FileLayout layoutOf(const DirectoryRead& d) {
 }  // namespace
 
 struct RadiometricFile::State {
-  std::vector<uint8_t> bytes;
+  // The whole file, shared by every frame made from it and never changed.
+  std::shared_ptr<const std::vector<uint8_t>> bytes;
   DirectoryRead directory;
   FileLayout layout;
+  int frameCount = 1;
+  int frameIndex = 0;
   TempHandler calculator;
   std::vector<uint16_t> ad;
   Parameters stored;
@@ -154,10 +168,11 @@ Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size
 Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, TraceSink trace) {
   std::unique_ptr<State> state(new State);
   if (!state->calculator.isComplete()) throw std::bad_alloc();
-  state->bytes = std::move(bytes);
-  MemorySource source(state->bytes.data(), state->bytes.size());
+  state->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+  const std::vector<uint8_t>& file = *state->bytes;
+  MemorySource source(file.data(), file.size());
   state->directory = readDirectory(source);
-  if (Error e = checkMeasurementData(state->directory, state->bytes)) return e;
+  if (Error e = checkMeasurementData(state->directory, file)) return e;
 
   state->trace.sink = std::move(trace);
   state->calculator.setTraceOutput(&state->trace);
@@ -166,6 +181,39 @@ Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, T
     throw std::bad_alloc();
   }
   state->layout = layoutOf(state->directory);
+  state->frameCount = state->directory.promisedFrames();
+  state->ad = state->calculator.adFrame();
+  state->stored = storedParametersOf(state->calculator);
+  return RadiometricFile(std::move(state));
+}
+
+int RadiometricFile::frameCount() const { return m_state->frameCount; }
+int RadiometricFile::frameIndex() const { return m_state->frameIndex; }
+
+Result<RadiometricFile> RadiometricFile::frame(int i) const {
+  const State& from = *m_state;
+  if (i < 0 || i >= from.frameCount) {
+    return invalidArgument("frame " + std::to_string(i) + " does not exist: the file holds " +
+                           std::to_string(from.frameCount) + (from.frameCount == 1 ? " frame (0)" : " frames (0 to " +
+                           std::to_string(from.frameCount - 1) + ")"));
+  }
+  std::unique_ptr<State> state(new State);
+  if (!state->calculator.isComplete()) throw std::bad_alloc();
+  state->bytes = from.bytes;
+  state->directory = from.directory;
+  state->layout = from.layout;
+  state->frameCount = from.frameCount;
+  state->frameIndex = i;
+  state->trace.sink = from.trace.sink;
+  state->calculator.setTraceOutput(&state->trace);
+  MemorySource source(state->bytes->data(), state->bytes->size());
+  // Opening has checked that every frame lies in front of the trailer, so
+  // neither reader fails here but for want of memory.
+  if (from.frameCount > 1) {
+    if (readSequenceFrame(source, i, &state->calculator) != 0) throw std::bad_alloc();
+  } else if (readRadiometricFrame(source, &state->calculator) != static_cast<int32_t>(AD_FRAME_BYTES)) {
+    throw std::bad_alloc();
+  }
   state->ad = state->calculator.adFrame();
   state->stored = storedParametersOf(state->calculator);
   return RadiometricFile(std::move(state));
@@ -302,10 +350,10 @@ std::optional<int32_t> RadiometricFile::storedShutterShift() const {
 }
 
 const FileLayout& RadiometricFile::layout() const { return m_state->layout; }
-const std::vector<uint8_t>& RadiometricFile::bytes() const { return m_state->bytes; }
+const std::vector<uint8_t>& RadiometricFile::bytes() const { return *m_state->bytes; }
 
 std::vector<uint8_t> RadiometricFile::jpeg() const {
-  const auto begin = m_state->bytes.begin();
+  const auto begin = m_state->bytes->begin();
   return std::vector<uint8_t>(begin, begin + m_state->directory.jpegLength);
 }
 
@@ -323,14 +371,14 @@ std::optional<std::vector<uint8_t>> blockOf(const DirectoryRead& d, const std::v
 }  // namespace
 
 std::optional<std::vector<uint8_t>> RadiometricFile::userData() const {
-  return blockOf(m_state->directory, m_state->bytes, BLOCK_USERDATA);
+  return blockOf(m_state->directory, *m_state->bytes, BLOCK_USERDATA);
 }
 
 std::optional<std::vector<uint8_t>> RadiometricFile::extraBlock() const {
   // The calculator's own reader loads it (and prints the directory to the
   // trace sink, as it always does).
   TempHandler& c = m_state->calculator;
-  MemorySource source(m_state->bytes.data(), m_state->bytes.size());
+  MemorySource source(m_state->bytes->data(), m_state->bytes->size());
   readExtraBlock(source, &c);
   if (c.extraBlockData() == nullptr) return std::nullopt;
   return std::vector<uint8_t>(c.extraBlockData(), c.extraBlockData() + c.extraBlockLength());
@@ -342,7 +390,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
   const bool newUserData = options.userData && options.userData != userData();
   const bool newParameters = options.parameters && !sameStoredParameters(*options.parameters, s.stored);
-  if (!newJpeg && !newUserData && !newParameters) return s.bytes;
+  if (!newJpeg && !newUserData && !newParameters) return *s.bytes;
 
   // The block as the copy's parameter block will hold it, checked before
   // anything is laid out.
@@ -362,7 +410,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   request.newUserData = newUserData;
   request.userLength = static_cast<int32_t>(user.size());
   request.slotRule = UserDataSlot::OldUserData;
-  MemorySource source(s.bytes.data(), s.bytes.size());
+  MemorySource source(s.bytes->data(), s.bytes->size());
   SavePlan plan;
   switch (planSave(source, request, &plan)) {
     case PlanResult::Ok: break;
@@ -383,8 +431,19 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   out.insert(out.end(), picture.begin(), picture.end());
   out.insert(out.end(), s.directory.header.bytes, s.directory.header.bytes + FILE_HEADER_SIZE);
   out.resize(out.size() + BLOCK_DIRECTORY_SIZE, 0);
+  // The blocks in directory order; a sequence's radiometric block first, as
+  // its frames must start right behind the directory (a block of another
+  // slot in front of it would leave the copy with one frame).
   const int radiometric = s.directory.radiometricEntry();
+  int order[BLOCK_DIRECTORY_ENTRIES];
+  int slots = 0;
+  if (s.frameCount > 1) order[slots++] = radiometric;
   for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
+    if (s.frameCount <= 1 || i != radiometric) order[slots++] = i;
+  }
+  // This object's frame: the parameter block that options.parameters change.
+  const size_t frameOffset = static_cast<size_t>(s.frameIndex) * RADIOMETRIC_FRAME_SIZE;
+  for (const int i : order) {
     BlockEntry e = s.directory.directory.entries[i - 1];
     const size_t at = out.size();
     if (i == plan.userSlot) {
@@ -392,9 +451,11 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
       e.length = static_cast<int32_t>(user.size());
       out.insert(out.end(), user.begin(), user.end());
     } else if (plan.copies(i)) {
-      const auto begin = s.bytes.begin() + e.pointer;
+      const auto begin = s.bytes->begin() + e.pointer;
       out.insert(out.end(), begin, begin + e.length);
-      if (i == radiometric && newParameters) std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + at);
+      if (i == radiometric && newParameters) {
+        std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + static_cast<std::ptrdiff_t>(at + frameOffset));
+      }
     } else {
       continue;  // the slot stays empty
     }
