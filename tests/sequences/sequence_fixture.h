@@ -1,8 +1,8 @@
 #pragma once
 
 // Sequence files for the tests: frames that differ in everything a
-// parameter block holds, written by the API's writer or laid out byte by
-// byte with the file builder, and the C exports run quietly beside the API.
+// parameter block holds, written by the API's writer (the file builder lays
+// out the others), and what the API and the C exports measure in them.
 
 #include <cstdint>
 #include <string>
@@ -12,9 +12,10 @@
 #include <irtemp/radiometric_file.hpp>
 #include <irtemp/writer.hpp>
 
+#include "api_fixture.h"
 #include "radiometric_file/radiometric_file_builder.h"
 
-namespace irtemp_test {
+namespace irtemp::test {
 
 // Frame k of the test sequences: its own ambient, reflected temperature,
 // distance, emissivity and shutter temperature, a stored shift on every
@@ -23,7 +24,7 @@ namespace irtemp_test {
 irtemp::NewFrame sequenceFrame(int k);
 
 // A file of n frames (sequenceFrame(0 ... n-1)) as the API's writer makes
-// it, behind a picture of jpegLength bytes, with user data when given.
+// it, behind a picture of jpegLength bytes.
 irtemp::NewRadiometricFile sequenceFile(int n, size_t jpegLength = 7);
 std::vector<uint8_t> sequenceBytes(int n, size_t jpegLength = 7);
 
@@ -32,7 +33,7 @@ std::vector<uint8_t> oneFrameBytes(int k, size_t jpegLength = 7);
 // The 40192 bytes of frame k as a file stores them.
 std::vector<uint8_t> encodedFrame(int k);
 
-// Opens bytes through the API; the test fails on an error.
+// Opens bytes through the API; throws (failing the test) on an error.
 irtemp::RadiometricFile openBytes(const std::vector<uint8_t>& bytes);
 
 // The object temperature of every 16-bit AD value, as bits: through the
@@ -45,38 +46,8 @@ std::vector<float> temperatureSweep();
 std::vector<uint16_t> allAdValues(const irtemp::RadiometricFile& file);
 std::vector<uint16_t> allAdValues(FileHandle* handle);
 
-uint32_t bitsOf(float value);
-
-// A directory for the files of one test, removed with everything in it.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-  std::string write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::string m_path;
-};
-
-// A handle of the C exports, their trace lines kept off the test's output;
-// closed at scope end.
-class ExportHandle {
- public:
-  explicit ExportHandle(const std::string& path);
-  ~ExportHandle();
-  ExportHandle(const ExportHandle&) = delete;
-  ExportHandle& operator=(const ExportHandle&) = delete;
-  FileHandle* get() const { return m_handle; }
-
- private:
-  FileHandle* m_handle;
-};
-
 // saveas of the C exports with its trace lines kept off the test's output.
 int32_t quietSaveas(FileHandle* handle, const std::string& path, const std::vector<uint8_t>& jpeg,
                     const std::vector<uint8_t>& user);
 
-}  // namespace irtemp_test
+}  // namespace irtemp::test

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "sequence_fixture.h"
+#include "support/scratch_dir.h"
 
-namespace irtemp_test {
+namespace irtemp::test {
 namespace {
 
 using irtemp::Parameters;
@@ -205,4 +206,4 @@ TEST(SequenceFrameTrace, GoesToTheSinkOfTheFile) {
 }
 
 }  // namespace
-}  // namespace irtemp_test
+}  // namespace irtemp::test

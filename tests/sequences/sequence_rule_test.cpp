@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "sequence_fixture.h"
+#include "support/scratch_dir.h"
 
-namespace irtemp_test {
+namespace irtemp::test {
 namespace {
 
 using irtemp::BLOCK_EXTRA;
@@ -231,4 +232,4 @@ TEST(SequenceCutFile, WithItsTrailerPutBackIsDamaged) {
 }
 
 }  // namespace
-}  // namespace irtemp_test
+}  // namespace irtemp::test

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "sequence_fixture.h"
+#include "support/scratch_dir.h"
 
-namespace irtemp_test {
+namespace irtemp::test {
 namespace {
 
 using irtemp::BLOCK_EXTRA;
@@ -260,4 +261,4 @@ INSTANTIATE_TEST_SUITE_P(Layouts, SequenceExportSave, testing::ValuesIn(EXPORT_S
                          [](const testing::TestParamInfo<ExportSaveCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace irtemp_test
+}  // namespace irtemp::test

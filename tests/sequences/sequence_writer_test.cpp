@@ -14,8 +14,9 @@
 #include "radiometric_file/file_layout.h"
 #include "radiometric_file/param_block.h"
 #include "sequence_fixture.h"
+#include "support/scratch_dir.h"
 
-namespace irtemp_test {
+namespace irtemp::test {
 namespace {
 
 using irtemp::ErrorKind;
@@ -123,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(Files, SequenceWriterError, testing::ValuesIn(WRITER_ER
                          [](const testing::TestParamInfo<WriterErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace irtemp_test
+}  // namespace irtemp::test
