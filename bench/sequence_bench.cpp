@@ -1,6 +1,6 @@
 // Every frame of a 1000-frame sequence (40 MB) measured through the C++ API
-// (open the file, then frame(i).temperatures() for each frame), beside its
-// floor run in the same program:
+// (open the file, then frame(i) and its temperatures for each frame),
+// beside its floor run in the same program:
 // - reading the file as `cat FILE > /dev/null` does (read() in 128 KiB
 //   pieces into one buffer);
 // - 1000 whole-frame conversions of the same frames by one object whose
@@ -8,8 +8,11 @@
 //   a cold table of results, as each frame of a sequence has a curve and
 //   shutter shift of its own.
 // The goal: the API within 2 x the read plus the 1000 conversions.
-// BM_AllFramesAgainstTheFloor runs the three in turn in each iteration and
-// reports the ratio from that one run.
+// BM_AllFramesAgainstTheFloor runs them in turn in each iteration and
+// reports the ratio from that one run. The API converts each frame into
+// one buffer for the whole run (temperaturesOf, as a face that fills an
+// array of all frames does); BM_AllFramesTemperatureFrames shows the cost
+// of a new TemperatureFrame for each frame (temperatures()) beside it.
 //
 // The frames: the sample scene, a hot spot in it heating up and cooling
 // down again, and the shutter temperature drifting by up to 1.9 C.
@@ -139,16 +142,25 @@ class Converter {
   bool m_flip = false;
 };
 
-// The API as a face uses it for `stats --all-frames`.
-float allFramesThroughTheApi() {
+// The API as a face uses it for `stats --all-frames`: each frame's
+// temperatures into one buffer, or into a TemperatureFrame of its own.
+float allFramesThroughTheApi(bool frameOfItsOwn) {
+  static std::vector<float> temps(irtemp::FRAME_PIXELS);
+  static std::vector<irtemp::Outcome> outcomes(irtemp::FRAME_PIXELS);
   irtemp::Result<irtemp::RadiometricFile> file = irtemp::RadiometricFile::open(sequence().path);
   if (!file) return -1.0f;
   float sum = 0.0f;
   for (int i = 0; i < file->frameCount(); ++i) {
     irtemp::Result<irtemp::RadiometricFile> frame = file->frame(i);
     if (!frame) return -1.0f;
-    const irtemp::TemperatureFrame t = frame->temperatures();
-    sum += t.temps[7000];
+    if (frameOfItsOwn) {
+      const irtemp::TemperatureFrame t = frame->temperatures();
+      sum += t.temps[7000];
+    } else {
+      const std::vector<uint16_t>& ad = frame->adFrame();
+      frame->temperaturesOf(ad.data(), ad.size(), temps.data(), outcomes.data());
+      sum += temps[7000];
+    }
   }
   return sum;
 }
@@ -177,11 +189,20 @@ BENCHMARK(BM_ThousandColdFrameConversions)->Unit(benchmark::kMillisecond);
 void BM_AllFramesThroughTheApi(benchmark::State& state) {
   if (!ready(state)) return;
   for (auto _ : state) {
-    if (allFramesThroughTheApi() < -0.5f) state.SkipWithError("cannot measure the sequence");
+    if (allFramesThroughTheApi(false) < -0.5f) state.SkipWithError("cannot measure the sequence");
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FRAMES);
 }
 BENCHMARK(BM_AllFramesThroughTheApi)->Unit(benchmark::kMillisecond);
+
+void BM_AllFramesTemperatureFrames(benchmark::State& state) {
+  if (!ready(state)) return;
+  for (auto _ : state) {
+    if (allFramesThroughTheApi(true) < -0.5f) state.SkipWithError("cannot measure the sequence");
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FRAMES);
+}
+BENCHMARK(BM_AllFramesTemperatureFrames)->Unit(benchmark::kMillisecond);
 
 // The parts of the API's time: opening the file (reading it whole), and
 // making every frame without converting it.
@@ -226,7 +247,7 @@ void BM_AllFramesAgainstTheFloor(benchmark::State& state) {
     const Clock::time_point t1 = Clock::now();
     benchmark::DoNotOptimize(converter.convertAll());
     const Clock::time_point t2 = Clock::now();
-    benchmark::DoNotOptimize(allFramesThroughTheApi());
+    benchmark::DoNotOptimize(allFramesThroughTheApi(false));
     const Clock::time_point t3 = Clock::now();
     read += std::chrono::duration<double>(t1 - t0).count();
     convert += std::chrono::duration<double>(t2 - t1).count();

@@ -200,7 +200,10 @@ class RadiometricFile {
 
   const FileLayout& layout() const;
   // The whole file as read (all its frames; shared by the frames of one
-  // file).
+  // file). A file opened from a path is held in memory of its own, which a
+  // large file fills faster than a vector; its vector is made from that
+  // memory on the first call, a second copy of the file for as long as the
+  // file's objects live. Nothing else of the API needs it.
   const std::vector<uint8_t>& bytes() const;
   // The picture: the N bytes in front of the header.
   std::vector<uint8_t> jpeg() const;
@@ -229,7 +232,9 @@ class RadiometricFile {
 
  private:
   struct State;
+  class Content;  // the file's bytes, shared by its frames
   explicit RadiometricFile(std::unique_ptr<State> state);
+  static Result<RadiometricFile> load(std::shared_ptr<const Content> content, TraceSink trace);
   std::unique_ptr<State> m_state;
 };
 

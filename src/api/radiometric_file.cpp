@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
+#include "platform/file_buffer.h"
+#include "platform/platform_file.h"
 #include "platform/trace.h"
 #include "radiometric_file/block_readers.h"
 #include "radiometric_file/byte_order.h"
@@ -72,24 +77,22 @@ Error invalidArgument(std::string message) {
 
 std::string number(int64_t n) { return std::to_string(n); }
 
-bool startsAsJpeg(const std::vector<uint8_t>& b) { return b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
-bool endsAsJpeg(const std::vector<uint8_t>& b) {
-  return b.size() >= 4 && b[b.size() - 2] == 0xFF && b[b.size() - 1] == 0xD9;
-}
+bool startsAsJpeg(const uint8_t* b, size_t size) { return size >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
+bool endsAsJpeg(const uint8_t* b, size_t size) { return size >= 4 && b[size - 2] == 0xFF && b[size - 1] == 0xD9; }
 
 // Whether the file holds sound measurement data, by the rule of the header:
 // the same test as the reader's (readRadiometricFrame), each failure named.
-Error checkMeasurementData(const DirectoryRead& d, const std::vector<uint8_t>& bytes) {
+Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
   const int64_t size = d.fileSize;
   if (size < static_cast<int64_t>(TRAILER_SIZE + DIRECTORY_END)) {
-    if (startsAsJpeg(bytes) && endsAsJpeg(bytes)) return notRadiometric("a JPEG picture without measurement data");
+    if (startsAsJpeg(bytes, byteCount) && endsAsJpeg(bytes, byteCount)) return notRadiometric("a JPEG picture without measurement data");
     return notRadiometric("too short for a radiometric image file (" + number(size) + " bytes)");
   }
   const int64_t trailer = d.trailerOffset();
   const int64_t n = d.jpegLength;
   if (n < 0 || n > trailer) {
-    if (!startsAsJpeg(bytes)) return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
-    if (endsAsJpeg(bytes)) return notRadiometric("a JPEG picture without measurement data");
+    if (!startsAsJpeg(bytes, byteCount)) return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
+    if (endsAsJpeg(bytes, byteCount)) return notRadiometric("a JPEG picture without measurement data");
     return damaged(FilePart::Trailer, "damaged trailer: it gives the picture a length of " + number(n) +
                                           " bytes, outside the file's " + number(size) + " bytes");
   }
@@ -136,9 +139,36 @@ FileLayout layoutOf(const DirectoryRead& d) {
 
 }  // namespace
 
+// The bytes of the whole file, shared by every frame made from it and never
+// changed: the vector given to fromBytes, or the buffer that open read the
+// file into (platform/file_buffer.h: a large file fills it far faster than
+// a vector). The vector of bytes() is made from the buffer when first asked
+// for.
+class RadiometricFile::Content {
+ public:
+  explicit Content(std::vector<uint8_t> bytes) : m_vector(std::move(bytes)), m_fromBuffer(false) {}
+  explicit Content(FileBuffer buffer) : m_buffer(std::move(buffer)), m_fromBuffer(true) {}
+
+  const uint8_t* data() const { return m_fromBuffer ? m_buffer.data() : m_vector.data(); }
+  size_t size() const { return m_fromBuffer ? m_buffer.size() : m_vector.size(); }
+  const std::vector<uint8_t>& vector() const {
+    // Frames of one file may ask on separate threads at the same time.
+    if (m_fromBuffer) {
+      std::call_once(m_copied, [this] { m_vector.assign(m_buffer.data(), m_buffer.data() + m_buffer.size()); });
+    }
+    return m_vector;
+  }
+
+ private:
+  FileBuffer m_buffer;
+  mutable std::vector<uint8_t> m_vector;
+  mutable std::once_flag m_copied;
+  bool m_fromBuffer;
+};
+
 struct RadiometricFile::State {
   // The whole file, shared by every frame made from it and never changed.
-  std::shared_ptr<const std::vector<uint8_t>> bytes;
+  std::shared_ptr<const Content> bytes;
   DirectoryRead directory;
   FileLayout layout;
   int frameCount = 1;
@@ -155,9 +185,27 @@ RadiometricFile& RadiometricFile::operator=(RadiometricFile&&) noexcept = defaul
 RadiometricFile::~RadiometricFile() = default;
 
 Result<RadiometricFile> RadiometricFile::open(const std::string& path, TraceSink trace) {
-  Result<std::vector<uint8_t>> bytes = readWholeFile(path);
-  if (!bytes) return bytes.error();
-  return fromBytes(std::move(bytes).value(), std::move(trace));
+  FileBuffer buffer;
+  int systemError = 0;
+  Error e;
+  e.kind = ErrorKind::CannotRead;
+  switch (readOrdinaryFile(path.c_str(), INT32_MAX, buffer, systemError)) {
+    case WholeFileRead::Done:
+      return load(std::make_shared<const Content>(std::move(buffer)), std::move(trace));
+    case WholeFileRead::SystemError:
+      // ENOMEM is the platform's word for memory that cannot be had.
+      if (systemError == ENOMEM) throw std::bad_alloc();
+      e.systemError = systemError;
+      e.message = "cannot read " + path + ": " + std::strerror(systemError);
+      return e;
+    case WholeFileRead::NotOrdinaryFile:
+      e.message = "cannot read " + path + ": it is no ordinary file (a pipe, a device or a socket)";
+      return e;
+    case WholeFileRead::TooLarge:
+      e.message = "cannot read " + path + ": it is larger than 2 GB, more than any radiometric file holds";
+      return e;
+  }
+  return e;
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size, TraceSink trace) {
@@ -166,13 +214,17 @@ Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, TraceSink trace) {
+  return load(std::make_shared<const Content>(std::move(bytes)), std::move(trace));
+}
+
+Result<RadiometricFile> RadiometricFile::load(std::shared_ptr<const Content> content, TraceSink trace) {
   std::unique_ptr<State> state(new State);
   if (!state->calculator.isComplete()) throw std::bad_alloc();
-  state->bytes = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-  const std::vector<uint8_t>& file = *state->bytes;
+  state->bytes = std::move(content);
+  const Content& file = *state->bytes;
   MemorySource source(file.data(), file.size());
   state->directory = readDirectory(source);
-  if (Error e = checkMeasurementData(state->directory, file)) return e;
+  if (Error e = checkMeasurementData(state->directory, file.data(), file.size())) return e;
 
   state->trace.sink = std::move(trace);
   state->calculator.setTraceOutput(&state->trace);
@@ -350,28 +402,28 @@ std::optional<int32_t> RadiometricFile::storedShutterShift() const {
 }
 
 const FileLayout& RadiometricFile::layout() const { return m_state->layout; }
-const std::vector<uint8_t>& RadiometricFile::bytes() const { return *m_state->bytes; }
+const std::vector<uint8_t>& RadiometricFile::bytes() const { return m_state->bytes->vector(); }
 
 std::vector<uint8_t> RadiometricFile::jpeg() const {
-  const auto begin = m_state->bytes->begin();
+  const uint8_t* begin = m_state->bytes->data();
   return std::vector<uint8_t>(begin, begin + m_state->directory.jpegLength);
 }
 
 namespace {
 
-std::optional<std::vector<uint8_t>> blockOf(const DirectoryRead& d, const std::vector<uint8_t>& bytes, int32_t type) {
+std::optional<std::vector<uint8_t>> blockOf(const DirectoryRead& d, const uint8_t* bytes, int32_t type) {
   const int i = d.lastEntryOfType(type);
   if (i == 0) return std::nullopt;
   const BlockEntry& e = d.directory.entries[i - 1];
   if (!d.blockInside(e)) return std::nullopt;
-  const auto begin = bytes.begin() + e.pointer;
+  const uint8_t* begin = bytes + e.pointer;
   return std::vector<uint8_t>(begin, begin + e.length);
 }
 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> RadiometricFile::userData() const {
-  return blockOf(m_state->directory, *m_state->bytes, BLOCK_USERDATA);
+  return blockOf(m_state->directory, m_state->bytes->data(), BLOCK_USERDATA);
 }
 
 std::optional<std::vector<uint8_t>> RadiometricFile::extraBlock() const {
@@ -390,7 +442,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
   const bool newUserData = options.userData && options.userData != userData();
   const bool newParameters = options.parameters && !sameStoredParameters(*options.parameters, s.stored);
-  if (!newJpeg && !newUserData && !newParameters) return *s.bytes;
+  if (!newJpeg && !newUserData && !newParameters) return std::vector<uint8_t>(s.bytes->data(), s.bytes->data() + s.bytes->size());
 
   // The block as the copy's parameter block will hold it, checked before
   // anything is laid out.
@@ -451,7 +503,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
       e.length = static_cast<int32_t>(user.size());
       out.insert(out.end(), user.begin(), user.end());
     } else if (plan.copies(i)) {
-      const auto begin = s.bytes->begin() + e.pointer;
+      const uint8_t* begin = s.bytes->data() + e.pointer;
       out.insert(out.end(), begin, begin + e.length);
       if (i == radiometric && newParameters) {
         std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + static_cast<std::ptrdiff_t>(at + frameOffset));

@@ -81,7 +81,8 @@ Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& fil
 
   std::vector<uint8_t> out(static_cast<size_t>(size), 0);
   const int32_t n = static_cast<int32_t>(file.jpeg.size());
-  std::memcpy(out.data(), file.jpeg.data(), file.jpeg.size());
+  // An empty vector's data() may be null, which memcpy must never see.
+  if (!file.jpeg.empty()) std::memcpy(out.data(), file.jpeg.data(), file.jpeg.size());
   writeLE16(out.data() + n + FILE_TYPE_OFFSET, file.fileType);
 
   BlockEntry radiometric;
@@ -100,7 +101,7 @@ Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& fil
     entry.pointer = radiometric.pointer + radiometric.length;
     entry.length = static_cast<int32_t>(user);
     encodeBlockEntry(entry, out.data() + blockEntryOffset(n, 2));
-    std::memcpy(out.data() + entry.pointer, file.userData->data(), file.userData->size());
+    if (!file.userData->empty()) std::memcpy(out.data() + entry.pointer, file.userData->data(), file.userData->size());
   }
   writeLE32(out.data() + out.size() - TRAILER_SIZE, static_cast<uint32_t>(n));
   return out;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sequence_fixture.h"
@@ -203,6 +204,61 @@ TEST(SequenceFrameTrace, GoesToTheSinkOfTheFile) {
   lines.clear();
   ASSERT_TRUE(file->frame(2).ok());
   EXPECT_TRUE(lines.empty());
+}
+
+
+// A file of several megabytes opened from disk is held in memory of its
+// own (large pages where the system gives them): it measures as the same
+// bytes given in memory, and its bytes() are the file.
+TEST(SequenceFromDisk, ALargeFileMeasuresAsItsBytesInMemory) {
+  constexpr int LARGE = 120;  // 4.8 MB
+  const std::vector<uint8_t> bytes = sequenceBytes(LARGE);
+  ScratchDir dir;
+  Result<RadiometricFile> disk = RadiometricFile::open(dir.write("large.ir", bytes));
+  ASSERT_TRUE(disk.ok()) << disk.error().message;
+  RadiometricFile memory = openBytes(bytes);
+  ASSERT_EQ(disk->frameCount(), LARGE);
+  for (int i : {0, 1, 61, LARGE - 1}) {
+    Result<RadiometricFile> a = disk->frame(i);
+    Result<RadiometricFile> b = memory.frame(i);
+    ASSERT_TRUE(a.ok() && b.ok()) << i;
+    EXPECT_EQ(a->adFrame(), sequenceFrame(i).ad) << i;
+    EXPECT_EQ(allTemperatureBits(*a), allTemperatureBits(*b)) << i;
+  }
+  EXPECT_EQ(disk->jpeg(), memory.jpeg());
+  EXPECT_TRUE(disk->bytes() == bytes);
+  EXPECT_EQ(&disk->frame(7)->bytes(), &disk->bytes());
+}
+
+// The frames of one file on separate threads at the same time, each asking
+// for the shared bytes too: each measures as it does alone.
+TEST(SequenceThreads, FramesOfOneFileOnSeparateThreadsMeasureAsAlone) {
+  constexpr int THREADS = 4;
+  ScratchDir dir;
+  const std::vector<uint8_t> bytes = sequenceBytes(THREADS);
+  Result<RadiometricFile> file = RadiometricFile::open(dir.write("threads.ir", bytes));
+  ASSERT_TRUE(file.ok());
+  std::vector<std::vector<uint32_t>> alone;
+  for (int i = 0; i < THREADS; ++i) {
+    RadiometricFile frame = std::move(file->frame(i)).value();
+    alone.push_back(allTemperatureBits(frame));
+  }
+  std::vector<RadiometricFile> frames;
+  for (int i = 0; i < THREADS; ++i) frames.push_back(std::move(file->frame(i)).value());
+  std::vector<std::vector<uint32_t>> together(THREADS);
+  std::vector<size_t> sizes(THREADS);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < THREADS; ++i) {
+    threads.emplace_back([&, i] {
+      sizes[static_cast<size_t>(i)] = frames[static_cast<size_t>(i)].bytes().size();
+      together[static_cast<size_t>(i)] = allTemperatureBits(frames[static_cast<size_t>(i)]);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < THREADS; ++i) {
+    EXPECT_EQ(together[static_cast<size_t>(i)], alone[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(sizes[static_cast<size_t>(i)], bytes.size()) << i;
+  }
 }
 
 }  // namespace
