@@ -42,6 +42,7 @@ struct Sequence {
   std::string path;
   size_t size = 0;
   std::vector<std::vector<uint16_t>> ads;  // the AD values of every frame, for the conversion floor
+  std::vector<std::vector<uint8_t>> alone;  // every frame as a file of its own, for the reference
   bool ok = false;
 };
 
@@ -79,7 +80,15 @@ const Sequence& sequence() {
     irtemp::NewRadiometricFile file;
     file.jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
     for (int k = 0; k < FRAMES; ++k) file.frames.push_back(sceneFrame(*sample, k));
-    for (const irtemp::NewFrame& f : file.frames) seq.ads.push_back(f.ad);
+    for (const irtemp::NewFrame& f : file.frames) {
+      seq.ads.push_back(f.ad);
+      irtemp::NewRadiometricFile one;
+      one.jpeg = file.jpeg;
+      one.frames.push_back(f);
+      irtemp::Result<std::vector<uint8_t>> bytes = irtemp::encodeRadiometricFile(one);
+      if (!bytes) return seq;
+      seq.alone.push_back(std::move(bytes).value());
+    }
     seq.path = dir + "/sequence.ir";
     if (irtemp::writeRadiometricFile(seq.path, file)) return seq;
     seq.size = static_cast<size_t>(std::filesystem::file_size(seq.path));
@@ -203,6 +212,30 @@ void BM_AllFramesTemperatureFrames(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FRAMES);
 }
 BENCHMARK(BM_AllFramesTemperatureFrames)->Unit(benchmark::kMillisecond);
+
+// A reference, not the floor: the same 1000 frames as 1000 files of one
+// frame each, already in memory, each opened and converted. Beside it the
+// sequence costs its read, and making a frame costs what opening a file of
+// that frame alone does.
+void BM_ThousandOneFrameFilesInMemory(benchmark::State& state) {
+  if (!ready(state)) return;
+  std::vector<float> temps(irtemp::FRAME_PIXELS);
+  std::vector<irtemp::Outcome> outcomes(irtemp::FRAME_PIXELS);
+  for (auto _ : state) {
+    for (const std::vector<uint8_t>& bytes : sequence().alone) {
+      irtemp::Result<irtemp::RadiometricFile> file = irtemp::RadiometricFile::fromBytes(bytes.data(), bytes.size());
+      if (!file) {
+        state.SkipWithError("cannot open a frame's file");
+        return;
+      }
+      const std::vector<uint16_t>& ad = file->adFrame();
+      file->temperaturesOf(ad.data(), ad.size(), temps.data(), outcomes.data());
+      benchmark::DoNotOptimize(temps.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FRAMES);
+}
+BENCHMARK(BM_ThousandOneFrameFilesInMemory)->Unit(benchmark::kMillisecond);
 
 // The parts of the API's time: opening the file (reading it whole), and
 // making every frame without converting it.

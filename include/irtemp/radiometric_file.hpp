@@ -105,6 +105,10 @@ class RadiometricFile {
   // are read from its pointer (parameter block and AD frame) lie wholly
   // between the end of the directory and the trailer, N + 416 <= pointer and
   // pointer + 40192 <= file size - 4, whatever the entry's length says.
+  // One more for a sequence (see the top of this header): its n frames lie
+  // in front of the trailer, N + 416 + n x 40192 <= file size - 4, or the
+  // file is Damaged (RadiometricBlock); FPGA_open, which reads frame 0 only,
+  // opens such a file.
   //
   // Trace lines (of loading the parameter block, installing the curve,
   // setting the shutter temperature, conversions outside the measuring
@@ -113,11 +117,6 @@ class RadiometricFile {
   // The same for a file's bytes in memory.
   static Result<RadiometricFile> fromBytes(const void* data, size_t size, TraceSink trace = nullptr);
   static Result<RadiometricFile> fromBytes(std::vector<uint8_t> bytes, TraceSink trace = nullptr);
-  //
-  // A sequence is refused as Damaged (RadiometricBlock) when its n frames do
-  // not all lie in front of the trailer: N + 416 + n x 40192 <= file size - 4
-  // (see the top of this header). FPGA_open, which reads frame 0 only,
-  // opens such a file.
 
   // The frames of the file: n for a sequence, 1 for any other file. The
   // same for every frame of the file.
@@ -134,8 +133,16 @@ class RadiometricFile {
   // each frame). It shares the file's bytes with this object (nothing of
   // the file is copied but the frame's AD values), takes over this object's
   // trace sink, and lives on its own: either may end first. Its trace lines
-  // are those of reading a frame of a sequence (the sixteen entries, then
-  // the loading lines). InvalidArgument, naming the count, for any other i.
+  // are those of reading the frame: for a sequence the sequence reader's
+  // sixteen "type:..." lines, for a file of one frame those of opening; then
+  // the loading lines. InvalidArgument, naming the count ("frame 7 does not
+  // exist: the file holds 3 frames (0 to 2)"), for any other i.
+  //
+  // Every frame in turn, each converted into one buffer for all of them:
+  //   for (int i = 0; i < file.frameCount(); ++i) {
+  //     RadiometricFile f = std::move(file.frame(i)).value();
+  //     f.temperaturesOf(f.adFrame().data(), FRAME_PIXELS, temps, outcomes);
+  //   }
   Result<RadiometricFile> frame(int i) const;
 
   RadiometricFile(RadiometricFile&&) noexcept;
