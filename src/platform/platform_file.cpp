@@ -252,11 +252,15 @@ namespace {
 // Where the two readers of whole files put the bytes: prepare(size) makes
 // room and returns it (nullptr when there is no memory), clear() gives it
 // up after a failed read.
+// An empty file gets room that is no null pointer, into which nothing is
+// read.
+uint8_t noRoom = 0;
+
 struct VectorTarget {
   std::vector<uint8_t>& bytes;
   uint8_t* prepare(size_t size) {
     bytes.resize(size);
-    return bytes.data();
+    return size == 0 ? &noRoom : bytes.data();
   }
   void clear() { bytes.clear(); }
 };
@@ -265,8 +269,7 @@ struct BufferTarget {
   FileBuffer& bytes;
   uint8_t* prepare(size_t size) {
     if (!bytes.allocate(size)) return nullptr;
-    static uint8_t none = 0;
-    return size == 0 ? &none : bytes.data();
+    return size == 0 ? &noRoom : bytes.data();
   }
   void clear() { bytes.release(); }
 };

@@ -230,6 +230,30 @@ TEST(SequenceFromDisk, ALargeFileMeasuresAsItsBytesInMemory) {
   EXPECT_EQ(&disk->frame(7)->bytes(), &disk->bytes());
 }
 
+// Whatever its size, a file opened from disk is what its bytes are in
+// memory: refused alike, or opened with the same frames.
+TEST(SequenceFromDisk, OpensAsItsBytesInMemoryWhateverItsSize) {
+  const std::vector<uint8_t> large = sequenceBytes(110);  // past the size held in large pages
+  const std::vector<std::vector<uint8_t>> files = {
+      {}, {0xFF, 0xD8, 0xFF}, oneFrameBytes(3), sequenceBytes(2), large,
+      std::vector<uint8_t>(large.begin(), large.end() - 1)};
+  ScratchDir dir;
+  for (size_t k = 0; k < files.size(); ++k) {
+    SCOPED_TRACE("file " + std::to_string(k) + " of " + std::to_string(files[k].size()) + " bytes");
+    Result<RadiometricFile> disk = RadiometricFile::open(dir.write("f" + std::to_string(k), files[k]));
+    Result<RadiometricFile> memory = RadiometricFile::fromBytes(files[k]);
+    ASSERT_EQ(disk.ok(), memory.ok());
+    if (!disk.ok()) {
+      EXPECT_EQ(disk.error().kind, memory.error().kind);
+      EXPECT_EQ(disk.error().message, memory.error().message);
+      continue;
+    }
+    EXPECT_EQ(disk->frameCount(), memory->frameCount());
+    EXPECT_EQ(disk->adFrame(), memory->adFrame());
+    EXPECT_TRUE(disk->bytes() == files[k]);
+  }
+}
+
 // The frames of one file on separate threads at the same time, each asking
 // for the shared bytes too: each measures as it does alone.
 TEST(SequenceThreads, FramesOfOneFileOnSeparateThreadsMeasureAsAlone) {
