@@ -21,6 +21,7 @@
 #include "radiometric_file/param_block.h"
 #include "radiometric_file/save_plan.h"
 #include "api/stored_parameters.h"
+#include "api/whole_file.h"
 #include "temphandler/conversion_outcome.h"
 #include "temphandler/object_para.h"
 #include "temphandler/temp_handler.h"
@@ -85,13 +86,17 @@ bool endsAsJpeg(const uint8_t* b, size_t size) { return size >= 4 && b[size - 2]
 Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
   const int64_t size = d.fileSize;
   if (size < static_cast<int64_t>(TRAILER_SIZE + DIRECTORY_END)) {
-    if (startsAsJpeg(bytes, byteCount) && endsAsJpeg(bytes, byteCount)) return notRadiometric("a JPEG picture without measurement data");
+    if (startsAsJpeg(bytes, byteCount) && endsAsJpeg(bytes, byteCount)) {
+      return notRadiometric("a JPEG picture without measurement data");
+    }
     return notRadiometric("too short for a radiometric image file (" + number(size) + " bytes)");
   }
   const int64_t trailer = d.trailerOffset();
   const int64_t n = d.jpegLength;
   if (n < 0 || n > trailer) {
-    if (!startsAsJpeg(bytes, byteCount)) return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
+    if (!startsAsJpeg(bytes, byteCount)) {
+      return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
+    }
     if (endsAsJpeg(bytes, byteCount)) return notRadiometric("a JPEG picture without measurement data");
     return damaged(FilePart::Trailer, "damaged trailer: it gives the picture a length of " + number(n) +
                                           " bytes, outside the file's " + number(size) + " bytes");
@@ -117,7 +122,8 @@ Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t 
   // would count frames that it does not hold.
   const int frames = d.promisedFrames();
   if (frames > 1 && !d.framesInside(frames)) {
-    const int64_t held = (trailer - (n + static_cast<int64_t>(DIRECTORY_END))) / static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
+    const int64_t first = n + static_cast<int64_t>(DIRECTORY_END);
+    const int64_t held = (trailer - first) / static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
     return damaged(FilePart::RadiometricBlock,
                    "damaged: the radiometric block of entry " + number(entry) + " promises a sequence of " +
                        number(frames) + " frames (" + number(d.directory.entries[entry - 1].length) +
@@ -187,25 +193,11 @@ RadiometricFile::~RadiometricFile() = default;
 Result<RadiometricFile> RadiometricFile::open(const std::string& path, TraceSink trace) {
   FileBuffer buffer;
   int systemError = 0;
-  Error e;
-  e.kind = ErrorKind::CannotRead;
-  switch (readOrdinaryFile(path.c_str(), INT32_MAX, buffer, systemError)) {
-    case WholeFileRead::Done:
-      return load(std::make_shared<const Content>(std::move(buffer)), std::move(trace));
-    case WholeFileRead::SystemError:
-      // ENOMEM is the platform's word for memory that cannot be had.
-      if (systemError == ENOMEM) throw std::bad_alloc();
-      e.systemError = systemError;
-      e.message = "cannot read " + path + ": " + std::strerror(systemError);
-      return e;
-    case WholeFileRead::NotOrdinaryFile:
-      e.message = "cannot read " + path + ": it is no ordinary file (a pipe, a device or a socket)";
-      return e;
-    case WholeFileRead::TooLarge:
-      e.message = "cannot read " + path + ": it is larger than 2 GB, more than any radiometric file holds";
-      return e;
-  }
-  return e;
+  const WholeFileRead result = readOrdinaryFile(path.c_str(), LARGEST_RADIOMETRIC_FILE, buffer, systemError);
+  if (result == WholeFileRead::Done) return load(std::make_shared<const Content>(std::move(buffer)), std::move(trace));
+  // Memory that cannot be had ends as it does for a vector.
+  if (result == WholeFileRead::SystemError && systemError == ENOMEM) throw std::bad_alloc();
+  return wholeFileReadError(path, result, systemError);
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size, TraceSink trace) {
@@ -442,7 +434,9 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
   const bool newUserData = options.userData && options.userData != userData();
   const bool newParameters = options.parameters && !sameStoredParameters(*options.parameters, s.stored);
-  if (!newJpeg && !newUserData && !newParameters) return std::vector<uint8_t>(s.bytes->data(), s.bytes->data() + s.bytes->size());
+  if (!newJpeg && !newUserData && !newParameters) {
+    return std::vector<uint8_t>(s.bytes->data(), s.bytes->data() + s.bytes->size());
+  }
 
   // The block as the copy's parameter block will hold it, checked before
   // anything is laid out.

@@ -144,7 +144,8 @@ TEST_P(SequenceCopy, KeepsEveryFrameRightBehindTheDirectory) {
   EXPECT_EQ(copy.userData(), change.userData ? change.userData : original.userData());
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SequenceCopy, testing::Combine(testing::ValuesIn(LAYOUTS), testing::ValuesIn(COPY_CASES)),
+INSTANTIATE_TEST_SUITE_P(Layouts, SequenceCopy,
+                         testing::Combine(testing::ValuesIn(LAYOUTS), testing::ValuesIn(COPY_CASES)),
                          [](const testing::TestParamInfo<std::tuple<Layout, CopyCase>>& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
@@ -258,7 +259,9 @@ TEST_P(SequenceExportSave, KeepsTheSequenceOnlyWhenItsBlockStaysFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SequenceExportSave, testing::ValuesIn(EXPORT_SAVE_CASES),
-                         [](const testing::TestParamInfo<ExportSaveCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ExportSaveCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace irtemp::test

@@ -121,7 +121,9 @@ TEST_P(SequenceWriterError, IsRefusedNamingTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SequenceWriterError, testing::ValuesIn(WRITER_ERRORS),
-                         [](const testing::TestParamInfo<WriterErrorCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<WriterErrorCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace irtemp::test
