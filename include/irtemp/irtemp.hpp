@@ -1,7 +1,8 @@
 // irtemp/irtemp.hpp: the C++ API of irtemp, all of it.
 //
-//   irtemp::RadiometricFile   open a file, convert its frame, change the
-//                             parameters, save a copy   (radiometric_file.hpp)
+//   irtemp::RadiometricFile   open a file, convert its frame (or each frame
+//                             of a sequence), change the parameters, save a
+//                             copy                      (radiometric_file.hpp)
 //   irtemp::Parameters        the measurement parameters and their ranges
 //   irtemp::writeRadiometricFile  write a new file     (writer.hpp)
 //   irtemp::writeFileAtomically   safe output files     (output_file.hpp)
