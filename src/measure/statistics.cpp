@@ -21,8 +21,6 @@
 // and every addition waited for a store and a load (twice the time).
 #if defined(__GNUC__)
 #define NOINLINE __attribute__((noinline))
-#elif defined(_MSC_VER)
-#define NOINLINE __declspec(noinline)
 #else
 #define NOINLINE
 #endif

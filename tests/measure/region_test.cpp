@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RectCase{"over_the_top_left", {-5, -3, 10, 10}, 0, 0, 4, 6, true},
                     RectCase{"over_the_bottom_right", {150, 110, 20, 20}, 150, 110, 159, 119, true},
                     RectCase{"one_column_past_the_right", {100, 0, 61, 1}, 100, 0, 159, 0, true},
+                    RectCase{"one_row_past_the_bottom", {7, 100, 2, 21}, 7, 100, 8, 119, true},
+                    RectCase{"one_row_past_the_top", {7, -1, 2, 3}, 7, 0, 8, 1, true},
                     RectCase{"wider_than_any_int_sum", {100, 5, INT_MAX, 1}, 100, 5, 159, 5, true},
                     RectCase{"from_far_left", {-1000, 7, INT_MAX, 2}, 0, 7, 159, 8, true}),
     [](const testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });
@@ -213,6 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
                     // Reaches past x = 0 by half a pixel: no centre lies out there.
                     EllipseCase{"touching_the_left_edge", {0, 9, 0.5, 4}, 9, false},
                     EllipseCase{"over_the_left_edge", {0, 9, 1, 1}, 4, true},
+                    EllipseCase{"over_the_right_edge", {23, 9, 1.5, 1}, 4, true},
+                    EllipseCase{"over_the_top_edge", {12, 0, 2, 1}, 6, true},
+                    // Half a pixel further down no centre lies above the frame.
+                    EllipseCase{"below_the_top_edge", {12, 0.5, 2, 1}, 6, false},
+                    EllipseCase{"over_the_bottom_edge", {12, 17, 1, 1}, 4, true},
                     EllipseCase{"over_the_corner", {23.5, 17.5, 3, 2}, 5, true},
                     EllipseCase{"around_the_frame", {12, 9, 40, 40}, 24 * 18, true},
                     EllipseCase{"far_centre_huge_radius", {-1e6, 9, 1e6 + 30, 1e6}, 24 * 18, true},

@@ -132,6 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {90, 3.7},
                    {99.9, 3.9970000000000003},
                    {100, 4.0}}},
+        // At the 90th percentile numpy interpolates from the upper value,
+        // b - (b-a)*(1-g), which here is one unit in the last place above
+        // a + (b-a)*g.
+        NumpyCase{"from_the_upper_value",
+                  {108.4f, -14.5f, 54.0f, 44.3f, -11.3f},
+                  44.29999923706055,
+                  36.180000114440915,
+                  45.655291535855945,
+                  {{10, -13.220000076293946}, {50, 44.29999923706055}, {90, 86.64000091552735}}},
         NumpyCase{"one", {5.0f}, 5.0, 5.0, 0.0, {{0, 5.0}, {33.3, 5.0}, {100, 5.0}}},
         NumpyCase{"ties", {2.5f, 2.5f, 2.5f}, 2.5, 2.5, 0.0, {{0, 2.5}, {50, 2.5}, {99.9, 2.5}}},
         // The median of an even count is the mean of the two middle values.
