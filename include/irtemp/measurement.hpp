@@ -67,9 +67,12 @@ namespace irtemp {
 // ---------------------------------------------------------------------------
 // Shapes
 
-constexpr int POLYGON_MAX_VERTICES = 10000;
-constexpr double POLYGON_COORDINATE_LIMIT = 10000.0;
-constexpr int POLYGON_COORDINATE_SCALE = 65536;
+// The bounds of a polygon keep its exact test in 64-bit integers and its
+// cost small (a few milliseconds at worst): vertices, the magnitude of a
+// coordinate in pixels, and the fraction of a pixel a coordinate is taken to.
+constexpr int POLYGON_MAX_VERTICES = 1000;
+constexpr double POLYGON_COORDINATE_LIMIT = 1000.0;
+constexpr int POLYGON_COORDINATE_SCALE = 1 << 20;
 
 struct RectRegion {
   int x = 0;
@@ -141,7 +144,8 @@ struct RegionPixels {
 
   size_t count() const;
   bool contains(int x, int y) const;
-  // width * height bytes, row by row: 1 for a pixel of the region, 0 else.
+  // width * height bytes, row by row: 1 for a pixel of the region, 0 else
+  // (the parts of runs outside the frame are passed over).
   std::vector<uint8_t> mask() const;
 };
 
@@ -277,20 +281,27 @@ struct Statistics {
 // RadiometricFile::temperatures fills it) is ranked by counting its AD
 // values instead of sorting temperatures. Under one calculator the
 // temperature of a measured pixel depends on its AD value alone and does not
-// fall as the value rises, except where the shutter shift carries AD values
-// past 65535 to the bottom of the curve. Pixels outside the curve or without
-// an object temperature follow no order (their placeholders are left out
-// anyway). The count is taken over measured pixels only and checked as it is
-// used: when two pixels of one AD value hold different temperatures, or the
-// temperatures do fall with the AD value, the statistics are taken from the
-// temperatures themselves (by selection), with the same results.
+// fall as the value rises, except at one place: the AD value plus the
+// shutter shift is taken modulo 65536, so a shift can carry the values at
+// one end of the 16-bit range round to the other end of the curve. The
+// placeholders of pixels outside the curve or without an object temperature
+// follow no such order (the curve temperature of a pixel without one can lie
+// above measured temperatures of higher AD values); they are left out anyway.
+// So the count is taken over measured pixels only, and checked as it is
+// used: where the temperatures fall with the AD value, the distinct
+// temperatures (no more than the distinct AD values) are sorted; when two
+// pixels of one AD value hold different temperatures (a frame changed after
+// its conversion), the statistics are taken from the temperatures alone, by
+// selection. The results are the same every way.
 //
 // Errors (InvalidArgument): a frame whose sizes do not agree (width * height
-// temperatures and outcomes, and AD values unless there are none), a
-// measured pixel whose temperature is not finite, a region of another frame
-// size, a percentile outside 0 ... 100, bins outside 1 ...
-// HISTOGRAM_MAX_BINS, a histogram range with only one end, not finite, or
-// low >= high, a threshold that is not finite; and those of regionPixels.
+// temperatures and outcomes, and AD values unless there are none), an
+// outcome that is none of the four, a measured pixel whose temperature is
+// not finite, a region of another frame size or with runs outside the frame
+// or out of reading order, a percentile outside
+// 0 ... 100, bins outside 1 ... HISTOGRAM_MAX_BINS, a histogram range with
+// only one end, not finite, or low >= high, a threshold that is not finite;
+// and those of regionPixels.
 Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels& region,
                               const StatisticsOptions& options = {});
 Result<Statistics> statistics(const TemperatureFrame& frame, const Region& region,

@@ -19,6 +19,8 @@ int64_t ceilDiv(int64_t n, int64_t d) {
   return (n % d != 0 && n > 0) ? q + 1 : q;
 }
 
+static_assert(POLYGON_COORDINATE_LIMIT * POLYGON_COORDINATE_SCALE < 1073741824.0, "scaled coordinates fit 30 bits");
+
 int64_t scaled(double v) { return static_cast<int64_t>(std::llround(v * static_cast<double>(SCALE))); }
 
 }  // namespace

@@ -15,8 +15,9 @@ struct PixelRange {
 
 // The pixel centres of a polygon by the even-odd rule, edges included, row
 // by row. The vertices are taken to 1/POLYGON_COORDINATE_SCALE of a pixel
-// and everything after that is integer arithmetic: with coordinates within
-// +-POLYGON_COORDINATE_LIMIT every product stays below 2^62.
+// and everything after that is integer arithmetic: a scaled coordinate
+// stays below 2^30 (1000 * 2^20), a difference below 2^31, and every product
+// of two differences below 2^62.
 class PolygonRaster {
  public:
   // vertices: at least 3, each coordinate finite and within the limit.

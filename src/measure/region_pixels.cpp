@@ -299,10 +299,17 @@ bool RegionPixels::contains(int x, int y) const {
 }
 
 std::vector<uint8_t> RegionPixels::mask() const {
+  if (width < 1 || height < 1) return {};
   std::vector<uint8_t> m(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   for (const PixelRun& r : runs) {
-    const size_t at = static_cast<size_t>(r.y) * static_cast<size_t>(width) + static_cast<size_t>(r.x);
-    std::fill_n(m.begin() + static_cast<std::ptrdiff_t>(at), r.length, uint8_t{1});
+    // Only what lies in the frame, should the runs have been put together
+    // by hand.
+    if (r.y < 0 || r.y >= height) continue;
+    const int64_t from = std::max<int64_t>(r.x, 0);
+    const int64_t to = std::min<int64_t>(int64_t{r.x} + r.length, width);
+    if (from >= to) continue;
+    const size_t at = static_cast<size_t>(r.y) * static_cast<size_t>(width) + static_cast<size_t>(from);
+    std::fill_n(m.begin() + static_cast<std::ptrdiff_t>(at), to - from, uint8_t{1});
   }
   return m;
 }

@@ -2,14 +2,15 @@
 //
 // The order statistics (median, percentiles) come from one of two rankings
 // with the same results: a count of the frame's AD values over the measured
-// pixels, walked in AD order, when the frame carries its AD values and they
-// rank its temperatures; otherwise a selection (nth_element) over the
-// measured temperatures. Sums are taken in reading order in both.
+// pixels when the frame carries AD values that stand for its temperatures
+// (one temperature to each value); otherwise a selection (nth_element) over
+// the measured temperatures. Sums are taken in reading order in both.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include <irtemp/measurement.hpp>
 
@@ -80,10 +81,28 @@ Error checkOptions(const StatisticsOptions& o) {
   return Error{};
 }
 
+// A region made by regionPixels always fits; one put together by hand is
+// checked, so that no run reads outside the frame or counts a pixel twice.
 Error checkRegionFits(const RegionPixels& r, const TemperatureFrame& f) {
-  if (r.width == f.width && r.height == f.height) return Error{};
-  return invalidArgument("a region of a " + std::to_string(r.width) + " x " + std::to_string(r.height) +
-                         " frame used on a " + std::to_string(f.width) + " x " + std::to_string(f.height) + " frame");
+  if (r.width != f.width || r.height != f.height) {
+    return invalidArgument("a region of a " + std::to_string(r.width) + " x " + std::to_string(r.height) +
+                           " frame used on a " + std::to_string(f.width) + " x " + std::to_string(f.height) +
+                           " frame");
+  }
+  for (size_t i = 0; i < r.runs.size(); ++i) {
+    const PixelRun& run = r.runs[i];
+    const bool inside = run.y >= 0 && run.y < r.height && run.x >= 0 && run.length >= 1 &&
+                        run.length <= r.width - run.x;
+    const bool inOrder = i == 0 || r.runs[i - 1].y < run.y ||
+                         (r.runs[i - 1].y == run.y && r.runs[i - 1].x + r.runs[i - 1].length <= run.x);
+    if (!inside || !inOrder) {
+      return invalidArgument("region run " + std::to_string(i + 1) + " (row " + std::to_string(run.y) + ", x " +
+                             std::to_string(run.x) + ", " + std::to_string(run.length) + " pixels) " +
+                             (inside ? "overlaps or precedes the run before it" : "does not lie inside the frame") +
+                             "; runs lie inside the frame in reading order");
+    }
+  }
+  return Error{};
 }
 
 PixelTemperature pixelAt(const TemperatureFrame& f, size_t i) {
@@ -263,17 +282,29 @@ struct Ranking {
   }
 };
 
-// Ranks by the AD count, walked in AD order. False when that is not the
-// order of the temperatures: they fall somewhere as the AD value rises (the
-// shutter shift carried AD values past the top of the range).
-bool rankByAdCount(const AdCount& count, Ranking& ranking) {
+// Ranks by the AD count: its values walked in AD order are the distinct
+// temperatures in order, but where the shutter shift carried AD values
+// round from one end of the range to the other (a dead pixel at 0, say);
+// then the distinct temperatures are sorted, which are far fewer than the
+// pixels.
+void rankByAdCount(const AdCount& count, Ranking& ranking) {
+  bool ordered = true;
   for (size_t k = 0; k < count.slots; ++k) {
     const uint32_t c = count.counts[2 * k] + count.counts[2 * k + 1];
     if (c == 0) continue;
     const float t = floatOf(count.bits[k]);
-    if (!ranking.values.empty() && t < ranking.values.back()) return false;
+    if (!ranking.values.empty() && t < ranking.values.back()) ordered = false;
     ranking.values.push_back(t);
     ranking.counts.push_back(c);
+  }
+  if (!ordered) {
+    std::vector<std::pair<float, size_t>> pairs(ranking.values.size());
+    for (size_t k = 0; k < pairs.size(); ++k) pairs[k] = {ranking.values[k], ranking.counts[k]};
+    std::sort(pairs.begin(), pairs.end());
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      ranking.values[k] = pairs[k].first;
+      ranking.counts[k] = pairs[k].second;
+    }
   }
   // The ranks asked for, along the cumulative counts.
   size_t k = 0;
@@ -282,7 +313,6 @@ bool rankByAdCount(const AdCount& count, Ranking& ranking) {
     while (before + ranking.counts[k] <= rank) before += ranking.counts[k++];
     ranking.rankValues.push_back(ranking.values[k]);
   }
-  return true;
 }
 
 // Selects ranks[first, last) from v[from, to): the middle rank first, then
@@ -457,10 +487,9 @@ Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels&
   bool differs = false;
   const double squares = counting ? squaredDeviations<true>(frame, region, mean, &count, differs)
                                   : squaredDeviations<false>(frame, region, mean, nullptr, differs);
-  if (!counting || differs || !rankByAdCount(count, ranking)) {
-    ranking.values.clear();
-    ranking.counts.clear();
-    ranking.rankValues.clear();
+  if (counting && !differs) {
+    rankByAdCount(count, ranking);
+  } else {
     rankBySelection(frame, region, n, ranking);
   }
 

@@ -21,8 +21,9 @@ irtemp::TemperatureFrame withRankingAd(irtemp::TemperatureFrame frame);
 
 // A radiometric file of the standard frame made by the library's writer:
 // a two-point curve from AD 1000 (0 C) to AD 60000 (500 C), default
-// parameters, and the given shutter shift stored in the block.
-irtemp::RadiometricFile radiometricFile(const std::vector<uint16_t>& ad, std::optional<int32_t> shutterShift = {});
+// parameters, and the given shutter shift stored in the block (without one
+// the shutter temperature of 25 C gives a shift of -28818).
+irtemp::RadiometricFile radiometricFile(const std::vector<uint16_t>& ad, std::optional<int32_t> shutterShift = 0);
 
 // The statistics as the definitions in measurement.hpp give them, the
 // simplest way: the measured temperatures of mask in reading order, a full

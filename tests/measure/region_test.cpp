@@ -400,12 +400,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "holds no pixel centre (pixel centres lie at whole coordinates; the frame has x 0 to 159, y 0 "
                     "to 119)"},
         RefusalCase{"polygon_of_two", PolygonRegion{{{0, 0}, {5, 5}}},
-                    "polygon with 2 vertices: a polygon has at least 3 and at most 10000 vertices"},
+                    "polygon with 2 vertices: a polygon has at least 3 and at most 1000 vertices"},
         RefusalCase{"polygon_of_none", PolygonRegion{}, "polygon with 0 vertices"},
-        RefusalCase{"polygon_too_many", PolygonRegion{manyVertices(10001)}, "at most 10000 vertices"},
+        RefusalCase{"polygon_too_many", PolygonRegion{manyVertices(1001)}, "at most 1000 vertices"},
         RefusalCase{"polygon_nan", PolygonRegion{{{0, 0}, {5, NaN}, {9, 0}}},
-                    "vertex 2: y is nan; polygon coordinates are finite numbers from -10000 to 10000"},
-        RefusalCase{"polygon_far", PolygonRegion{{{0, 0}, {5, 5}, {10000.5, 0}}}, "vertex 3: x is 10000.5"},
+                    "vertex 2: y is nan; polygon coordinates are finite numbers from -1000 to 1000"},
+        RefusalCase{"polygon_far", PolygonRegion{{{0, 0}, {5, 5}, {1000.5, 0}}}, "vertex 3: x is 1000.5"},
         RefusalCase{"polygon_outside", PolygonRegion{{{200, 0}, {210, 0}, {205, 10}}},
                     "polygon with 3 vertices lies outside the frame (x 0 to 159, y 0 to 119)"},
         RefusalCase{"polygon_between_centres", PolygonRegion{{{10.2, 10.2}, {10.8, 10.2}, {10.5, 10.8}}},
@@ -425,12 +425,36 @@ TEST(RegionPixelsTest, TakesTheFrameSizeGivenAndRefusesAnEmptyFrame) {
             std::string::npos);
 }
 
+TEST(RegionPixelsTest, PolygonsReachTheirLimits) {
+  // Corners at the coordinate limit: every pixel, cut.
+  irtemp::Result<RegionPixels> big =
+      irtemp::regionPixels(PolygonRegion{{{-1000, -1000}, {1000, -1000}, {1000, 1000}, {-1000, 1000}}});
+  ASSERT_TRUE(big) << errorText(big);
+  EXPECT_EQ(big->count(), irtemp::FRAME_PIXELS);
+  EXPECT_TRUE(big->cut);
+  // A needle from the frame to the limit between two columns of centres:
+  // its only centre is its base, every row out to the limit is looked at.
+  irtemp::Result<RegionPixels> needle =
+      irtemp::regionPixels(PolygonRegion{{{10, 100}, {10.5, 100}, {10.25, 1000}, {10.2, 1000}}});
+  ASSERT_TRUE(needle) << errorText(needle);
+  EXPECT_EQ(needle->count(), 1u);
+  EXPECT_FALSE(needle->cut);
+}
+
 TEST(RegionPixelsTest, ManyVerticesAreFine) {
-  irtemp::Result<RegionPixels> r = irtemp::regionPixels(PolygonRegion{manyVertices(10000)});
+  irtemp::Result<RegionPixels> r = irtemp::regionPixels(PolygonRegion{manyVertices(1000)});
   ASSERT_TRUE(r) << errorText(r);
   EXPECT_FALSE(r->cut);
   // A circle of radius 50 holds about pi * 50^2 centres.
   EXPECT_NEAR(static_cast<double>(r->count()), 3.141592653589793 * 2500, 60);
+}
+
+TEST(RegionPixelsTest, AMaskOfRunsPutTogetherByHandKeepsToTheFrame) {
+  RegionPixels r;
+  r.width = 3;
+  r.height = 2;
+  r.runs = {{0, -2, 3}, {1, 2, 5}, {2, 0, 1}, {-1, 0, 1}};
+  EXPECT_EQ(r.mask(), (std::vector<uint8_t>{1, 0, 0, 0, 0, 1}));
 }
 
 TEST(RegionPixelsTest, WholeFrameIsEveryPixelUncut) {

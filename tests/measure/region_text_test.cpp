@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{RegionKind::Ellipse, "80,60,-3,5", "ellipse '80,60,-3,5': the radii RX and RY must be greater than 0"},
         BadText{RegionKind::Polygon, "1,1,5,5", with("polygon '1,1,5,5': 2 vertices", POLYGON_FORM)},
         BadText{RegionKind::Polygon, "1,1,5,5,9", with("polygon '1,1,5,5,9': 5 numbers, which is not a whole number of vertices", POLYGON_FORM)},
-        BadText{RegionKind::Polygon, "1,1,5,5,9,1e5", "polygon '1,1,5,5,9,1e5': vertex 3: y is 100000; polygon coordinates are finite numbers from -10000 to 10000"},
+        BadText{RegionKind::Polygon, "1,1,5,5,9,1e5", "polygon '1,1,5,5,9,1e5': vertex 3: y is 100000; polygon coordinates are finite numbers from -1000 to 1000"},
         BadText{RegionKind::Line, "10,20 150", with("line '10,20 150': each point is X,Y", LINE_FORM)},
         BadText{RegionKind::Line, "10,20,150,2.5", with("line '10,20,150,2.5': '2.5' is not a whole number", LINE_FORM)},
         BadText{RegionKind::Line, "10,20  150,21", with("line '10,20  150,21': ' 150' is not a whole number", LINE_FORM)}));

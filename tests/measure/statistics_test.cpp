@@ -429,6 +429,16 @@ TEST(StatisticsTest, RefusesFramesThatDoNotAgreeWithThemselves) {
   ASSERT_TRUE(region);
   EXPECT_EQ(errorText(irtemp::statistics(frameOf(2, 2, {1, 2, 3, 4}), *region)),
             "a region of a 3 x 3 frame used on a 2 x 2 frame");
+  irtemp::RegionPixels byHand = irtemp::wholeFrame(2, 2);
+  byHand.runs[1].length = 3;
+  EXPECT_EQ(errorText(irtemp::statistics(frameOf(2, 2, {1, 2, 3, 4}), byHand)),
+            "region run 2 (row 1, x 0, 3 pixels) does not lie inside the frame; runs lie inside the frame in reading "
+            "order");
+  byHand = irtemp::wholeFrame(2, 2);
+  byHand.runs.push_back(byHand.runs[0]);
+  EXPECT_EQ(errorText(irtemp::statistics(frameOf(2, 2, {1, 2, 3, 4}), byHand)),
+            "region run 3 (row 0, x 0, 2 pixels) overlaps or precedes the run before it; runs lie inside the frame "
+            "in reading order");
   EXPECT_EQ(errorText(irtemp::statistics(frameOf(2, 2, {1, 2, 3, 4}), irtemp::EllipseRegion{9, 9, 1, 1})),
             "ellipse 9,9,1,1 lies outside the frame (x 0 to 1, y 0 to 1)");
 }
@@ -487,6 +497,93 @@ void expectDefinitions(const TemperatureFrame& frame, const irtemp::Region& regi
     EXPECT_EQ(s->below[k].count, below);
   }
 }
+
+// ---- the order that the counting ranks by
+
+// The temperatures of all 65536 AD values under a file's calculator, and
+// the AD values at which a measured temperature is lower than the measured
+// one before it.
+struct AdOrder {
+  std::vector<float> temps;
+  std::vector<Outcome> outcomes;
+  std::vector<int> descents;
+};
+
+AdOrder adOrder(irtemp::RadiometricFile& file) {
+  AdOrder o;
+  std::vector<uint16_t> all(65536);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<uint16_t>(i);
+  o.temps.resize(all.size());
+  o.outcomes.resize(all.size());
+  file.temperaturesOf(all.data(), all.size(), o.temps.data(), o.outcomes.data());
+  float last = -INFINITY;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (o.outcomes[i] != M) continue;
+    if (o.temps[i] < last) o.descents.push_back(static_cast<int>(i));
+    last = o.temps[i];
+  }
+  return o;
+}
+
+TEST(AdOrderTest, MeasuredTemperaturesDoNotFallAsTheAdValueRises) {
+  irtemp::RadiometricFile file = measure_test::radiometricFile(std::vector<uint16_t>(irtemp::FRAME_PIXELS, 0));
+  ASSERT_EQ(file.shutterShift(), 0.0f);
+  EXPECT_EQ(adOrder(file).descents, std::vector<int>{});
+
+  irtemp::Parameters p = file.parameters();
+  p.emissivity = 0.3f;
+  p.reflected = 60.0f;
+  p.offset = -7.5f;
+  ASSERT_TRUE(file.setParameters(p).empty());
+  const AdOrder o = adOrder(file);
+  EXPECT_EQ(o.descents, std::vector<int>{});
+  // Only the measured ones: the placeholder of a pixel without an object
+  // temperature (its curve temperature) lies above measured temperatures of
+  // higher AD values.
+  size_t lastUnbalanced = 0;
+  for (size_t i = 0; i < o.temps.size(); ++i) {
+    if (o.outcomes[i] == E) lastUnbalanced = i;
+  }
+  ASSERT_GT(lastUnbalanced, 0u);
+  ASSERT_EQ(o.outcomes[lastUnbalanced + 1], M);
+  EXPECT_GT(o.temps[lastUnbalanced], o.temps[lastUnbalanced + 1]);
+}
+
+struct WrapCase {
+  const char* name;
+  std::optional<int32_t> shift;
+  int descent;        // where the measured temperatures fall
+  int lastBelowWrap;  // the highest AD value measured below the descent
+};
+
+class AdWrapTest : public testing::TestWithParam<WrapCase> {};
+
+// The AD value plus the shift is taken modulo 65536, so a shift can carry
+// the AD values at one end of the range to the other end of the curve: once
+// in the whole range the measured temperatures fall.
+TEST_P(AdWrapTest, TheShutterShiftCanCarryOneEndOfTheRangeToTheOtherEndOfTheCurve) {
+  const WrapCase& c = GetParam();
+  irtemp::RadiometricFile file = measure_test::radiometricFile(std::vector<uint16_t>(irtemp::FRAME_PIXELS, 0), c.shift);
+  const AdOrder o = adOrder(file);
+  EXPECT_EQ(o.descents, std::vector<int>{c.descent});
+  EXPECT_EQ(o.outcomes[static_cast<size_t>(c.descent)], M);
+  EXPECT_NE(o.outcomes[static_cast<size_t>(c.descent) - 1], M);
+  EXPECT_EQ(o.outcomes[static_cast<size_t>(c.lastBelowWrap)], M);
+  EXPECT_NE(o.outcomes[static_cast<size_t>(c.lastBelowWrap) + 1], M);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AdWrapTest,
+    testing::Values(
+        // AD 0 ... 50000 meet the curve (1000 ... 60000) at 10000 ... 60000;
+        // 56536 ... 65535 wrap round to 1000 ... 9999.
+        WrapCase{"up_by_10000", 10000, 56536, 50000},
+        // 45536 is -20000 modulo 65536: 0 ... 14464 meet the curve at
+        // 45536 ... 60000, and 21000 ... 65535 at 1000 ... 45535.
+        WrapCase{"round_to_20000_down", 45536, 21000, 14464},
+        // The shift that the shutter temperature of 25 C gives this curve.
+        WrapCase{"from_the_shutter", std::nullopt, 29818, 23282}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
 // An AD frame across the whole curve (1000 ... 60000) and past both ends,
 // with a hot spot and a stripe of repeated values.
