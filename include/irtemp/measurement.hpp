@@ -46,7 +46,7 @@
 // Statistics. Only pixels with an object temperature (Outcome::Measured)
 // enter a statistic; the others are counted by outcome and left out. Sums are
 // taken in double precision in reading order (row by row from the top left),
-// so a statistic does not depend on how it was computed.
+// as a plain loop over the pixels takes them.
 #ifndef IRTEMP_MEASUREMENT_HPP
 #define IRTEMP_MEASUREMENT_HPP
 
@@ -115,11 +115,12 @@ const char* regionKindName(RegionKind kind);
 // separated by commas ("10,20,30,40"; "80.5,60,12,8.25"; "1,1,50,1,25,40");
 // the two points of a line may also be separated by one space ("10,20
 // 150,20"). Rectangles and lines take whole numbers, ellipses and polygons
-// decimal numbers as C++ reads them ("1.5", "-2", "3e1"), without spaces or a
-// leading '+'. Errors (InvalidArgument): a count of numbers that does not fit
-// the shape, a part that is not a number, a number that is not finite or out
-// of range, and every refusal of regionPixels but those that need the frame.
-// The message says what is wrong and what is accepted.
+// decimal numbers as std::from_chars reads them ("1.5", "-2", "3e1"),
+// without spaces or a leading '+'. Errors (InvalidArgument): a count of
+// numbers that does not fit the shape, a part that is not a number, a number
+// that is not finite or out of range, and every refusal of regionPixels but
+// those that need the frame. The message says what is wrong and what is
+// accepted.
 Result<Region> parseRegion(RegionKind kind, const std::string& text);
 
 // ---------------------------------------------------------------------------

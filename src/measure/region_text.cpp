@@ -68,7 +68,9 @@ Result<Region> parseRegion(RegionKind kind, const std::string& text) {
 
   const bool whole = kind == RegionKind::Rect || kind == RegionKind::Line;
   if (kind == RegionKind::Polygon) {
-    if (parts.size() % 2 != 0) return refuse(std::to_string(parts.size()) + " numbers, which is not a whole number of vertices");
+    if (parts.size() % 2 != 0) {
+      return refuse(std::to_string(parts.size()) + " numbers, which is not a whole number of vertices");
+    }
     if (parts.size() < 6) return refuse(std::to_string(parts.size() / 2) + " vertices");
   } else if (parts.size() != 4) {
     return refuse(std::to_string(parts.size()) + (parts.size() == 1 ? " number" : " numbers"));

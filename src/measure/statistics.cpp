@@ -242,8 +242,8 @@ NOINLINE FirstPass firstPass(const TemperatureFrame& f, const RegionPixels& regi
 // count, also whether any measured pixel holds another temperature than the
 // one its AD value was last seen with.
 template <bool COUNT>
-NOINLINE double squaredDeviations(const TemperatureFrame& f, const RegionPixels& region, double mean, const AdCount* count,
-                         bool& differs) {
+NOINLINE double squaredDeviations(const TemperatureFrame& f, const RegionPixels& region, double mean,
+                                  const AdCount* count, bool& differs) {
   const float* temps = f.temps.data();
   const Outcome* outcomes = f.outcomes.data();
   const uint16_t* ad = f.ad.data();

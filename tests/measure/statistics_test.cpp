@@ -287,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
         HistogramCase{"outside_the_range", {0, 1, 2, 3, 4, -0.5f, 4.5f}, 4, {{0, 4}}, {1, 1, 1, 2}, {0, 1, 2, 3, 4},
                       1, 1},
         // All values equal: the range widens by half a degree each way.
-        HistogramCase{"one_value", {7.5f, 7.5f, 7.5f}, 3, {}, {0, 3, 0}, {7.0, 7.333333333333333, 7.666666666666667, 8.0},
-                      0, 0},
+        HistogramCase{"one_value", {7.5f, 7.5f, 7.5f}, 3, {}, {0, 3, 0},
+                      {7.0, 7.333333333333333, 7.666666666666667, 8.0}, 0, 0},
         HistogramCase{"room",
                       {22.1f, 22.3f, 35.7f, 118.2f, 4.9f, 22.1f},
                       3,
