@@ -44,12 +44,15 @@ namespace irtemp {
 
 // The temperatures of a whole frame, row by row from the top left:
 // temps[y * width + x] is exactly getSpotTemp of that pixel's AD value under
-// the same parameters, outcomes[...] how it ended.
+// the same parameters, outcomes[...] how it ended, and ad[...] the AD value
+// itself. ad may be left empty in a frame made by other means; the
+// statistics of measurement.hpp rank a frame faster when it is there.
 struct TemperatureFrame {
   int width = 0;
   int height = 0;
   std::vector<float> temps;
   std::vector<Outcome> outcomes;
+  std::vector<uint16_t> ad;
 
   size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); }
   float at(int x, int y) const { return temps[index(x, y)]; }

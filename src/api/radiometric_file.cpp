@@ -313,6 +313,7 @@ TemperatureFrame RadiometricFile::temperatures() {
   frame.temps.resize(FRAME_PIXELS);
   frame.outcomes.resize(FRAME_PIXELS);
   temperaturesOf(m_state->ad.data(), FRAME_PIXELS, frame.temps.data(), frame.outcomes.data());
+  frame.ad = m_state->ad;
   return frame;
 }
 
