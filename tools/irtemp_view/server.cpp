@@ -15,6 +15,7 @@
 
 #include <irtemp_version.h>
 
+#include "irtemp_view/measure.h"
 #include "irtemp_view/page_assets.h"
 #include "irtemp_view/requests.h"
 #include "irtemp_view/save_copy.h"
@@ -313,6 +314,8 @@ struct ViewServer::Impl {
              guarded([this](const httplib::Request& req, httplib::Response& res) { frame(req, res); }));
     http.Get(p + "/api/files/([0-9]+)/temperatures\\.(csv|tiff)",
              guarded([this](const httplib::Request& req, httplib::Response& res) { temperatureFile(req, res); }));
+    http.Post(p + "/api/files/([0-9]+)/measure",
+              guarded([this](const httplib::Request& req, httplib::Response& res) { measure(req, res); }));
     http.Post(p + "/api/files/([0-9]+)/save",
               guarded([this](const httplib::Request& req, httplib::Response& res) { save(req, res); }));
   }
@@ -451,6 +454,21 @@ struct ViewServer::Impl {
           temperatureTiff(f, "object temperature, degrees C (NaN: no object temperature); " + parametersLine(used));
       res.set_content(reinterpret_cast<const char*>(tiff.data()), tiff.size(), "image/tiff");
     }
+  }
+
+  // Regions, the frame's statistics and histogram, the isotherm: by the
+  // library's measurement functions, under the parameters of the body.
+  void measure(const httplib::Request& req, httplib::Response& res) {
+    const json body = parseBody(req);
+    const std::map<std::string, std::string> texts = bodyParameters(body);
+    const MeasureRequest request = measureRequestFrom(body);
+    const std::shared_ptr<Picture> picture = this->picture(req);
+    std::unique_lock<std::mutex> lock;
+    RadiometricFile& file = openedFile(*picture, lock);
+    apply(*picture, texts);
+    const TemperatureFrame f = file.temperatures();
+    lock.unlock();
+    sendJson(res, 200, measureFrame(f, request));
   }
 
   void save(const httplib::Request& req, httplib::Response& res) {

@@ -110,11 +110,13 @@
   let palette = null;
   const ISOTHERM_COLOUR = [0, 230, 118];
 
-  // The range of the colours: typed, or the measured frame's lowest and
-  // highest temperature (a frame of one temperature widened by half a
-  // degree on either side).
+  // The range of the colours: typed, or from the measured frame: its 1st
+  // to 99th percentile (one hot spot does not squeeze the scene into a few
+  // shades) or its lowest to highest temperature. A range of one
+  // temperature is widened by half a degree on either side.
   function colourRange() {
-    if (!$('range-auto').checked) {
+    const mode = $('range-mode').value;
+    if (mode === 'typed') {
       const low = Number($('range-low').value);
       const high = Number($('range-high').value);
       if ($('range-low').value.trim() !== '' && $('range-high').value.trim() !== '' &&
@@ -125,11 +127,18 @@
       }
       $('range-message').textContent = 'give two numbers, the first below the second; the automatic range is shown';
       $('range-message').classList.add('error');
+    } else {
+      $('range-message').textContent = '';
+      $('range-message').classList.remove('error');
     }
     const whole = state.measured && state.measured.frame;
     if (!whole || !whole.min) return {low: 0, high: 1};
-    const low = whole.min.temp;
-    const high = whole.max.temp;
+    let low = whole.min.temp;
+    let high = whole.max.temp;
+    if (mode === 'robust' && whole.percentiles && whole.percentiles.length === 2) {
+      low = whole.percentiles[0].value;
+      high = whole.percentiles[1].value;
+    }
     return low < high ? {low, high} : {low: low - 0.5, high: high + 0.5};
   }
 
@@ -173,9 +182,9 @@
       data[i * 4 + 3] = 255;
     }
     context.putImageData(image, 0, 0);
-    if ($('range-auto').checked) {
-      $('range-low').value = floatText(Math.fround(range.low));
-      $('range-high').value = floatText(Math.fround(range.high));
+    if ($('range-mode').value !== 'typed') {
+      $('range-low').value = range.low.toFixed(2);
+      $('range-high').value = range.high.toFixed(2);
     }
     layout();
     drawColourBar(range, table);
@@ -237,7 +246,7 @@
       for (let i = 0; i < histogram.counts.length; i++) {
         const y0 = rowOf(histogram.edges[i + 1]);
         const y1 = rowOf(histogram.edges[i]);
-        const w = histogram.counts[i] / most * 30;
+        const w = Math.sqrt(histogram.counts[i] / most) * 30;  // square root: small bins stay visible
         context.fillRect(barLeft + barWidth + 2, Math.min(y0, y1), w, Math.max(1, Math.abs(y1 - y0) - 0.5));
       }
     }
@@ -585,19 +594,18 @@
   // What the server measures: the areas and lines, the histogram over the
   // colour range, the isotherm's band.
   function measureBody(params) {
-    const body = {parameters: params, regions: [], histogram: {bins: 64}};
+    // The histogram beside the colour bar: over the typed range, or finely
+    // over the whole frame, of which the bar shows its part.
+    const body = {parameters: params, regions: [], histogram: {bins: 256}, percentiles: [1, 99]};
     for (const r of state.regions) {
       if (r.kind === 'spot') continue;
       const {name, ...shape} = r;
       body.regions.push({id: name, ...shape});
     }
-    if (!$('range-auto').checked) {
+    if ($('range-mode').value === 'typed') {
       const low = Number($('range-low').value);
       const high = Number($('range-high').value);
-      if (Number.isFinite(low) && Number.isFinite(high) && low < high) {
-        body.histogram.low = low;
-        body.histogram.high = high;
-      }
+      if (Number.isFinite(low) && Number.isFinite(high) && low < high) body.histogram = {bins: 64, low, high};
     }
     $('isotherm-message').textContent = '';
     if ($('isotherm-on').checked) {
@@ -885,18 +893,26 @@
     palette = paletteTable(state.session.palettes[0].name);
     select.addEventListener('change', () => { palette = paletteTable(select.value); renderFrame(); });
 
-    $('range-auto').addEventListener('change', () => {
-      const auto = $('range-auto').checked;
-      $('range-low').disabled = auto;
-      $('range-high').disabled = auto;
+    $('range-mode').addEventListener('change', () => {
+      const typed = $('range-mode').value === 'typed';
+      $('range-low').disabled = !typed;
+      $('range-high').disabled = !typed;
       measure();
     });
+    // An isotherm switched on without a band takes the upper quarter of
+    // the colour range.
+    $('isotherm-on').addEventListener('change', () => {
+      if (!$('isotherm-on').checked || $('isotherm-low').value.trim() !== '' || $('isotherm-high').value.trim() !== '') return;
+      const range = colourRange();
+      $('isotherm-low').value = (range.high - (range.high - range.low) / 4).toFixed(1);
+      $('isotherm-high').value = range.high.toFixed(1);
+    });
+    for (const id of ['isotherm-on', 'isotherm-low', 'isotherm-high']) {
+      $(id).addEventListener('change', () => measure());
+    }
     for (const id of ['range-low', 'range-high']) {
       $(id).addEventListener('change', () => measure());
       $(id).addEventListener('keydown', (e) => { if (e.key === 'Enter') measure(); });
-    }
-    for (const id of ['isotherm-on', 'isotherm-low', 'isotherm-high']) {
-      $(id).addEventListener('change', () => measure());
     }
 
     for (const radio of document.querySelectorAll('input[name="tool"]')) {
