@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The viewer in a real browser: installs Debian's chromium and the node
+# modules of tests/view (npm ci from the committed package-lock.json, no
+# browser download), builds the irtemp tool with its test helpers and runs
+# the CTest suites view.* (node's test runner driving chromium through
+# playwright-core). A missing browser or module fails here instead of
+# skipping. Screenshots and downloads of the tests are kept in
+# build-view/tests/view/artifacts.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+build=build-view
+
+bash scripts/install-deps.sh
+
+(cd tests/view && npm ci --no-audit --no-fund)
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
+cmake --build "$build" -j"$jobs" --target irtemp_cli make_sample irtemp_view_fixture
+
+IRTEMP_VIEW_REQUIRE=1 ctest --test-dir "$build" -R '^view\.' --output-on-failure -j"$jobs"
+echo "view: screenshots in $build/tests/view/artifacts"
+cat "$build/tests/view/artifacts/speed.txt" 2>/dev/null || true
