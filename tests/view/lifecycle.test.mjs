@@ -148,6 +148,7 @@ describe('inputs', () => {
       await page.selectOption('#file-list', '1');
       await page.waitForFunction(() => document.getElementById('readout').textContent.startsWith('this picture cannot'));
       assert.match(await page.textContent('#readout'), /trailer|damaged/);
+      await page.locator('#readout').click();  // the keys go to the page, not the list
       await page.keyboard.press('ArrowRight');
       await page.waitForFunction(() => window.irtempView.updates > 1);
       assert.match(await page.textContent('#file-path'), /a-good\.jpg$/);

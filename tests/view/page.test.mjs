@@ -6,7 +6,7 @@
 // writes a copy that the library opens with the note and the parameters;
 // the exports hold the frame's temperatures.
 import assert from 'node:assert/strict';
-import { readFileSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -22,18 +22,14 @@ let warm;
 let viewer;
 let browser;
 let page;
+const pageErrors = [];
 const artifacts = artifactsDir();
 
 async function waitForUpdate(before) {
   await page.waitForFunction((n) => window.irtempView.updates > n, before);
 }
 
-async function waitForMeasurement(before) {
-  await page.waitForFunction((n) => window.irtempView.measurements > n, before);
-}
-
 const updates = () => page.evaluate(() => window.irtempView.updates);
-const measurements = () => page.evaluate(() => window.irtempView.measurements);
 
 // The point of the page where pixel (x, y) has its centre.
 async function pixelPoint(x, y) {
@@ -93,15 +89,19 @@ async function checkReadouts(file, pixels, params) {
 const PIXELS = [[0, 0], [80, 60], [WIDTH - 1, HEIGHT - 1], [5, 5], [120, 30], [37, 91], [WIDTH - 1, 0]];
 
 before(async () => {
-  dir = scratchDir('page');
+  // The viewer started in the scratch folder on its subfolder "pictures",
+  // as a person would start it: the page names the pictures so.
+  const top = scratchDir('page');
+  dir = join(top, 'pictures');
+  mkdirSync(dir);
   sample = join(dir, 'a-sample.jpg');
   warm = join(dir, 'b-warm.jpg');
   makeSample(sample);
   fixture('derive', sample, warm, '0.8', '10');
-  viewer = await startViewer([dir]);
+  viewer = await startViewer(['pictures'], { cwd: top });
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 1400, height: 900 }, acceptDownloads: true });
-  page.on('pageerror', (e) => { throw e; });
+  page.on('pageerror', (e) => pageErrors.push(e.message));
   await page.goto(viewer.url);
   await page.waitForFunction(() => window.irtempView && window.irtempView.updates > 0 &&
     window.irtempView.measurements > 0);
@@ -109,6 +109,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
+  assert.deepEqual(pageErrors, [], 'no error in the page');
   if (viewer) {
     const { code } = await viewer.stop();
     assert.equal(code, 0, 'the viewer stops on SIGINT with exit code 0');
@@ -118,6 +119,7 @@ after(async () => {
 describe('the readout', () => {
   test('shows the temperature of irtemp spot for the pixel under the pointer', async () => {
     assert.equal(await page.inputValue('#file-list'), '0');
+    assert.equal(await page.textContent('#file-path'), 'pictures/a-sample.jpg');
     await checkReadouts(sample, PIXELS, {});
   });
 
@@ -179,9 +181,8 @@ describe('the readout', () => {
 describe('measurements drawn by mouse', () => {
   test('a rectangle has the statistics of irtemp stats --rect, before and after a change of parameters', async () => {
     await page.check('input[name="tool"][value="rect"]');
-    const n = await measurements();
     await drag([10, 10], [39, 29]);
-    await waitForMeasurement(n);
+    await page.waitForSelector('#measurements li[data-name="R1"] .value[data-statistics]');
     const item = page.locator('#measurements li[data-name="R1"]');
     const check = async (params) => {
       const shown = JSON.parse(await item.locator('.value').getAttribute('data-statistics'));
@@ -206,9 +207,8 @@ describe('measurements drawn by mouse', () => {
 
   test('an ellipse holds the pixels whose centres it holds, with their extremes', async () => {
     await page.check('input[name="tool"][value="ellipse"]');
-    const n = await measurements();
     await drag([60, 40], [80, 54]);
-    await waitForMeasurement(n);
+    await page.waitForSelector('#measurements li[data-name="E1"] .value[data-statistics]');
     const shown = JSON.parse(await page.locator('#measurements li[data-name="E1"] .value').getAttribute('data-statistics'));
     // The box of pixels 60..80 x 40..54: centre 70, 47, radii 10.5 and 7.5.
     const inside = [];
@@ -225,9 +225,7 @@ describe('measurements drawn by mouse', () => {
 
   test('a line shows its profile, pixel by pixel the temperatures of the frame', async () => {
     await page.check('input[name="tool"][value="line"]');
-    const n = await measurements();
     await drag([20, 100], [140, 70]);
-    await waitForMeasurement(n);
     await page.waitForSelector('#measurements li[data-name="L1"] canvas.profile');
     const result = await page.evaluate(() => window.irtempView.measured().regions.find((r) => r.id === 'L1'));
     assert.equal(result.profile.length, 121, 'one pixel per column of the longer side');
@@ -260,9 +258,8 @@ describe('measurements drawn by mouse', () => {
   test('the isotherm paints the pixels of its band', async () => {
     await page.fill('#isotherm-low', '30');
     await page.fill('#isotherm-high', '40');
-    const n = await measurements();
     await page.check('#isotherm-on');
-    await waitForMeasurement(n);
+    await page.waitForFunction(() => window.irtempView.measured()?.isotherm?.low === 30);
     const band = await page.evaluate(() => {
       const m = window.irtempView.measured().isotherm;
       return { count: m.count, inBand: Array.from(m.mask).reduce((a, b) => a + b, 0) };
@@ -273,9 +270,8 @@ describe('measurements drawn by mouse', () => {
     assert.equal(band.inBand, band.count);
     assert.match(await page.textContent('#extremes'), new RegExp(`isotherm 30–40 °C: ${band.count} pixels`));
     await page.screenshot({ path: join(artifacts, 'view-isotherm.png') });
-    const m = await measurements();
     await page.uncheck('#isotherm-on');
-    await waitForMeasurement(m);
+    await page.waitForFunction(() => window.irtempView.measured()?.isotherm === null);
   });
 });
 

@@ -54,8 +54,8 @@ export const rectStats = (file, rect, params) =>
 
 // Starts `irtemp view INPUTS... --no-open ARGS...` and waits for the address
 // it prints. stop() sends SIGINT and resolves to the exit code.
-export function startViewer(inputs, { args = ['--no-open'], env = process.env } = {}) {
-  const child = spawn(TOOL, ['view', ...inputs, ...args], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+export function startViewer(inputs, { args = ['--no-open'], env = process.env, cwd = undefined } = {}) {
+  const child = spawn(TOOL, ['view', ...inputs, ...args], { env, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
   let stdout = '';
   let stderr = '';
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));

@@ -87,14 +87,16 @@ Catalogue::Catalogue(const std::vector<std::string>& inputs) {
     if (isDirectory(input)) {
       const std::optional<std::string> folder = realPath(input);
       if (!folder) failFile("cannot read the folder " + input + ": " + std::strerror(errno));
-      for (const std::string& name : picturesIn(input, *folder)) add(*folder, name);
+      std::string named = input;
+      while (named.size() > 1 && named.back() == '/') named.pop_back();
+      for (const std::string& name : picturesIn(input, *folder)) add(*folder, name, named + "/" + name);
       continue;
     }
     // A file named: in the folder where it was named (a symbolic link named
     // on the command line is the user's choice).
     const std::optional<std::string> folder = realPath(parentOf(input));
     if (!folder) failFile("cannot open " + input + ": " + std::strerror(errno));
-    const size_t index = add(*folder, nameOf(input));
+    const size_t index = add(*folder, nameOf(input), input);
     const std::shared_ptr<Picture> picture = at(index);
     std::lock_guard<std::mutex> lock(picture->mutex);
     if (const Error e = openPicture(*picture)) failFile(e.message);
@@ -112,7 +114,7 @@ std::shared_ptr<Picture> Catalogue::at(size_t index) const {
   return index < m_pictures.size() ? m_pictures[index] : nullptr;
 }
 
-size_t Catalogue::add(const std::string& folder, const std::string& name) {
+size_t Catalogue::add(const std::string& folder, const std::string& name, const std::string& shown) {
   std::lock_guard<std::mutex> lock(m_mutex);
   for (size_t i = 0; i < m_pictures.size(); ++i) {
     if (m_pictures[i]->folder == folder && m_pictures[i]->name == name) return i;
@@ -120,6 +122,7 @@ size_t Catalogue::add(const std::string& folder, const std::string& name) {
   auto picture = std::make_shared<Picture>();
   picture->folder = folder;
   picture->name = name;
+  picture->shown = shown;
   m_pictures.push_back(std::move(picture));
   return m_pictures.size() - 1;
 }

@@ -18,6 +18,7 @@ namespace irtemp::view {
 struct Picture {
   std::string folder;  // absolute, symbolic links resolved; copies are saved here
   std::string name;    // the file's name inside folder
+  std::string shown;   // as the command line named it: the file, or the folder named and the name
   std::string path() const { return folder + "/" + name; }
 
   // Guards file: one request at a time measures with it.
@@ -42,8 +43,8 @@ class Catalogue {
   // nullptr for an index beyond the list.
   std::shared_ptr<Picture> at(size_t index) const;
   // The index of folder/name, appended when it is not listed yet (a copy
-  // saved by the page).
-  size_t add(const std::string& folder, const std::string& name);
+  // saved by the page); shown is how the page names it.
+  size_t add(const std::string& folder, const std::string& name, const std::string& shown);
 
  private:
   mutable std::mutex m_mutex;

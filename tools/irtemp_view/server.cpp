@@ -334,7 +334,7 @@ struct ViewServer::Impl {
     json files = json::array();
     for (size_t i = 0; i < catalogue.size(); ++i) {
       const std::shared_ptr<Picture> picture = catalogue.at(i);
-      files.push_back({{"index", i}, {"name", picture->name}, {"folder", picture->folder}});
+      files.push_back({{"index", i}, {"name", picture->name}, {"shown", picture->shown}});
     }
     json parameters = json::array();
     for (const Parameter parameter : ALL_PARAMETERS) {
@@ -392,6 +392,7 @@ struct ViewServer::Impl {
               {"name", picture->name},
               {"folder", picture->folder},
               {"path", picture->path()},
+              {"shown", picture->shown},
               {"width", file.width()},
               {"height", file.height()},
               {"parameters", parametersJson(picture->initial)},
@@ -505,7 +506,9 @@ struct ViewServer::Impl {
     }
     // The copy is a picture of the list from now on; one that was replaced
     // is opened anew when it is shown.
-    const size_t index = catalogue.add(picture->folder, request.name);
+    const size_t slash = picture->shown.find_last_of('/');
+    const std::string shownFolder = slash == std::string::npos ? "" : picture->shown.substr(0, slash + 1);
+    const size_t index = catalogue.add(picture->folder, request.name, shownFolder + request.name);
     if (const std::shared_ptr<Picture> copy = catalogue.at(index)) {
       std::lock_guard<std::mutex> lock(copy->mutex);
       copy->file.reset();

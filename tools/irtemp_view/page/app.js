@@ -767,7 +767,8 @@
       const info = await getJson(fileUrl(''));
       if (index !== state.index) return;
       state.info = info;
-      $('file-path').textContent = info.path;
+      $('file-path').textContent = info.shown;
+      $('file-path').title = info.path;
       $('camera-picture').hidden = !info.picture;
       $('camera-caption').textContent = info.picture ? "the camera's picture" : 'the file holds no JPEG picture';
       if (info.picture) $('camera-picture').src = fileUrl('/picture.jpg');
@@ -798,7 +799,7 @@
       const option = document.createElement('option');
       option.value = String(f.index);
       option.textContent = f.name;
-      option.title = `${f.folder}/${f.name}`;
+      option.title = f.shown;
       list.append(option);
     }
     list.value = String(selected);
