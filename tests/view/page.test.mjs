@@ -123,6 +123,15 @@ describe('the readout', () => {
     await checkReadouts(sample, PIXELS, {});
   });
 
+  test('pointer moves ask the server nothing', async () => {
+    let asked = 0;
+    const count = () => { asked++; };
+    page.on('request', count);
+    for (let i = 0; i < 40; i++) await hover((i * 37) % WIDTH, (i * 23) % HEIGHT);
+    page.off('request', count);
+    assert.equal(asked, 0);
+  });
+
   test('follows a changed emissivity, measured by the library', async () => {
     await applyParameters({ emissivity: '0.7' });
     await checkReadouts(sample, PIXELS, { emissivity: '0.7' });
