@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The viewer in a real browser: installs Debian's chromium and the node
-# modules of tests/view (npm ci from the committed package-lock.json, no
-# browser download), builds the irtemp tool with its test helpers and runs
-# the CTest suites view.* (node's test runner driving chromium through
-# playwright-core). A missing browser or module fails here instead of
+# The viewer in real browsers: installs Debian's chromium and firefox-esr
+# and the node modules of tests/view (npm ci from the committed
+# package-lock.json, no browser download), builds the irtemp tool with its
+# test helpers and runs the CTest suites view.* (node's test runner driving
+# chromium through playwright-core, firefox through puppeteer-core). A missing browser or module fails here instead of
 # skipping. Screenshots and downloads of the tests are kept in
 # build-view/tests/view/artifacts.
 set -euo pipefail

@@ -6,15 +6,18 @@ import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { findChromium } from './support.mjs';
+import { findChromium, findFirefox } from './support.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const suite = process.argv[2];
 const missing = [];
-if (!existsSync(join(here, 'node_modules', 'playwright-core'))) {
-  missing.push(`playwright-core (npm ci in ${here})`);
-}
-if (!findChromium()) missing.push('chromium (apt-get install chromium, or IRTEMP_CHROMIUM=PATH)');
+// The Firefox suite drives firefox with puppeteer-core, the others chromium
+// with playwright-core.
+const firefox = suite.endsWith('firefox.test.mjs');
+const driver = firefox ? 'puppeteer-core' : 'playwright-core';
+if (!existsSync(join(here, 'node_modules', driver))) missing.push(`${driver} (npm ci in ${here})`);
+if (firefox && !findFirefox()) missing.push('firefox (apt-get install firefox-esr, or IRTEMP_FIREFOX=PATH)');
+if (!firefox && !findChromium()) missing.push('chromium (apt-get install chromium, or IRTEMP_CHROMIUM=PATH)');
 if (missing.length > 0) {
   const text = `the viewer's browser tests need ${missing.join(' and ')}`;
   if (process.env.IRTEMP_VIEW_REQUIRE === '1') {

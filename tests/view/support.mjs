@@ -12,11 +12,9 @@ export const TOOL = process.env.IRTEMP_TOOL;
 export const MAKE_SAMPLE = process.env.IRTEMP_MAKE_SAMPLE;
 export const FIXTURE = process.env.IRTEMP_VIEW_FIXTURE;
 
-// IRTEMP_CHROMIUM, or chromium on PATH.
-export function findChromium() {
-  if (process.env.IRTEMP_CHROMIUM) return process.env.IRTEMP_CHROMIUM;
+function onPath(names) {
   for (const folder of (process.env.PATH || '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       const path = join(folder, name);
       try {
         accessSync(path, constants.X_OK);
@@ -28,6 +26,11 @@ export function findChromium() {
   }
   return null;
 }
+
+// IRTEMP_CHROMIUM, or chromium on PATH.
+export const findChromium = () => process.env.IRTEMP_CHROMIUM || onPath(['chromium', 'chromium-browser']);
+// IRTEMP_FIREFOX, or firefox on PATH.
+export const findFirefox = () => process.env.IRTEMP_FIREFOX || onPath(['firefox-esr', 'firefox']);
 
 export function artifactsDir() {
   const dir = process.env.IRTEMP_VIEW_ARTIFACTS || join(tmpdir(), 'irtemp-view-artifacts');
@@ -99,6 +102,12 @@ export async function launchBrowser() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
+}
+
+// Firefox through WebDriver BiDi (puppeteer-core, which downloads nothing).
+export async function launchFirefox() {
+  const { default: puppeteer } = await import('puppeteer-core');
+  return puppeteer.launch({ browser: 'firefox', executablePath: findFirefox(), headless: true });
 }
 
 // One HTTP request with node's client: {status, headers, body (Buffer), json}.
