@@ -7,7 +7,7 @@ import { chmodSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'n
 import net from 'node:net';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { TOOL, launchBrowser, makeSample, request, scratchDir, startViewer } from './support.mjs';
+import { TOOL, fixture, launchBrowser, makeSample, request, scratchDir, spot, startViewer } from './support.mjs';
 
 const dir = scratchDir('lifecycle');
 const sample = join(dir, 'sample.jpg');
@@ -154,6 +154,36 @@ describe('inputs', () => {
       assert.match(await page.textContent('#file-path'), /a-good\.jpg$/);
     } finally {
       await browser.close();
+      await a.stop();
+    }
+  });
+
+  test("a picture whose own humidity lies outside the accepted range is measured with it; a change names it", async () => {
+    const odd = join(dir, 'odd-humidity.jpg');
+    fixture('derive', sample, odd, '0.95', '23', '1.5');
+    const a = await startViewer([odd]);
+    try {
+      const base = `/${a.token}/api/files/0`;
+      const info = await request(a.port, base);
+      assert.equal(info.status, 200);
+      assert.equal(info.json.parameters.humidity, '1.5');
+      assert.match(info.json.refusedAtLoad, /humidity 1\.5 is outside the accepted range 0 to 1/);
+      const pixel = async (query) => {
+        const r = await request(a.port, `${base}/frame${query}`);
+        assert.equal(r.status, 200, query);
+        return r.body.readFloatLE(8 + (60 * 160 + 80) * 4);
+      };
+      const own = Math.fround(spot(odd, 80, 60).temperature);
+      assert.equal(await pixel(''), own);
+      assert.equal(await pixel('?humidity=1.5'), own);
+      const changed = await request(a.port, `${base}/frame?emissivity=0.9`);
+      assert.equal(changed.status, 422);
+      assert.deepEqual(changed.json.refusals.map((r) => r.parameter), ['humidity']);
+      assert.match(changed.json.refusals[0].message, /the picture's own value/);
+      assert.equal(await pixel('?emissivity=0.9&humidity=0.6'),
+        Math.fround(spot(odd, 80, 60, { emissivity: '0.9', humidity: '0.6' }).temperature));
+      assert.equal(await pixel(''), own, 'its own parameters again');
+    } finally {
       await a.stop();
     }
   });

@@ -1,8 +1,9 @@
 // The browser tests' helper, on the public C++ API alone:
-//   view_fixture derive IN OUT EMISSIVITY AMBIENT
+//   view_fixture derive IN OUT EMISSIVITY AMBIENT [HUMIDITY]
 //       writes a copy of IN whose parameter block stores the emissivity and
 //       ambient temperature given (a second picture that measures
-//       differently), with the user data "derived".
+//       differently), and the humidity when given, with the user data
+//       "derived".
 //   view_fixture describe FILE
 //       prints what the library reads from FILE as JSON: the stored
 //       parameters (shortest texts), the user data (text, or null for none)
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <irtemp/irtemp.hpp>
@@ -28,12 +30,14 @@ irtemp::RadiometricFile openOrExit(const std::string& path) {
   return std::move(file).value();
 }
 
-int derive(const std::string& in, const std::string& out, float emissivity, float ambient) {
+int derive(const std::string& in, const std::string& out, float emissivity, float ambient,
+           std::optional<float> humidity) {
   const irtemp::RadiometricFile file = openOrExit(in);
   irtemp::SaveOptions options;
   irtemp::Parameters p = file.storedParameters();
   p.emissivity = emissivity;
   p.ambient = ambient;
+  if (humidity) p.humidity = *humidity;
   options.parameters = p;
   const std::string note = "derived";
   options.userData = std::vector<uint8_t>(note.begin(), note.end());
@@ -63,12 +67,13 @@ int describe(const std::string& path, const std::string& frameOf) {
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "derive" && argc == 6) {
-    return derive(argv[2], argv[3], std::strtof(argv[4], nullptr), std::strtof(argv[5], nullptr));
+  if (command == "derive" && (argc == 6 || argc == 7)) {
+    return derive(argv[2], argv[3], std::strtof(argv[4], nullptr), std::strtof(argv[5], nullptr),
+                  argc == 7 ? std::optional<float>(std::strtof(argv[6], nullptr)) : std::nullopt);
   }
   if (command == "describe" && (argc == 3 || (argc == 5 && std::string(argv[3]) == "--frame-of"))) {
     return describe(argv[2], argc == 5 ? argv[4] : "");
   }
-  std::cerr << "usage: view_fixture derive IN OUT EMISSIVITY AMBIENT | describe FILE [--frame-of OTHER]\n";
+  std::cerr << "usage: view_fixture derive IN OUT EMISSIVITY AMBIENT [HUMIDITY] | describe FILE [--frame-of OTHER]\n";
   return 2;
 }

@@ -116,13 +116,13 @@ std::shared_ptr<Picture> Catalogue::at(size_t index) const {
 
 size_t Catalogue::add(const std::string& folder, const std::string& name, const std::string& shown) {
   std::lock_guard<std::mutex> lock(m_mutex);
-  for (size_t i = 0; i < m_pictures.size(); ++i) {
-    if (m_pictures[i]->folder == folder && m_pictures[i]->name == name) return i;
-  }
+  const auto known = m_byPath.find(folder + "/" + name);
+  if (known != m_byPath.end()) return known->second;
   auto picture = std::make_shared<Picture>();
   picture->folder = folder;
   picture->name = name;
   picture->shown = shown;
+  m_byPath.emplace(picture->path(), m_pictures.size());
   m_pictures.push_back(std::move(picture));
   return m_pictures.size() - 1;
 }

@@ -5,6 +5,7 @@
 // ever opened or written: the page names a picture by its index in this
 // list, never by a path.
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,7 @@ class Catalogue {
  private:
   mutable std::mutex m_mutex;
   std::vector<std::shared_ptr<Picture>> m_pictures;
+  std::map<std::string, size_t> m_byPath;  // path() to index
 };
 
 // The picture's file, opened when it is not yet: holds picture.mutex while

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -31,41 +32,51 @@ Parameters parametersFrom(const Parameters& base, const std::map<std::string, st
   Parameters p = base;
   nlohmann::json refusals = nlohmann::json::array();
   std::string first;
+  const auto refuse = [&](Parameter parameter, const std::string& text, const std::string& message) {
+    const ParameterRange range = parameterRange(parameter);
+    if (first.empty()) first = message;
+    refusals.push_back({{"parameter", parameterName(parameter)},
+                        {"text", text},
+                        {"message", message},
+                        {"low", shortestText(range.low)},
+                        {"high", shortestText(range.high)}});
+  };
+  std::map<Parameter, double> decimals;
   for (const Parameter parameter : ALL_PARAMETERS) {
     const auto it = texts.find(parameterName(parameter));
     if (it == texts.end()) continue;
     const ParameterRange range = parameterRange(parameter);
     double decimal = 0.0;
-    std::string message;
+    const std::string text = it->second.substr(0, MAX_QUERY_VALUE_BYTES);
     if (!parseFiniteNumber(it->second, decimal)) {
-      message = std::string(parameterName(parameter)) + ": '" + it->second.substr(0, MAX_QUERY_VALUE_BYTES) +
-                "' is not a number (accepted: " + shortestText(range.low) + " to " + shortestText(range.high) +
-                parameterUnit(parameter) + ")";
-    } else {
-      const float held = static_cast<float>(decimal);
-      Parameters one = p;
-      field(one, parameter) = held;
-      for (const Refusal& r : refusedParameters(one)) {
-        if (r.parameter == parameter) message = r.message;
-      }
-      if (message.empty()) {
-        field(p, parameter) = held;
-        continue;
-      }
-      // The bounds are floats: a decimal just past one is held as a float
-      // that the range refuses.
-      if (static_cast<double>(held) != decimal) {
-        char exact[64];
-        std::snprintf(exact, sizeof exact, "%.9g", static_cast<double>(held));
-        message += " (" + it->second + " is held as the float " + exact + ")";
-      }
+      refuse(parameter, text,
+             std::string(parameterName(parameter)) + ": '" + text + "' is not a number (accepted: " +
+                 shortestText(range.low) + " to " + shortestText(range.high) + parameterUnit(parameter) + ")");
+      continue;
     }
-    if (first.empty()) first = message;
-    refusals.push_back({{"parameter", parameterName(parameter)},
-                        {"text", it->second.substr(0, MAX_QUERY_VALUE_BYTES)},
-                        {"message", message},
-                        {"low", shortestText(range.low)},
-                        {"high", shortestText(range.high)}});
+    field(p, parameter) = static_cast<float>(decimal);
+    decimals[parameter] = decimal;
+  }
+  if (!refusals.empty()) throw HttpError(422, first, {{"refusals", refusals}});
+  if (p == base) return p;
+
+  for (const Refusal& r : refusedParameters(p)) {
+    const auto given = texts.find(parameterName(r.parameter));
+    const std::string text =
+        given == texts.end() ? shortestText(r.value) : given->second.substr(0, MAX_QUERY_VALUE_BYTES);
+    std::string message = r.message;
+    // The bounds are floats: a decimal just past one is held as a float
+    // that the range refuses.
+    const auto decimal = decimals.find(r.parameter);
+    if (decimal != decimals.end() && static_cast<double>(r.value) != decimal->second) {
+      char exact[64];
+      std::snprintf(exact, sizeof exact, "%.9g", static_cast<double>(r.value));
+      message += " (" + text + " is held as the float " + exact + ")";
+    }
+    if (field(base, r.parameter) == r.value) {
+      message += "; it is the picture's own value, and the six parameters are applied only together";
+    }
+    refuse(r.parameter, text, message);
   }
   if (!refusals.empty()) throw HttpError(422, first, {{"refusals", refusals}});
   return p;

@@ -42,11 +42,14 @@ class HttpError : public std::runtime_error {
 };
 
 // The measurement parameters of a request, by name ("emissivity", ...) as
-// the text given. Names not given keep their value in base. Every value is
-// checked before any is used: a text that is not a finite number in the C
-// locale's notation, or a value outside the accepted range
-// (parameterRange), ends the request with 422 and a list of refusals, one
-// per parameter: {"parameter", "text", "message", "low", "high"}.
+// the text given. Names not given keep their value in base. A text that is
+// not a finite number in the C locale's notation ends the request with 422
+// and a list of refusals, one per parameter: {"parameter", "text",
+// "message", "low", "high"}. Parameters that differ from base must all lie
+// in their accepted ranges (parameterRange), the unchanged ones too, as the
+// library applies the six only together; the same 422 lists every value
+// outside. Parameters equal to base are returned as they are: a picture
+// whose own values lie outside the ranges is still measured with them.
 Parameters parametersFrom(const Parameters& base, const std::map<std::string, std::string>& texts);
 
 // The six parameters as the page shows them: the shortest text that reads

@@ -240,8 +240,19 @@ struct ViewServer::Impl {
   }
 
   // Applies the parameters of a request to the file; its mutex is held.
+  // The picture's own parameters are restored by opening its bytes anew
+  // when they are not in use: they may lie outside the ranges that
+  // setParameters takes.
   static Parameters apply(Picture& p, const std::map<std::string, std::string>& texts) {
     const Parameters wanted = parametersFrom(p.initial, texts);
+    if (wanted == p.initial) {
+      if (p.file->parameters() != p.initial) {
+        Result<RadiometricFile> fresh = RadiometricFile::fromBytes(p.file->bytes());
+        if (!fresh) throw HttpError(500, fresh.error().message);
+        p.file.emplace(std::move(fresh).value());
+      }
+      return wanted;
+    }
     const std::vector<Refusal> refused = p.file->setParameters(wanted);
     if (!refused.empty()) throw HttpError(422, refused.front().message);
     return wanted;
@@ -372,14 +383,23 @@ struct ViewServer::Impl {
     std::unique_lock<std::mutex> lock;
     const RadiometricFile& file = openedFile(*picture, lock);
     const Parameters stored = file.storedParameters();
-    json refused = nullptr;
-    const std::vector<Refusal> refusals = refusedParameters(stored);
+    // What the page says of the file's own values: those the calculator
+    // refused when loading, and those in use outside the accepted ranges.
+    std::string note;
     if (picture->initial != stored) {
-      std::string text = "the file's own values were refused (";
-      for (size_t i = 0; i < refusals.size(); ++i) text += (i ? "; " : "") + refusals[i].message;
-      text += "): it is measured with " + parametersLine(picture->initial);
-      refused = text;
+      note = "the calculator refused the file's own values (";
+      const std::vector<Refusal> refusals = refusedParameters(stored);
+      for (size_t i = 0; i < refusals.size(); ++i) note += (i ? "; " : "") + refusals[i].message;
+      note += "): it measures with " + parametersLine(picture->initial) + ".";
     }
+    const std::vector<Refusal> outside = refusedParameters(picture->initial);
+    if (!outside.empty()) {
+      if (!note.empty()) note += " ";
+      note += "In use outside the accepted range: ";
+      for (size_t i = 0; i < outside.size(); ++i) note += (i ? "; " : "") + outside[i].message;
+      note += ". The picture is measured with it; a change of parameters needs every value in range.";
+    }
+    const json refused = note.empty() ? json(nullptr) : json(note);
     json userData = nullptr;
     if (const std::optional<std::vector<uint8_t>> data = file.userData()) {
       userData = {{"bytes", data->size()}};
