@@ -294,6 +294,7 @@ describe('pictures', () => {
     assert.match(await page.textContent('#file-path'), /b-warm\.jpg$/);
     assert.equal(await page.inputValue('#parameter-emissivity'), '0.8');
     assert.equal(await page.inputValue('#parameter-ambient'), '10');
+    assert.equal(await page.inputValue('#save-note'), 'derived', "the picture's user data, ready to edit");
     await checkReadouts(warm, [[80, 60], [3, 110]], {});
     n = await updates();
     await page.keyboard.press('ArrowLeft');
