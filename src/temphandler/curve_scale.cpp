@@ -9,10 +9,15 @@ const double SURROUNDING_SHARE = 0.05;
 const double SURROUNDING_KELVIN = 298.15;
 }  // namespace
 
-float pointToApparent(float pointTemp) {
+float pointToApparent(float pointTemp) { return apparentFromRadiance(pointRadiance(pointTemp)); }
+
+float pointRadiance(float pointTemp) {
   const double p = std::pow(pointTemp + KELVIN, 4.0) * POINT_EMISSIVITY;
-  const float s = static_cast<float>(std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE + p);
-  return static_cast<float>(std::pow(static_cast<double>(s), 0.25) - KELVIN);
+  return static_cast<float>(std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE + p);
+}
+
+float apparentFromRadiance(float radiance) {
+  return static_cast<float>(std::pow(static_cast<double>(radiance), 0.25) - KELVIN);
 }
 
 float apparentToPoint(float apparentTemp) {

@@ -11,6 +11,10 @@ namespace irtemp {
 // Both directions round to float exactly where the camera's firmware does,
 // so the same inputs give the same bits on every platform.
 float pointToApparent(float pointTemp);
+// pointToApparent in its two steps, for conversions done in passes:
+// pointToApparent(t) is apparentFromRadiance(pointRadiance(t)), bit for bit.
+float pointRadiance(float pointTemp);
+float apparentFromRadiance(float radiance);
 float apparentToPoint(float apparentTemp);  // NaN below about -132.16 C
 
 // Segment search over one column of the curve. Segment k joins point k and
