@@ -447,6 +447,44 @@ void BM_AllValuesAfterOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_AllValuesAfterOpen)->Unit(benchmark::kMicrosecond);
 
+// Floor of all values: the pow() calls that every AD value needs on the
+// sample file's calibration, in passes.
+void BM_AllValuesPowPasses(benchmark::State& state) {
+  std::unique_ptr<TempHandler> calculator = openedCalculator();
+  if (!calculator) {
+    state.SkipWithError("cannot load the sample calculator");
+    return;
+  }
+  std::vector<double> pointKelvin, radiance, curveKelvin, remainder;
+  const int32_t shift = calculator->appliedShutterShift();
+  for (uint32_t v = 0; v < 65536; ++v) {
+    const uint16_t c = static_cast<uint16_t>(v + static_cast<uint32_t>(shift));
+    irtemp::CurveHit hit;
+    if (calculator->curvePlace(c, hit) != ConversionOutcome::Ok) continue;
+    const float pointTemp = calculator->pointTempAt(c, hit);
+    const float r = irtemp::pointRadiance(pointTemp);
+    const float curveTemp = irtemp::apparentFromRadiance(r);
+    const double w = calculator->balanceRemainder(RadiometricCalculator::curveFourthPower(curveTemp));
+    pointKelvin.push_back(pointTemp + RadiometricCalculator::KELVIN);
+    radiance.push_back(r);
+    curveKelvin.push_back(static_cast<double>(curveTemp) + RadiometricCalculator::KELVIN);
+    if (RadiometricCalculator::hasBalance(w)) remainder.push_back(w);
+  }
+  std::vector<double> out(pointKelvin.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < pointKelvin.size(); ++i) out[i] = std::pow(pointKelvin[i], 4.0);
+    benchmark::DoNotOptimize(out.data());
+    for (size_t i = 0; i < radiance.size(); ++i) out[i] = std::pow(radiance[i], 0.25);
+    benchmark::DoNotOptimize(out.data());
+    for (size_t i = 0; i < curveKelvin.size(); ++i) out[i] = std::pow(curveKelvin[i], 4.0);
+    benchmark::DoNotOptimize(out.data());
+    for (size_t i = 0; i < remainder.size(); ++i) out[i] = std::pow(remainder[i], 0.25);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["onCurve"] = static_cast<double>(pointKelvin.size());
+}
+BENCHMARK(BM_AllValuesPowPasses)->Unit(benchmark::kMicrosecond);
+
 bool writeSpreadFrame(const std::string& path) {
   const std::vector<uint16_t>& frame = spread().frame;
   if (frame.empty()) return false;

@@ -92,6 +92,38 @@ struct ConversionTable::Store {
   int placeCount = 0;
 };
 
+// The table's arrays and epochs as one value on the stack: in a loop the
+// compiler then keeps them in registers instead of reading the members again
+// after every atomic store.
+struct ConversionTable::View {
+  std::atomic<float>* temps;
+  std::atomic<uint8_t>* marks;
+  std::atomic<uint64_t>* curveParts;
+  unsigned epochMark;
+  unsigned curveEpoch;
+
+  void keep(uint16_t ad, float temp, ConversionOutcome outcome) const {
+    temps[ad].store(temp, std::memory_order_relaxed);
+    marks[ad].store(static_cast<uint8_t>(epochMark | static_cast<unsigned>(outcome)), std::memory_order_release);
+  }
+  bool findCurvePart(uint16_t corrected, float& curveTemp, double& fourth) const {
+    const uint64_t word = curveParts[corrected & CURVE_SLOT_MASK].load(std::memory_order_relaxed);
+    if (!CurvePartWord::holds(word, curveEpoch, corrected)) return false;
+    curveTemp = CurvePartWord::curveTemp(word);
+    fourth = CurvePartWord::fourth(word);
+    return true;
+  }
+  void keepCurvePart(uint16_t corrected, float curveTemp, double fourth) const {
+    uint64_t word = 0;
+    if (!CurvePartWord::encode(curveEpoch, corrected, curveTemp, fourth, word)) return;
+    curveParts[corrected & CURVE_SLOT_MASK].store(word, std::memory_order_relaxed);
+  }
+};
+
+ConversionTable::View ConversionTable::view() const {
+  return View{m_temps, m_marks, m_store->curveParts, m_epochMark, m_curveEpoch};
+}
+
 ConversionTable::ConversionTable() = default;
 ConversionTable::~ConversionTable() = default;
 
@@ -173,40 +205,22 @@ double CurvePartWord::fourth(uint64_t word) {
   return doubleOf(static_cast<uint64_t>(static_cast<int64_t>(bitsOf(nearFourth(curveTemp(word)))) + distance));
 }
 
-bool ConversionTable::findCurvePart(uint16_t corrected, float& curveTemp, double& fourth) const {
-  const uint64_t word = m_store->curveParts[corrected & CURVE_SLOT_MASK].load(std::memory_order_relaxed);
-  if (!CurvePartWord::holds(word, m_curveEpoch, corrected)) return false;
-  curveTemp = CurvePartWord::curveTemp(word);
-  fourth = CurvePartWord::fourth(word);
-  return true;
-}
-
-void ConversionTable::keepCurvePart(uint16_t corrected, float curveTemp, double fourth) {
-  uint64_t word = 0;
-  if (!CurvePartWord::encode(m_curveEpoch, corrected, curveTemp, fourth, word)) return;
-  m_store->curveParts[corrected & CURVE_SLOT_MASK].store(word, std::memory_order_relaxed);
-}
-
-void ConversionTable::keep(uint16_t ad, float temp, ConversionOutcome outcome) {
-  m_temps[ad].store(temp, std::memory_order_relaxed);
-  m_marks[ad].store(static_cast<uint8_t>(m_epochMark | static_cast<unsigned>(outcome)), std::memory_order_release);
-}
-
 float ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome) {
+  const View table = view();
   const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(m_shift));
   float curveTemp = 0.0f;
   double fourth = 0.0;
-  if (!findCurvePart(corrected, curveTemp, fourth)) {
+  if (!table.findCurvePart(corrected, curveTemp, fourth)) {
     outcome = calculator.curveTemperature(corrected, curveTemp);
     if (outcome != ConversionOutcome::Ok) {
-      keep(ad, curveTemp, outcome);
+      table.keep(ad, curveTemp, outcome);
       return curveTemp;
     }
     fourth = RadiometricCalculator::curveFourthPower(curveTemp);
-    keepCurvePart(corrected, curveTemp, fourth);
+    table.keepCurvePart(corrected, curveTemp, fourth);
   }
   const float temp = calculator.balanceTemp(curveTemp, fourth, outcome);
-  keep(ad, temp, outcome);
+  table.keep(ad, temp, outcome);
   return temp;
 }
 
@@ -272,9 +286,11 @@ void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const
   // order they come sorted along the curve.
   uint64_t missing[AD_VALUES / 64] = {};
   const uint32_t shift = static_cast<uint32_t>(m_shift);
+  const std::atomic<uint8_t>* marks = m_marks;
+  const unsigned epochMark = m_epochMark;
   for (size_t i = 0; i < count; ++i) {
     const uint16_t v = ad[i];
-    if ((m_marks[v].load(std::memory_order_relaxed) ^ m_epochMark) <= MAX_OUTCOME) continue;
+    if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= MAX_OUTCOME) continue;
     const uint16_t c = static_cast<uint16_t>(v + shift);
     missing[c >> 6] |= uint64_t{1} << (c & 63);
   }
@@ -298,6 +314,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
   // The conversion of objectTempQuietly, step by step for all values at
   // once: the curve parts the table does not hold (three pow() calls), then
   // the balance (one).
+  const View table = view();
   const uint32_t unshift = 0u - static_cast<uint32_t>(m_shift);
   const Place* places = m_store->places;
   const int placeCount = m_store->placeCount;
@@ -305,7 +322,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
   float curveTemp[PASS_VALUES];
   double fourth[PASS_VALUES];
   uint16_t onCurve[PASS_VALUES];  // values whose curve part is computed here
-  float pointTemp[PASS_VALUES];
+  float pointTemp[PASS_VALUES] = {};  // (cleared only to tell the compiler it is read after it is written)
   size_t fresh = 0;
   uint16_t balanced[PASS_VALUES];  // values that reach the balance
   size_t nBalanced = 0;
@@ -315,10 +332,10 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
     while (place + 1 < placeCount && c >= places[place + 1].first) ++place;
     const Place& p = places[place];
     if (p.outcome != ConversionOutcome::Ok) {
-      keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
+      table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
       continue;
     }
-    if (findCurvePart(c, curveTemp[i], fourth[i])) {
+    if (table.findCurvePart(c, curveTemp[i], fourth[i])) {
       balanced[nBalanced++] = static_cast<uint16_t>(i);
     } else {
       pointTemp[fresh] = calculator.pointTempAt(c, p.hit);
@@ -327,15 +344,16 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
   }
 
   float radiance[PASS_VALUES];
-  for (size_t j = 0; j < fresh; ++j) radiance[j] = pointRadiance(pointTemp[j]);
-  for (size_t j = 0; j < fresh; ++j) curveTemp[onCurve[j]] = apparentFromRadiance(radiance[j]);
+  float freshTemp[PASS_VALUES];
+  double freshFourth[PASS_VALUES];
+  pointRadiances(pointTemp, fresh, radiance);
+  apparentsFromRadiances(radiance, fresh, freshTemp);
+  for (size_t j = 0; j < fresh; ++j) freshFourth[j] = RadiometricCalculator::curveFourthPower(freshTemp[j]);
   for (size_t j = 0; j < fresh; ++j) {
     const size_t i = onCurve[j];
-    fourth[i] = RadiometricCalculator::curveFourthPower(curveTemp[i]);
-  }
-  for (size_t j = 0; j < fresh; ++j) {
-    const size_t i = onCurve[j];
-    keepCurvePart(corrected[i], curveTemp[i], fourth[i]);
+    curveTemp[i] = freshTemp[j];
+    fourth[i] = freshFourth[j];
+    table.keepCurvePart(corrected[i], freshTemp[j], freshFourth[j]);
     balanced[nBalanced++] = static_cast<uint16_t>(i);
   }
 
@@ -349,7 +367,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
       remainder[nRooted] = w;
       rooted[nRooted++] = static_cast<uint16_t>(i);
     } else {
-      keep(static_cast<uint16_t>(corrected[i] + unshift), curveTemp[i], ConversionOutcome::NoBalance);
+      table.keep(static_cast<uint16_t>(corrected[i] + unshift), curveTemp[i], ConversionOutcome::NoBalance);
     }
   }
   double root[PASS_VALUES];
@@ -358,7 +376,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
     const size_t i = rooted[r];
     ConversionOutcome outcome = ConversionOutcome::Ok;
     const float temp = calculator.objectTempFromRoot(root[r], curveTemp[i], outcome);
-    keep(static_cast<uint16_t>(corrected[i] + unshift), temp, outcome);
+    table.keep(static_cast<uint16_t>(corrected[i] + unshift), temp, outcome);
   }
 }
 

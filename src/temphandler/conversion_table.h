@@ -11,31 +11,6 @@
 
 namespace irtemp {
 
-// Results of tempFromAD for the AD values met so far, valid while the
-// calculator's conversion inputs stay unchanged, and the part of each
-// conversion that depends on the curve alone. A result read from the table is
-// the very record tempFromAD gives, trace line included.
-//
-// What it keeps (448 KiB, allocated on first use):
-// - the object temperature and outcome of every 16-bit AD value, marked with
-//   the epoch of the inputs they were made with: a change of the curve, the
-//   shift or a measurement parameter starts a new epoch, and each value is
-//   converted again when it is next asked for;
-// - for 16384 shifted AD values (those of a band of that width never evict
-//   one another) the curve temperature Tc and the pow(Tc + 273.15, 4) of the
-//   radiation balance, which only a new curve changes: after a change of a
-//   measurement parameter or of the shift a value costs one pow() call
-//   instead of four.
-// A frame collects its values that the table does not hold and converts them
-// in passes, each pass one step for all of them, so that the pow() calls of
-// different values overlap.
-//
-// Threads: converting never changes a result, so several threads may convert
-// with one table at the same time (getSpotTemp on one handle from two
-// threads). Entries are published with release and read with acquire
-// atomics; the one thread that sees a change of the inputs first starts the
-// new epoch while the others wait for it. Changing the calculator's inputs
-// while another thread converts is not allowed, as for any calculator.
 // The curve part of a shifted AD value in one 64-bit word, so that a thread
 // always reads a whole one:
 //   bits 63-56  the curve epoch (0: an empty slot)
@@ -56,6 +31,32 @@ struct CurvePartWord {
   static uint64_t key(unsigned epoch, uint16_t corrected) { return (uint64_t{epoch & 0xFF} << 16) | corrected; }
 };
 
+// Results of tempFromAD for the AD values met so far, valid while the
+// calculator's conversion inputs stay unchanged, and the part of each
+// conversion that depends on the curve alone. A result read from the table is
+// the very record tempFromAD gives, trace line included.
+//
+// What it keeps (about 450 KiB, allocated on first use):
+// - the object temperature and outcome of every 16-bit AD value, marked with
+//   the epoch of the inputs they were made with: a change of the curve, the
+//   shift or a measurement parameter starts a new epoch, and each value is
+//   converted again when it is next asked for;
+// - for 16384 shifted AD values (those of a band of that width never evict
+//   one another) the curve temperature Tc and the pow(Tc + 273.15, 4) of the
+//   radiation balance (CurvePartWord), which only a new curve changes: after
+//   a change of a measurement parameter a value costs one pow() call instead
+//   of four, and so does, after a change of the shift, a value whose shifted
+//   value was met before.
+// A frame collects its values that the table does not hold and converts them
+// in passes, each pass one step for all of them, so that the pow() calls of
+// different values overlap.
+//
+// Threads: converting never changes a result, so several threads may convert
+// with one table at the same time (getSpotTemp on one handle from two
+// threads). Entries are published with release and read with acquire
+// atomics; the one thread that sees a change of the inputs first starts the
+// new epoch while the others wait for it. Changing the calculator's inputs
+// while another thread converts is not allowed, as for any calculator.
 class ConversionTable {
  public:
   ConversionTable();
@@ -72,7 +73,7 @@ class ConversionTable {
     ConversionOutcome o = ConversionOutcome::Ok;
     float temp = 0.0f;
     if (!find(calculator, ad, temp, o)) temp = convertOne(calculator, ad, o);
-    calculator.traceOutcome(o);
+    if (RadiometricCalculator::tracesOutcome(o)) calculator.traceOutcome(o);
     if (outcome != nullptr) *outcome = o;
     return temp;
   }
@@ -91,6 +92,8 @@ class ConversionTable {
  private:
   struct Store;
   struct Place;
+  struct View;
+  View view() const;
 
   // The result for ad when the table holds it for the calculator's inputs.
   bool find(const RadiometricCalculator& calculator, uint16_t ad, float& temp, ConversionOutcome& outcome) const {
@@ -119,17 +122,12 @@ class ConversionTable {
   // hold it, or directly when the table cannot serve.
   float convertOne(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome);
   float fill(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome);
-  void keep(uint16_t ad, float temp, ConversionOutcome outcome);
   // Copies the results of count values up to the first the table lacks;
   // returns how many it copied.
   size_t gather(const uint16_t* ad, size_t count, float* temps, ConversionOutcome* outcomes) const;
   // Converts in passes every value of ad that the table does not hold.
   void fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
   void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
-
-  // The curve part of a shifted AD value, when the table holds it.
-  bool findCurvePart(uint16_t corrected, float& curveTemp, double& fourth) const;
-  void keepCurvePart(uint16_t corrected, float curveTemp, double fourth);
 
   // A mark holds (epoch << 3) | outcome; 0 is no result.
   static constexpr unsigned MAX_OUTCOME = 7;

@@ -20,6 +20,14 @@ float apparentFromRadiance(float radiance) {
   return static_cast<float>(std::pow(static_cast<double>(radiance), 0.25) - KELVIN);
 }
 
+void pointRadiances(const float* pointTemps, size_t count, float* radiances) {
+  for (size_t i = 0; i < count; ++i) radiances[i] = pointRadiance(pointTemps[i]);
+}
+
+void apparentsFromRadiances(const float* radiances, size_t count, float* apparentTemps) {
+  for (size_t i = 0; i < count; ++i) apparentTemps[i] = apparentFromRadiance(radiances[i]);
+}
+
 float apparentToPoint(float apparentTemp) {
   const float radiance = static_cast<float>(
       (std::pow(apparentTemp + KELVIN, 4.0) - std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE) /

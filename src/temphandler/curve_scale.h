@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 namespace irtemp {
 
@@ -15,6 +16,9 @@ float pointToApparent(float pointTemp);
 // pointToApparent(t) is apparentFromRadiance(pointRadiance(t)), bit for bit.
 float pointRadiance(float pointTemp);
 float apparentFromRadiance(float radiance);
+// Each step over count values at once, one pow() call after the other.
+void pointRadiances(const float* pointTemps, size_t count, float* radiances);
+void apparentsFromRadiances(const float* radiances, size_t count, float* apparentTemps);
 float apparentToPoint(float apparentTemp);  // NaN below about -132.16 C
 
 // Segment search over one column of the curve. Segment k joins point k and

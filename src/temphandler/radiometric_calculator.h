@@ -62,6 +62,11 @@ class RadiometricCalculator : public DetectorCalibration {
   }
   float balanceTemp(float curveTemp, double fourth, ConversionOutcome& outcome) const;
   void traceOutcome(ConversionOutcome outcome) const;
+  // Whether traceOutcome prints a line for the outcome: only an object
+  // temperature outside the measuring range does.
+  static bool tracesOutcome(ConversionOutcome outcome) {
+    return outcome == ConversionOutcome::BelowRange || outcome == ConversionOutcome::AboveRange;
+  }
   TempResult adFromTemp(float temp) const;
   // adFromTemp's AD value and how it ended; pointTemp is the curve's point
   // temperature where the lookup reached the curve.
