@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,8 @@ using irtemp::TempHandler;
 class OpenSample {
  public:
   OpenSample() {
-    m_path = "/tmp/irtemp_frame_bench_" + std::to_string(::getpid()) + ".irt";
+    m_path = (std::filesystem::temp_directory_path() / ("irtemp_frame_bench_" + std::to_string(::getpid()) + ".irt"))
+                 .string();
     if (!irtemp::writeFileBytes(m_path, irtemp_sample::buildSampleFile(irtemp::minimalJpeg()))) return;
     m_handle = FPGA_open(m_path.c_str());
     if (m_handle != nullptr) m_frame = m_handle->handler->adFrame();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,7 +105,8 @@ IRParaSetup roundParameters(FileHandle* handle, int round) {
 class OneHandleTwoThreads : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string base = "/tmp/irtemp_threads_" + std::to_string(::getpid());
+    const std::string base =
+        (std::filesystem::temp_directory_path() / ("irtemp_threads_" + std::to_string(::getpid()))).string();
     m_path = base + ".irt";
     m_referencePath = base + "_reference.irt";
     const std::vector<uint8_t> bytes = standardRadiometricFile(fileValues(), std::vector<uint16_t>(19200, 20000)).build();
