@@ -351,6 +351,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   switch (planSave(source, request, &plan)) {
     case PlanResult::Ok: break;
     case PlanResult::Damaged:
+    case PlanResult::Changed:  // not asked for: the bytes in memory are those the file was loaded from
       return damaged(FilePart::Directory, "damaged: a block of the directory does not lie inside the file");
     case PlanResult::NoUserDataSlot: {
       Error e;
@@ -377,7 +378,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
       out.insert(out.end(), user.begin(), user.end());
     } else if (plan.copies(i)) {
       const auto begin = s.bytes.begin() + e.pointer;
-      out.insert(out.end(), begin, begin + e.length);
+      out.insert(out.end(), begin, begin + plan.copyLength(i));
       if (i == radiometric && newParameters) std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + at);
     } else {
       continue;  // the slot stays empty

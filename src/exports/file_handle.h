@@ -18,4 +18,5 @@ struct FileHandle {
   int32_t fd;                    // the file, open for reading
   char* filename;                // owned copy of the name given to FPGA_open: the registry's key
   irtemp::TempHandler* handler;  // owned: the file's calculator
+  int32_t users;                 // exports working with the record right now (guarded by the registry's lock)
 };

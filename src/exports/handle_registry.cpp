@@ -2,13 +2,26 @@
 
 #include <cstring>
 
+#include "platform/lock.h"
+
 namespace irtemp {
 
 namespace {
 
 // The head is a record of its own that never holds a file; constant
 // initialisation links it to itself before any code of the library runs.
-FileHandle openHandles = {&openHandles, &openHandles, -1, nullptr, nullptr};
+FileHandle openHandles = {&openHandles, &openHandles, -1, nullptr, nullptr, 0};
+
+// Constant-initialised as well: usable from the first call on, whatever
+// thread makes it.
+Mutex registryMutex;
+ConditionVariable usesEnded;  // a withdrawn record lost its last user
+Mutex openMutex;
+
+// The records most recently closed, oldest at nextClosed once the ring is
+// full. Guarded by registryMutex.
+FileHandle* closedRecords[CLOSED_RECORDS_KEPT] = {};
+int nextClosed = 0;
 
 }  // namespace
 
@@ -46,6 +59,53 @@ void removeOpenHandle(FileHandle* record) {
   record->next->prev = record->prev;
   record->next = nullptr;
   record->prev = nullptr;
+}
+
+RegistryLock::RegistryLock() { registryMutex.lock(); }
+RegistryLock::~RegistryLock() { registryMutex.unlock(); }
+
+HandleUse::HandleUse(FileHandle* handle) {
+  RegistryLock lock;
+  if (isOpenHandle(handle)) {
+    m_record = handle;
+    ++m_record->users;
+  }
+}
+
+HandleUse HandleUse::ofName(const char* name) {
+  RegistryLock lock;
+  FileHandle* found = findOpenHandle(name);
+  if (found != nullptr) ++found->users;
+  return HandleUse(Found{}, found);
+}
+
+HandleUse::~HandleUse() {
+  if (m_record == nullptr) return;
+  RegistryLock lock;
+  // A record out of the registry (next is NULL) has a close waiting for it.
+  if (--m_record->users == 0 && m_record->next == nullptr) usesEnded.notifyAll();
+}
+
+OpenSerializer::OpenSerializer() { openMutex.lock(); }
+OpenSerializer::~OpenSerializer() { openMutex.unlock(); }
+
+bool withdrawOpenHandle(FileHandle* record) {
+  RegistryLock lock;
+  if (!isOpenHandle(record)) return false;
+  removeOpenHandle(record);
+  while (record->users > 0) usesEnded.wait(registryMutex);
+  return true;
+}
+
+void releaseClosedRecord(FileHandle* record) {
+  FileHandle* oldest = nullptr;
+  {
+    RegistryLock lock;
+    oldest = closedRecords[nextClosed];
+    closedRecords[nextClosed] = record;
+    nextClosed = (nextClosed + 1) % CLOSED_RECORDS_KEPT;
+  }
+  delete oldest;
 }
 
 }  // namespace irtemp

@@ -17,7 +17,7 @@ int64_t MemorySource::readAt(int64_t offset, uint8_t* buffer, size_t count) {
 }
 
 int64_t DescriptorSource::size() {
-  if (m_size == -2) m_size = seekTo(m_fd, 0, SEEK_FROM_END);
+  if (m_size == -2) m_size = fileSizeOf(m_fd);
   return m_size;
 }
 
@@ -30,8 +30,7 @@ int64_t DescriptorSource::readAt(int64_t offset, uint8_t* buffer, size_t count) 
       const int64_t length = std::min<int64_t>(total, static_cast<int64_t>(TAIL_BYTES));
       m_tailOffset = total - length;
       m_tail.resize(static_cast<size_t>(length));
-      if (seekTo(m_fd, m_tailOffset, SEEK_FROM_START) != m_tailOffset ||
-          readFully(m_fd, m_tail.data(), m_tail.size()) != m_tail.size()) {
+      if (readFullyAt(m_fd, m_tailOffset, m_tail.data(), m_tail.size()) != length) {
         m_tail.clear();  // the file changed under us: read every block directly
       }
     }
@@ -43,8 +42,7 @@ int64_t DescriptorSource::readAt(int64_t offset, uint8_t* buffer, size_t count) 
     std::memcpy(buffer, m_tail.data() + (offset - m_tailOffset), n);
     return static_cast<int64_t>(n);
   }
-  if (seekTo(m_fd, offset, SEEK_FROM_START) != offset) return -1;
-  return static_cast<int64_t>(readFully(m_fd, buffer, count));
+  return readFullyAt(m_fd, offset, buffer, count);
 }
 
 }  // namespace irtemp
