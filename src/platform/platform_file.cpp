@@ -275,17 +275,53 @@ bool renameOverOpenFile(const char* from, const char* to) {
   return renamed != 0;
 }
 
+// Where no rename can replace an open file (older systems, wine): the open
+// file, which shares deletion, is renamed aside to a unique name in its
+// directory, the new file takes its name, and the old one is deleted (it
+// goes once its last handle is closed). When the second rename fails the old
+// file gets its name back, so a failure leaves the target as it was.
+bool replaceByMovingAside(const char* from, const char* to) {
+  static const char ASIDE[] = ".irtemp-old-XXXXXX";
+  size_t dirLength = std::strlen(to);
+  while (dirLength > 0 && to[dirLength - 1] != '/' && to[dirLength - 1] != '\\' && to[dirLength - 1] != ':') {
+    --dirLength;
+  }
+  std::unique_ptr<char[]> aside(new (std::nothrow) char[dirLength + sizeof ASIDE]);
+  if (!aside) return false;
+  std::memcpy(aside.get(), to, dirLength);
+  std::memcpy(aside.get() + dirLength, ASIDE, sizeof ASIDE);
+  char* suffix = aside.get() + dirLength + sizeof ASIDE - 7;
+  bool movedAside = false;
+  for (int attempt = 0; attempt < 100 && !movedAside; ++attempt) {
+    fillName(suffix);
+    movedAside = MoveFileExA(to, aside.get(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (!movedAside && GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (!movedAside) return false;
+  if (!MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) {
+    MoveFileExA(aside.get(), to, MOVEFILE_WRITE_THROUGH);
+    return false;
+  }
+  DeleteFileA(aside.get());
+  return true;
+}
+
 }  // namespace
 
 // MoveFileEx replaces an existing file that is not open. A target that is
 // open, as the handle's own file is while a host saves over it, can only be
-// replaced when every handle on it shares deletion (openForReading does):
-// some systems let MoveFileEx do that, others need the POSIX-semantics
-// rename. When both fail the target stays as it was.
+// replaced when every handle on it shares deletion (openForReading opens
+// files so): by the POSIX-semantics rename where the system has it (one
+// atomic step), else by moving the open file aside first (two renames; only
+// a crash between them could leave the old file under its temporary name
+// and none under the target's). When every way fails the target stays as it
+// was.
 bool replaceFile(const char* from, const char* to) {
   if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
   const DWORD error = GetLastError();
-  if ((error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) && renameOverOpenFile(from, to)) return true;
+  if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+    if (renameOverOpenFile(from, to) || replaceByMovingAside(from, to)) return true;
+  }
   errno = EACCES;
   return false;
 }

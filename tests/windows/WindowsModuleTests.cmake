@@ -32,7 +32,7 @@ foreach(check exports imports import_library c99_printf)
       -DCHECK=${check}
       -DOBJDUMP=${IRTEMP_OBJDUMP} -DDLLTOOL=${IRTEMP_DLLTOOL}
       -DMODULE=$<TARGET_FILE:irtemp> -DIMPORT_LIBRARY=$<TARGET_LINKER_FILE:irtemp>
-      -DCORE_LIBRARY=$<TARGET_FILE:irtemp_core>
+      "-DCORE_LIBRARY=$<TARGET_OBJECTS:irtemp_core>"
       "-DEXPORT_OBJECTS=$<TARGET_OBJECTS:irtemp>"
       "-DEXPORTS=${IRTEMP_EXPORT_NAMES}"
       -P ${CMAKE_CURRENT_SOURCE_DIR}/check_pe_module.cmake)

@@ -3,7 +3,7 @@
 #   CHECK=exports         the export table holds exactly EXPORTS, plain names
 #   CHECK=imports         every imported DLL is one that Windows itself has
 #   CHECK=import_library  IMPORT_LIBRARY names irtemp.dll and the EXPORTS
-#   CHECK=c99_printf      the library's code (CORE_LIBRARY and the objects of
+#   CHECK=c99_printf      the library's code (CORE_LIBRARY, the core's objects, and the objects of
 #                         the exports) formats through mingw's C99 printf,
 #                         never through the printf of msvcrt.dll
 # with OBJDUMP, DLLTOOL, MODULE, IMPORT_LIBRARY, CORE_LIBRARY, EXPORTS given
@@ -109,8 +109,8 @@ elseif(CHECK STREQUAL "c99_printf")
   if(msvcrt)
     message(FATAL_ERROR "formatted through the printf of msvcrt.dll:\n${msvcrt}")
   endif()
-  if(NOT symbols MATCHES " U ___mingw_vfprintf")
-    message(FATAL_ERROR "no code of the library formats through __mingw_vfprintf:\n${symbols}")
+  if(NOT symbols MATCHES " U ___mingw_v(f|sn)printf")
+    message(FATAL_ERROR "no code of the library formats through __mingw_vfprintf or __mingw_vsnprintf:\n${symbols}")
   endif()
   message(STATUS "the trace lines are formatted by mingw's C99 printf")
 else()
