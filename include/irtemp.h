@@ -163,7 +163,11 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
  *   was written and forced to the disk, so fileName is either replaced whole
  *   or left as it was, and no temporary file stays behind. fileName may be
  *   the open file itself, also on Windows: the handle goes on working with
- *   the file it opened.
+ *   the file it opened. (On Windows systems that cannot rename over an open
+ *   file, before Windows 10 1709 and under wine, the open file is renamed
+ *   aside first, to ".irtemp-old-*" in its directory, deleted once the
+ *   handle closes, and put back when the copy cannot take its name; only a
+ *   crash between those two renames could leave it under that name.)
  * - The one exception: a fileName that exists and may be written but cannot
  *   be replaced, because its directory does not let the caller create a
  *   file, or because the caller may not give a new file the old one's owner
@@ -182,8 +186,9 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
  *   refused with -1 and left as it is.
  * - The open file must still hold the radiometric frame that the handle
  *   loaded (parameter block and AD values, at its last radiometric entry):
- *   a file changed on disk since FPGA_open in any other way than moving
- *   that frame is refused with -1 before anything is written.
+ *   a file changed on disk since FPGA_open so that it no longer does (the
+ *   entry of another type, other bytes there) is refused with -1 before
+ *   anything is written. Other changes are saved as the file now stands.
  *
  * Returns IRTEMP_SAVE_DONE (0) when the file was written as planned, to the
  * byte; IRTEMP_SAVE_FAILED (-1) for a NULL pointer, a negative length, an
@@ -195,10 +200,12 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
  * for copying a block (or, in place, for the new content) cannot be had.
  *
  * Trace: a save that succeeds prints its lines down to "final file size",
- * which has no line end. A save refused before the target is opened stops
- * after "new jpeg size" (or earlier); one that fails after the target was
- * opened stops after "old fd", followed by "not malloc memory:0" for
- * IRTEMP_SAVE_OUT_OF_MEMORY: the lines of the copy are printed only for a
+ * which has no line end. A refusal ends with its reason ("data pointer or
+ * length error!", "donot found file handle"); a damaged or changed open file,
+ * or one without room for the user data, ends after "new jpeg size"; a save
+ * that fails once its target was opened (or could not be: "new fd:-1") ends
+ * after "old fd", followed by "not malloc memory:0" for
+ * IRTEMP_SAVE_OUT_OF_MEMORY. The lines of the copy are printed only for a
  * file that was put in place.
  */
 IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const char* fileName,

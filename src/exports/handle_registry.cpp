@@ -23,6 +23,19 @@ Mutex openMutex;
 FileHandle* closedRecords[CLOSED_RECORDS_KEPT] = {};
 int nextClosed = 0;
 
+// When the library is unloaded (or the process ends) the records kept out of
+// reuse are released: no handle of this library can be met any more.
+struct ClosedRecordsRelease {
+  ~ClosedRecordsRelease() {
+    RegistryLock lock;
+    for (FileHandle*& record : closedRecords) {
+      delete record;
+      record = nullptr;
+    }
+  }
+};
+ClosedRecordsRelease releaseAtUnload;
+
 }  // namespace
 
 void initHandleLinks(FileHandle* record) {

@@ -66,7 +66,12 @@ class ExportsThreadsTest : public testing::Test {
       values.envTemp = static_cast<uint16_t>(1000 + 5 * e);
       SampleFile file;
       file.path = dir.file("file" + std::to_string(e) + ".ir");
-      ASSERT_TRUE(capi::sampleFile(values).writeTo(file.path));
+      // A large extra block behind the radiometric one: reads of the
+      // blocks go to the file, not only to the tail that a source takes in
+      // one read, so two saves of one handle read the descriptor at once.
+      irtemp::RadiometricFileBuilder builder = capi::sampleFile(values);
+      builder.addBlock(3, irtemp::BLOCK_EXTRA, capi::pictureBytes(150000, e));
+      ASSERT_TRUE(builder.writeTo(file.path));
       files.push_back(file);
     }
     // Each file alone, on this thread: its results, its trace, its copy.
