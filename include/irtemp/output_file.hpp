@@ -30,7 +30,8 @@ Error writeFileAtomically(const std::string& path, const void* data, size_t size
 
 // The whole content of an ordinary file. CannotRead otherwise: with errno
 // (EISDIR for a directory), or 0 for a pipe, a device or a socket, and for a
-// file beyond 2 GB, which no radiometric file is.
+// file beyond 2 GB, which no radiometric file is. A pipe is refused at once,
+// without waiting for a writer; descriptors 0, 1 and 2 are never used.
 Result<std::vector<uint8_t>> readWholeFile(const std::string& path);
 
 }  // namespace irtemp

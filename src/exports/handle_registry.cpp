@@ -77,26 +77,31 @@ void removeOpenHandle(FileHandle* record) {
 RegistryLock::RegistryLock() { registryMutex.lock(); }
 RegistryLock::~RegistryLock() { registryMutex.unlock(); }
 
+// A use begins under the lock (the record is in the registry, so no close
+// has begun) and ends without it: the last use of a record that a close
+// waits for (the count falls to CLOSING) wakes the close, under the lock,
+// so that the wake-up cannot come between the close's test and its wait.
 HandleUse::HandleUse(FileHandle* handle) {
   RegistryLock lock;
   if (isOpenHandle(handle)) {
     m_record = handle;
-    ++m_record->users;
+    m_record->users.fetch_add(1);
   }
 }
 
 HandleUse HandleUse::ofName(const char* name) {
   RegistryLock lock;
   FileHandle* found = findOpenHandle(name);
-  if (found != nullptr) ++found->users;
+  if (found != nullptr) found->users.fetch_add(1);
   return HandleUse(Found{}, found);
 }
 
 HandleUse::~HandleUse() {
   if (m_record == nullptr) return;
-  RegistryLock lock;
-  // A record out of the registry (next is NULL) has a close waiting for it.
-  if (--m_record->users == 0 && m_record->next == nullptr) usesEnded.notifyAll();
+  if (m_record->users.fetch_sub(1) == CLOSING + 1) {
+    RegistryLock lock;
+    usesEnded.notifyAll();
+  }
 }
 
 OpenSerializer::OpenSerializer() { openMutex.lock(); }
@@ -106,7 +111,8 @@ bool withdrawOpenHandle(FileHandle* record) {
   RegistryLock lock;
   if (!isOpenHandle(record)) return false;
   removeOpenHandle(record);
-  while (record->users > 0) usesEnded.wait(registryMutex);
+  record->users.fetch_add(CLOSING);
+  while (record->users.load() != CLOSING) usesEnded.wait(registryMutex);
   return true;
 }
 

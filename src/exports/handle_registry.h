@@ -7,9 +7,9 @@
 // process. New records go in right behind the head and every walk starts at
 // the head's next, so the file opened last is met first.
 //
-// Threads: one lock guards the list and the records' use counts. It is held
-// only to look a handle up, to link or unlink a record and to count its
-// users, never while a file is read or written or a trace line printed. An
+// Threads: one lock guards the list. It is held only to look a handle up
+// (and count the use) and to link or unlink a record, never while a file is
+// read or written or a trace line printed; a use ends without it. An
 // export that works with a handle holds a HandleUse for the whole call, so
 // that FPGA_close of the same handle on another thread waits for it instead
 // of destroying the record under it. FPGA_open calls run one at a time
@@ -77,6 +77,9 @@ class OpenSerializer {
 // it any more; afterwards only the caller holds it. False (nothing done)
 // when the record is not open, also when another thread closed it first.
 bool withdrawOpenHandle(FileHandle* record);
+
+// Added to a record's use count by the close that waits for the uses to end.
+constexpr int32_t CLOSING = 1 << 30;
 
 // How many closed records are kept out of reuse.
 constexpr int CLOSED_RECORDS_KEPT = 256;

@@ -85,8 +85,8 @@ struct FileOwnership {
 FileOwnership fileOwnership(const char* path);
 
 // Whether this process (its effective user and groups) may write the file
-// at path, as an open for writing would find. Always true on Windows but
-// for a read-only file.
+// at path, as an open for writing would find. On Windows only the file's
+// read-only attribute is looked at.
 bool mayWrite(const char* path);
 
 // Gives the open file the owner and group of ownership where they differ
@@ -99,10 +99,12 @@ OwnershipResult giveOwner(int fd, const FileOwnership& ownership);
 // Sets the open file's permission bits; false on an error.
 bool setPermissions(int fd, unsigned int mode);
 
-// The file that path names once every symbolic link on the way is followed,
-// also when the last link points to nothing (the file it names is then what
-// a save creates). A path that is no link comes back as it is. NULL for a
-// chain of links that does not end (or out of memory).
+// The file that path names once the symbolic link at its end is followed,
+// and the link that one points to, and so on, also when the last link points
+// to nothing (the file it names is then what a save creates); a relative
+// link is read from the directory that holds it. A path that is no link
+// comes back as it is (Windows: always). NULL for a chain of links that does
+// not end (or out of memory).
 std::unique_ptr<char[]> followLinks(const char* path);
 
 // Moves the file from over to, replacing to atomically where the platform

@@ -210,4 +210,24 @@ TEST_F(SaveasPermissionTest, AnInPlaceWriteThatFailsReportsIt) {
   EXPECT_EQ(stateOf(target).owner, ROOT);
 }
 
+// A plain Save in a directory that the caller may not write: the handle's
+// own file is rewritten in place. The whole copy is read from the file
+// before the first byte goes back into it, so it comes out right; the
+// handle measures as before. It now reads the rewritten file (the same
+// frame, moved), so a second save copies that one: its user data are
+// dropped and the new ones take the next empty slot.
+TEST_F(SaveasPermissionTest, SavingOverTheOpenFileInPlace) {
+  ASSERT_EQ(chmod(oldPath.c_str(), 0666), 0);
+  const float before = getSpotTemp(handle, 21000);
+  EXPECT_EQ(save(true, oldPath), 0);
+  EXPECT_EQ(capi::readFile(oldPath), expectedBytes());
+  EXPECT_TRUE(capi::sameBits(getSpotTemp(handle, 21000), before));
+  const std::string again = dir.file("again.ir");
+  EXPECT_EQ(save(false, again), 0);
+  capi::ExpectedFile e(jpeg, capi::headerOf(capi::sampleFile().build()));
+  e.block(1, irtemp::BLOCK_RADIOMETRIC, capi::sampleFrame());
+  e.block(3, irtemp::BLOCK_USERDATA, user);
+  EXPECT_EQ(capi::readFile(again), e.bytes());
+}
+
 }  // namespace
