@@ -34,7 +34,10 @@ if(IRTEMP_SANITIZE)
 endif()
 
 if(IRTEMP_SANITIZE_THREAD)
-  target_compile_options(irtemp_flags INTERFACE -fsanitize=thread)
+  if(IRTEMP_SANITIZE)
+    message(FATAL_ERROR "IRTEMP_SANITIZE_THREAD and IRTEMP_SANITIZE cannot be combined: build them in two directories")
+  endif()
+  target_compile_options(irtemp_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(irtemp_flags INTERFACE -fsanitize=thread)
 endif()
 
