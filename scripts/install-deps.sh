@@ -2,7 +2,8 @@
 # Installs the Debian packages that building and testing irtemp needs.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libjpeg62-turbo-dev libpng-dev libtiff-dev libcli11-dev nlohmann-json3-dev)
+          libjpeg62-turbo-dev libpng-dev libtiff-dev libcli11-dev nlohmann-json3-dev libexiv2-dev
+          exiv2 libtiff-tools)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -92,6 +92,7 @@ void CliTest::SetUpTestSuite() {
   ASSERT_FALSE(sampleBytes.empty());
   writeBytes(sample(), sampleBytes);
   writeBytes(plainJpeg(), fakeJpeg(500));
+  std::filesystem::create_directory(emptyDir());
 }
 
 void CliTest::TearDownTestSuite() { s_dir.reset(); }

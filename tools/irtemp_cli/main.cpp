@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <irtemp_version.h>
@@ -19,7 +21,7 @@ int main(int argc, char** argv) {
   // --trace may also follow the subcommand.
   app.fallthrough();
   bool trace = false;
-  app.add_flag("--trace", trace, "show the library's trace lines on standard output");
+  app.add_flag("--trace", trace, "show the library's trace lines on standard error");
   app.set_version_flag("--version", IRTEMP_VERSION_STRING);
   app.footer("Exit codes: 0 done; 1 the file cannot be used or written; 2 the command line is wrong.\n");
 
@@ -30,13 +32,24 @@ int main(int argc, char** argv) {
   commands.push_back(addExportCommand(app));
   commands.push_back(addSaveasCommand(app));
 
+  const char* const COMMANDS = "info, spot, stats, export or saveas";
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help and version end the program successfully, with CLI11's output.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
     if (app.get_subcommands().empty()) {
-      std::cerr << "irtemp: give a command: info, spot, stats, export or saveas (irtemp --help tells more)\n";
+      // The first word that is no option is the command the user meant.
+      std::string word;
+      for (int i = 1; i < argc && word.empty(); ++i) {
+        if (argv[i][0] != '-') word = argv[i];
+      }
+      if (word.empty()) {
+        std::cerr << "irtemp: give a command: " << COMMANDS << " (irtemp --help tells more)\n";
+      } else {
+        std::cerr << "irtemp: unknown command '" << word << "': give one of " << COMMANDS
+                  << " (irtemp --help tells more)\n";
+      }
     } else {
       std::cerr << "irtemp: " << e.what() << '\n';
     }
@@ -44,7 +57,7 @@ int main(int argc, char** argv) {
   }
 
   RunContext context;
-  if (trace) context.trace = [](const std::string& text) { std::cout << text; };
+  context.trace = trace;
   try {
     for (const std::unique_ptr<Command>& command : commands) {
       if (command->chosen()) return command->run(context);
