@@ -342,6 +342,7 @@ std::string endLabel(double value, double span) {
   std::snprintf(text, sizeof text, "%.*f", span < 1.0 ? 2 : 1, value);
   if (std::strlen(text) > static_cast<size_t>(LABEL_CHARS)) std::snprintf(text, sizeof text, "%.0f", value);
   if (std::strlen(text) > static_cast<size_t>(LABEL_CHARS)) std::snprintf(text, sizeof text, "%.1e", value);
+  if (std::strlen(text) > static_cast<size_t>(LABEL_CHARS)) std::snprintf(text, sizeof text, "%.0e", value);
   return text;
 }
 
@@ -411,9 +412,9 @@ FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const
   // bar, the swatch of those below; the labels of the bar's ends may reach
   // half their height beyond it.
   l.aboveTop = PADDING + textH + PADDING / 2;
-  l.barTop = l.aboveTop + textH + SWATCH_GAP + 1;
+  l.barTop = l.aboveTop + textH + textH / 2 + SWATCH_GAP;
   l.belowTop = l.frameHeight - PADDING / 2 - textH;
-  l.barBottom = l.belowTop - SWATCH_GAP - 2;
+  l.barBottom = l.belowTop - textH / 2 - SWATCH_GAP;
   l.labelLeft = l.barLeft + l.barWidth + 1 + LABEL_GAP;
   // A fixed width, whatever the labels say.
   l.width = l.labelLeft + textWidth(std::string(LABEL_CHARS, '0'), l.fontScale) + PADDING;

@@ -54,7 +54,8 @@ class Ifd {
     if (text.empty()) return;
     std::vector<uint8_t> v(text.begin(), text.end());
     v.push_back(0);
-    add(tag, TYPE_ASCII, static_cast<uint32_t>(v.size()), std::move(v));
+    const uint32_t count = static_cast<uint32_t>(v.size());  // before v is moved away
+    add(tag, TYPE_ASCII, count, std::move(v));
   }
   void shortValue(uint16_t tag, uint16_t value) {
     std::vector<uint8_t> v;
