@@ -226,7 +226,8 @@ TEST(CliColourScale, EndLabelsFitTheirColumn) {
   EXPECT_EQ(endLabel(21.346, 0.5), "21.35");
   EXPECT_EQ(endLabel(-1234.5, 5000.0), "-1234.5");
   EXPECT_EQ(endLabel(123456.7, 1e6), "123457");
-  EXPECT_EQ(endLabel(-12345678.0, 1e8), "-1.2e+07");
+  EXPECT_EQ(endLabel(-12345678.0, 1e8), "-1e+07");
+  EXPECT_EQ(endLabel(12345678.0, 1e8), "1.2e+07");
   for (double v : {0.0, 4000.0, -273.15, 1e9, -1e12}) {
     EXPECT_LE(endLabel(v, 100.0).size(), static_cast<size_t>(LABEL_CHARS)) << v;
   }
