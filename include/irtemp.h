@@ -81,7 +81,9 @@ typedef struct IRParaSetup {
  * between the end of the block directory and the trailer:
  * N + 416 <= pointer and pointer + 40192 <= file size - 4, with N the
  * trailer (at least 0), whatever the block's length says. A file cut short
- * is thus refused, never measured with bytes of its picture.
+ * is thus refused, never measured with bytes of its picture. A file that
+ * holds a sequence of frames (see irtemp/radiometric_file.hpp) is measured
+ * from its first frame, the one its radiometric block starts with.
  * Prints the open, directory and loading trace lines; a NULL name prints
  * "fpga_open:(null) " and nothing else.
  */
@@ -131,6 +133,14 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
  * Writes fileName: jpegData as the new picture, the measurement data of the
  * open file, and userData as its user data block. The user data take the
  * first empty slot of the directory, or else the slot of the old user data.
+ * The blocks follow the directory in slot order, each copied whole. A
+ * sequence of frames stays a sequence when nothing lands in front of its
+ * radiometric block: when that block holds slot 1 (as files written by the
+ * C++ API have it), or every slot before it holds old user data or is
+ * empty and not given the new user data (or the new user data are empty).
+ * Otherwise the copy's frames no longer start right behind the directory,
+ * and the copy holds one frame, the first (RadiometricFile::saveAs of the
+ * C++ API puts a sequence's block first and keeps every sequence).
  *
  * The new file is written under a temporary name in fileName's directory and
  * renamed over fileName only when the whole file was written, so fileName is

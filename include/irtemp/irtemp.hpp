@@ -1,11 +1,14 @@
 // irtemp/irtemp.hpp: the C++ API of irtemp, all of it.
 //
-//   irtemp::RadiometricFile   open a file, convert its frame, change the
-//                             parameters, save a copy   (radiometric_file.hpp)
+//   irtemp::RadiometricFile   open a file, convert its frame (or each frame
+//                             of a sequence), change the parameters, save a
+//                             copy                      (radiometric_file.hpp)
 //   irtemp::Parameters        the measurement parameters and their ranges
 //   irtemp::writeRadiometricFile  write a new file     (writer.hpp)
 //   irtemp::writeFileAtomically   safe output files     (output_file.hpp)
 //   irtemp::findPalette       false-colour palettes     (palette.hpp)
+//   irtemp::statistics        regions, line profiles, statistics,
+//                             histograms, isotherms     (measurement.hpp)
 //
 // Link the CMake target irtemp::cpp (pkg-config: irtemp-cpp). The C exports
 // of irtemp.h are a separate library, irtemp::irtemp.
@@ -15,6 +18,7 @@
 #include "irtemp/calibration_curve.hpp"
 #include "irtemp/error.hpp"
 #include "irtemp/format.hpp"
+#include "irtemp/measurement.hpp"
 #include "irtemp/output_file.hpp"
 #include "irtemp/palette.hpp"
 #include "irtemp/parameters.hpp"

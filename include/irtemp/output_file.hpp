@@ -19,7 +19,8 @@ namespace irtemp {
 // (and, for a privileged process, its owner); a new one gets 0666 less the
 // umask. A symbolic link keeps pointing where it did: the file it points to
 // is replaced. Refused (CannotWrite, nothing written): a path that exists
-// but is no ordinary file (a directory, a device, a pipe).
+// but is no ordinary file (a directory, with errno EISDIR; a device or a
+// pipe, with 0).
 Error writeFileAtomically(const std::string& path, const void* data, size_t size);
 
 // The whole content of an ordinary file. CannotRead otherwise: with errno

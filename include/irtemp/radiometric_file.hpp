@@ -1,10 +1,27 @@
 // irtemp/radiometric_file.hpp: a radiometric image file, opened for
 // measuring.
 //
-// Threads: a RadiometricFile holds no reference to any other and the library
-// keeps no global state, so separate objects may be used on separate threads
-// at the same time. One object is used by one thread at a time (its
-// conversions fill a table of results as they go).
+// Sequences. A file may hold a run of frames (a burst, or a slow recording
+// of a process): it holds a sequence when its radiometric entry (the last
+// entry of type BLOCK_RADIOMETRIC with a length other than 0, the one the
+// file is measured from) starts right behind the block directory, at
+// N + 416, and its length is a whole multiple n >= 2 of a frame's 40192
+// bytes. Frames 0 ... n-1 then follow one another from N + 416, each a
+// parameter block of its own (its own shutter temperature, stored shift,
+// parameters and curve) followed by its AD values. Any other file holds one
+// frame, whatever its entry's length: an entry of one frame's length, of a
+// length that is no whole multiple of 40192, or one that starts anywhere
+// else. The n frames must lie in front of the trailer: an entry that
+// promises more frames than the file holds makes the file Damaged
+// (RadiometricBlock), so a frame that the file does not hold is never
+// counted and never read. The C exports know nothing of sequences: they
+// measure frame 0, which is the frame this object measures when opened.
+//
+// Threads: the library keeps no global state, and the frames of one file
+// (frame()) share nothing but the file's bytes, which no call changes, so
+// separate objects (frames of one file included) may be used on separate
+// threads at the same time. One object is used by one thread at a time
+// (its conversions fill a table of results as they go).
 #ifndef IRTEMP_RADIOMETRIC_FILE_HPP
 #define IRTEMP_RADIOMETRIC_FILE_HPP
 
@@ -27,12 +44,15 @@ namespace irtemp {
 
 // The temperatures of a whole frame, row by row from the top left:
 // temps[y * width + x] is exactly getSpotTemp of that pixel's AD value under
-// the same parameters, outcomes[...] how it ended.
+// the same parameters, outcomes[...] how it ended, and ad[...] the AD value
+// itself. ad may be left empty in a frame made by other means; the
+// statistics of measurement.hpp rank a frame faster when it is there.
 struct TemperatureFrame {
   int width = 0;
   int height = 0;
   std::vector<float> temps;
   std::vector<Outcome> outcomes;
+  std::vector<uint16_t> ad;
 
   size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); }
   float at(int x, int y) const { return temps[index(x, y)]; }
@@ -88,6 +108,10 @@ class RadiometricFile {
   // are read from its pointer (parameter block and AD frame) lie wholly
   // between the end of the directory and the trailer, N + 416 <= pointer and
   // pointer + 40192 <= file size - 4, whatever the entry's length says.
+  // One more for a sequence (see the top of this header): its n frames lie
+  // in front of the trailer, N + 416 + n x 40192 <= file size - 4, or the
+  // file is Damaged (RadiometricBlock); FPGA_open, which reads frame 0 only,
+  // opens such a file.
   //
   // Trace lines (of loading the parameter block, installing the curve,
   // setting the shutter temperature, conversions outside the measuring
@@ -97,6 +121,33 @@ class RadiometricFile {
   static Result<RadiometricFile> fromBytes(const void* data, size_t size, TraceSink trace = nullptr);
   static Result<RadiometricFile> fromBytes(std::vector<uint8_t> bytes, TraceSink trace = nullptr);
 
+  // The frames of the file: n for a sequence, 1 for any other file. The
+  // same for every frame of the file.
+  int frameCount() const;
+  // The frame this object measures: 0 for the file as opened, i for the
+  // object that frame(i) made.
+  int frameIndex() const;
+  // Frame i (0 ... frameCount() - 1) of the file as an object of its own,
+  // loaded from that frame's parameter block as opening loads frame 0: its
+  // curve, shutter temperature and shift, stored and applied parameters, and
+  // its AD values. Frame 0 measures bit for bit as the file as opened. The
+  // new object starts from the frame's stored parameters: parameters given
+  // to this object with setParameters are not carried over (give them to
+  // each frame). It shares the file's bytes with this object (nothing of
+  // the file is copied but the frame's AD values), takes over this object's
+  // trace sink, and lives on its own: either may end first. Its trace lines
+  // are those of reading the frame: for a sequence the sequence reader's
+  // sixteen "type:..." lines, for a file of one frame those of opening; then
+  // the loading lines. InvalidArgument, naming the count ("frame 7 does not
+  // exist: the file holds 3 frames (0 to 2)"), for any other i.
+  //
+  // Every frame in turn, each converted into one buffer for all of them:
+  //   for (int i = 0; i < file.frameCount(); ++i) {
+  //     RadiometricFile f = std::move(file.frame(i)).value();
+  //     f.temperaturesOf(f.adFrame().data(), FRAME_PIXELS, temps, outcomes);
+  //   }
+  Result<RadiometricFile> frame(int i) const;
+
   RadiometricFile(RadiometricFile&&) noexcept;
   RadiometricFile& operator=(RadiometricFile&&) noexcept;
   ~RadiometricFile();
@@ -104,7 +155,8 @@ class RadiometricFile {
   // Replaces the sink of trace lines (nullptr: none).
   void setTraceSink(TraceSink trace);
 
-  // The frame: FRAME_WIDTH x FRAME_HEIGHT AD values, row by row.
+  // The frame (frameIndex()): FRAME_WIDTH x FRAME_HEIGHT AD values, row by
+  // row.
   int width() const;
   int height() const;
   const std::vector<uint16_t>& adFrame() const;
@@ -121,7 +173,7 @@ class RadiometricFile {
   // One pixel; InvalidArgument outside the frame.
   Result<Pixel> pixel(int x, int y);
 
-  // The parameters as decoded from the file's parameter block (whether or
+  // The parameters as decoded from the frame's parameter block (whether or
   // not the calculator accepted them when loading), reserved fields 0.
   Parameters storedParameters() const;
   // The parameters the conversions use. They differ from the stored ones
@@ -157,7 +209,11 @@ class RadiometricFile {
   int32_t appliedShutterShift() const;
 
   const FileLayout& layout() const;
-  // The whole file as read.
+  // The whole file as read (all its frames; shared by the frames of one
+  // file). A file opened from a path is held in memory of its own, which a
+  // large file fills faster than a vector; its vector is made from that
+  // memory on the first call, a second copy of the file for as long as the
+  // file's objects live. Nothing else of the API needs it.
   const std::vector<uint8_t>& bytes() const;
   // The picture: the N bytes in front of the header.
   std::vector<uint8_t> jpeg() const;
@@ -173,13 +229,22 @@ class RadiometricFile {
   // keep their slot or, when the file has none, take the first empty one
   // (NotStorable when there is none). Without any change the copy is the
   // file byte for byte.
+  //
+  // The copy of a sequence is a sequence of the same frames: its
+  // radiometric block is copied whole and goes first, right behind the
+  // directory, whatever its slot (the other blocks follow in directory
+  // order, and every entry keeps its slot), so that the frames start at the
+  // copy's N + 416 again. options.parameters go into the parameter block of
+  // this object's frame (frameIndex()); the other frames keep theirs.
   Result<std::vector<uint8_t>> copyBytes(const SaveOptions& options) const;
   // Writes that copy to path through writeFileAtomically (output_file.hpp).
   Error saveAs(const std::string& path, const SaveOptions& options) const;
 
  private:
   struct State;
+  class Content;  // the file's bytes, shared by its frames
   explicit RadiometricFile(std::unique_ptr<State> state);
+  static Result<RadiometricFile> load(std::shared_ptr<const Content> content, TraceSink trace);
   std::unique_ptr<State> m_state;
 };
 

@@ -29,14 +29,20 @@ struct NewFrame {
 struct NewRadiometricFile {
   std::vector<uint8_t> jpeg;                     // the picture (any bytes; a JPEG for viewers)
   uint16_t fileType = 1;                         // the file header's type field; the rest of the header is 0
-  std::vector<NewFrame> frames;                  // one frame (more make a sequence)
+  std::vector<NewFrame> frames;                  // one frame, or n >= 2 for a sequence (in order: frame 0 first)
   std::optional<std::vector<uint8_t>> userData;  // a user-data block, when given
 };
 
 // The file's bytes: picture, header, directory (entry 1 the radiometric
 // block right behind the directory, entry 2 the user data when given), the
-// blocks and the trailer. Errors: InvalidArgument (no frame, a frame without
-// FRAME_PIXELS AD values, a file beyond the format's 2 GB), NotStorable.
+// blocks and the trailer. The radiometric block holds the frames one after
+// the other from N + 416, 40192 bytes each, and its entry's length is their
+// sum: a file of n >= 2 frames is thus a sequence (radiometric_file.hpp),
+// read back with frameCount() n and frame(i) frame i; the C exports measure
+// frame 0. Errors: InvalidArgument (no frame, a frame without FRAME_PIXELS
+// AD values; a file beyond the format's 2 GB: at most 53430 frames behind
+// an empty picture), NotStorable; a message about a frame begins with
+// "frame i".
 Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& file);
 
 // Encodes the file and writes it to path through writeFileAtomically.

@@ -3,17 +3,16 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "api/whole_file.h"
 #include "platform/platform_file.h"
 #include "platform/replacement_file.h"
 
 namespace irtemp {
 
 namespace {
-
-// The largest file the format can describe: every offset is a signed 32-bit
-// value.
-constexpr int64_t LARGEST_FILE = INT32_MAX;
 
 Error cannotWrite(const std::string& path, int systemError, const std::string& why) {
   Error e;
@@ -28,7 +27,12 @@ Error cannotWrite(const std::string& path, int systemError, const std::string& w
 Error writeFileAtomically(const std::string& path, const void* data, size_t size) {
   ReplacementFile replacement;
   if (!replacement.create(path.c_str())) {
-    if (replacement.refusedTarget()) return cannotWrite(path, 0, "it exists and is no ordinary file");
+    if (replacement.refusedTarget()) {
+      // A directory says so by errno, as readWholeFile's does.
+      std::error_code ec;
+      const int error = std::filesystem::is_directory(path, ec) ? EISDIR : 0;
+      return cannotWrite(path, error, "it exists and is no ordinary file");
+    }
     return cannotWrite(path, replacement.systemError(), "cannot create a file beside it");
   }
   errno = 0;
@@ -41,25 +45,31 @@ Error writeFileAtomically(const std::string& path, const void* data, size_t size
   return Error{};
 }
 
-Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  int systemError = 0;
+Error wholeFileReadError(const std::string& path, WholeFileRead result, int systemError) {
   Error e;
   e.kind = ErrorKind::CannotRead;
-  switch (readOrdinaryFile(path.c_str(), LARGEST_FILE, bytes, systemError)) {
-    case WholeFileRead::Done: return bytes;
+  switch (result) {
+    case WholeFileRead::Done: return Error{};
     case WholeFileRead::SystemError:
       e.systemError = systemError;
       e.message = "cannot read " + path + ": " + std::strerror(systemError);
-      return e;
+      break;
     case WholeFileRead::NotOrdinaryFile:
       e.message = "cannot read " + path + ": it is no ordinary file (a pipe, a device or a socket)";
-      return e;
+      break;
     case WholeFileRead::TooLarge:
       e.message = "cannot read " + path + ": it is larger than 2 GB, more than any radiometric file holds";
-      return e;
+      break;
   }
   return e;
+}
+
+Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  int systemError = 0;
+  const WholeFileRead result = readOrdinaryFile(path.c_str(), LARGEST_RADIOMETRIC_FILE, bytes, systemError);
+  if (result == WholeFileRead::Done) return bytes;
+  return wholeFileReadError(path, result, systemError);
 }
 
 }  // namespace irtemp

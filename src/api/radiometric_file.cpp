@@ -5,9 +5,14 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <utility>
 
+#include "platform/file_buffer.h"
+#include "platform/platform_file.h"
 #include "platform/trace.h"
 #include "radiometric_file/block_readers.h"
 #include "radiometric_file/byte_order.h"
@@ -16,6 +21,7 @@
 #include "radiometric_file/param_block.h"
 #include "radiometric_file/save_plan.h"
 #include "api/stored_parameters.h"
+#include "api/whole_file.h"
 #include "temphandler/conversion_outcome.h"
 #include "temphandler/object_para.h"
 #include "temphandler/temp_handler.h"
@@ -72,24 +78,26 @@ Error invalidArgument(std::string message) {
 
 std::string number(int64_t n) { return std::to_string(n); }
 
-bool startsAsJpeg(const std::vector<uint8_t>& b) { return b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
-bool endsAsJpeg(const std::vector<uint8_t>& b) {
-  return b.size() >= 4 && b[b.size() - 2] == 0xFF && b[b.size() - 1] == 0xD9;
-}
+bool startsAsJpeg(const uint8_t* b, size_t size) { return size >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
+bool endsAsJpeg(const uint8_t* b, size_t size) { return size >= 4 && b[size - 2] == 0xFF && b[size - 1] == 0xD9; }
 
 // Whether the file holds sound measurement data, by the rule of the header:
 // the same test as the reader's (readRadiometricFrame), each failure named.
-Error checkMeasurementData(const DirectoryRead& d, const std::vector<uint8_t>& bytes) {
+Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
   const int64_t size = d.fileSize;
   if (size < static_cast<int64_t>(TRAILER_SIZE + DIRECTORY_END)) {
-    if (startsAsJpeg(bytes) && endsAsJpeg(bytes)) return notRadiometric("a JPEG picture without measurement data");
+    if (startsAsJpeg(bytes, byteCount) && endsAsJpeg(bytes, byteCount)) {
+      return notRadiometric("a JPEG picture without measurement data");
+    }
     return notRadiometric("too short for a radiometric image file (" + number(size) + " bytes)");
   }
   const int64_t trailer = d.trailerOffset();
   const int64_t n = d.jpegLength;
   if (n < 0 || n > trailer) {
-    if (!startsAsJpeg(bytes)) return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
-    if (endsAsJpeg(bytes)) return notRadiometric("a JPEG picture without measurement data");
+    if (!startsAsJpeg(bytes, byteCount)) {
+      return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
+    }
+    if (endsAsJpeg(bytes, byteCount)) return notRadiometric("a JPEG picture without measurement data");
     return damaged(FilePart::Trailer, "damaged trailer: it gives the picture a length of " + number(n) +
                                           " bytes, outside the file's " + number(size) + " bytes");
   }
@@ -110,6 +118,18 @@ Error checkMeasurementData(const DirectoryRead& d, const std::vector<uint8_t>& b
                        number(RADIOMETRIC_FRAME_SIZE) + " bytes) does not lie between the end of the block directory (" +
                        number(n + DIRECTORY_END) + ") and the trailer (" + number(trailer) + ")");
   }
+  // A sequence: every frame its entry promises must be there, or the file
+  // would count frames that it does not hold.
+  const int frames = d.promisedFrames();
+  if (frames > 1 && !d.framesInside(frames)) {
+    const int64_t first = n + static_cast<int64_t>(DIRECTORY_END);
+    const int64_t held = (trailer - first) / static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
+    return damaged(FilePart::RadiometricBlock,
+                   "damaged: the radiometric block of entry " + number(entry) + " promises a sequence of " +
+                       number(frames) + " frames (" + number(d.directory.entries[entry - 1].length) +
+                       " bytes from " + number(pointer) + "), but the file holds " + number(held) +
+                       " whole frames in front of the trailer (" + number(trailer) + ")");
+  }
   return Error{};
 }
 
@@ -125,10 +145,40 @@ FileLayout layoutOf(const DirectoryRead& d) {
 
 }  // namespace
 
+// The bytes of the whole file, shared by every frame made from it and never
+// changed: the vector given to fromBytes, or the buffer that open read the
+// file into (platform/file_buffer.h: a large file fills it far faster than
+// a vector). The vector of bytes() is made from the buffer when first asked
+// for.
+class RadiometricFile::Content {
+ public:
+  explicit Content(std::vector<uint8_t> bytes) : m_vector(std::move(bytes)), m_fromBuffer(false) {}
+  explicit Content(FileBuffer buffer) : m_buffer(std::move(buffer)), m_fromBuffer(true) {}
+
+  const uint8_t* data() const { return m_fromBuffer ? m_buffer.data() : m_vector.data(); }
+  size_t size() const { return m_fromBuffer ? m_buffer.size() : m_vector.size(); }
+  const std::vector<uint8_t>& vector() const {
+    // Frames of one file may ask on separate threads at the same time.
+    if (m_fromBuffer) {
+      std::call_once(m_copied, [this] { m_vector.assign(m_buffer.data(), m_buffer.data() + m_buffer.size()); });
+    }
+    return m_vector;
+  }
+
+ private:
+  FileBuffer m_buffer;
+  mutable std::vector<uint8_t> m_vector;
+  mutable std::once_flag m_copied;
+  bool m_fromBuffer;
+};
+
 struct RadiometricFile::State {
-  std::vector<uint8_t> bytes;
+  // The whole file, shared by every frame made from it and never changed.
+  std::shared_ptr<const Content> bytes;
   DirectoryRead directory;
   FileLayout layout;
+  int frameCount = 1;
+  int frameIndex = 0;
   TempHandler calculator;
   std::vector<uint16_t> ad;
   Parameters stored;
@@ -141,9 +191,13 @@ RadiometricFile& RadiometricFile::operator=(RadiometricFile&&) noexcept = defaul
 RadiometricFile::~RadiometricFile() = default;
 
 Result<RadiometricFile> RadiometricFile::open(const std::string& path, TraceSink trace) {
-  Result<std::vector<uint8_t>> bytes = readWholeFile(path);
-  if (!bytes) return bytes.error();
-  return fromBytes(std::move(bytes).value(), std::move(trace));
+  FileBuffer buffer;
+  int systemError = 0;
+  const WholeFileRead result = readOrdinaryFile(path.c_str(), LARGEST_RADIOMETRIC_FILE, buffer, systemError);
+  if (result == WholeFileRead::Done) return load(std::make_shared<const Content>(std::move(buffer)), std::move(trace));
+  // Memory that cannot be had ends as it does for a vector.
+  if (result == WholeFileRead::SystemError && systemError == ENOMEM) throw std::bad_alloc();
+  return wholeFileReadError(path, result, systemError);
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size, TraceSink trace) {
@@ -152,12 +206,17 @@ Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, TraceSink trace) {
+  return load(std::make_shared<const Content>(std::move(bytes)), std::move(trace));
+}
+
+Result<RadiometricFile> RadiometricFile::load(std::shared_ptr<const Content> content, TraceSink trace) {
   std::unique_ptr<State> state(new State);
   if (!state->calculator.isComplete()) throw std::bad_alloc();
-  state->bytes = std::move(bytes);
-  MemorySource source(state->bytes.data(), state->bytes.size());
+  state->bytes = std::move(content);
+  const Content& file = *state->bytes;
+  MemorySource source(file.data(), file.size());
   state->directory = readDirectory(source);
-  if (Error e = checkMeasurementData(state->directory, state->bytes)) return e;
+  if (Error e = checkMeasurementData(state->directory, file.data(), file.size())) return e;
 
   state->trace.sink = std::move(trace);
   state->calculator.setTraceOutput(&state->trace);
@@ -166,6 +225,39 @@ Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, T
     throw std::bad_alloc();
   }
   state->layout = layoutOf(state->directory);
+  state->frameCount = state->directory.promisedFrames();
+  state->ad = state->calculator.adFrame();
+  state->stored = storedParametersOf(state->calculator);
+  return RadiometricFile(std::move(state));
+}
+
+int RadiometricFile::frameCount() const { return m_state->frameCount; }
+int RadiometricFile::frameIndex() const { return m_state->frameIndex; }
+
+Result<RadiometricFile> RadiometricFile::frame(int i) const {
+  const State& from = *m_state;
+  if (i < 0 || i >= from.frameCount) {
+    return invalidArgument("frame " + std::to_string(i) + " does not exist: the file holds " +
+                           std::to_string(from.frameCount) + (from.frameCount == 1 ? " frame (0)" : " frames (0 to " +
+                           std::to_string(from.frameCount - 1) + ")"));
+  }
+  std::unique_ptr<State> state(new State);
+  if (!state->calculator.isComplete()) throw std::bad_alloc();
+  state->bytes = from.bytes;
+  state->directory = from.directory;
+  state->layout = from.layout;
+  state->frameCount = from.frameCount;
+  state->frameIndex = i;
+  state->trace.sink = from.trace.sink;
+  state->calculator.setTraceOutput(&state->trace);
+  MemorySource source(state->bytes->data(), state->bytes->size());
+  // Opening has checked that every frame lies in front of the trailer, so
+  // neither reader fails here but for want of memory.
+  if (from.frameCount > 1) {
+    if (readSequenceFrame(source, i, &state->calculator) != 0) throw std::bad_alloc();
+  } else if (readRadiometricFrame(source, &state->calculator) != static_cast<int32_t>(AD_FRAME_BYTES)) {
+    throw std::bad_alloc();
+  }
   state->ad = state->calculator.adFrame();
   state->stored = storedParametersOf(state->calculator);
   return RadiometricFile(std::move(state));
@@ -221,6 +313,7 @@ TemperatureFrame RadiometricFile::temperatures() {
   frame.temps.resize(FRAME_PIXELS);
   frame.outcomes.resize(FRAME_PIXELS);
   temperaturesOf(m_state->ad.data(), FRAME_PIXELS, frame.temps.data(), frame.outcomes.data());
+  frame.ad = m_state->ad;
   return frame;
 }
 
@@ -302,35 +395,35 @@ std::optional<int32_t> RadiometricFile::storedShutterShift() const {
 }
 
 const FileLayout& RadiometricFile::layout() const { return m_state->layout; }
-const std::vector<uint8_t>& RadiometricFile::bytes() const { return m_state->bytes; }
+const std::vector<uint8_t>& RadiometricFile::bytes() const { return m_state->bytes->vector(); }
 
 std::vector<uint8_t> RadiometricFile::jpeg() const {
-  const auto begin = m_state->bytes.begin();
+  const uint8_t* begin = m_state->bytes->data();
   return std::vector<uint8_t>(begin, begin + m_state->directory.jpegLength);
 }
 
 namespace {
 
-std::optional<std::vector<uint8_t>> blockOf(const DirectoryRead& d, const std::vector<uint8_t>& bytes, int32_t type) {
+std::optional<std::vector<uint8_t>> blockOf(const DirectoryRead& d, const uint8_t* bytes, int32_t type) {
   const int i = d.lastEntryOfType(type);
   if (i == 0) return std::nullopt;
   const BlockEntry& e = d.directory.entries[i - 1];
   if (!d.blockInside(e)) return std::nullopt;
-  const auto begin = bytes.begin() + e.pointer;
+  const uint8_t* begin = bytes + e.pointer;
   return std::vector<uint8_t>(begin, begin + e.length);
 }
 
 }  // namespace
 
 std::optional<std::vector<uint8_t>> RadiometricFile::userData() const {
-  return blockOf(m_state->directory, m_state->bytes, BLOCK_USERDATA);
+  return blockOf(m_state->directory, m_state->bytes->data(), BLOCK_USERDATA);
 }
 
 std::optional<std::vector<uint8_t>> RadiometricFile::extraBlock() const {
   // The calculator's own reader loads it (and prints the directory to the
   // trace sink, as it always does).
   TempHandler& c = m_state->calculator;
-  MemorySource source(m_state->bytes.data(), m_state->bytes.size());
+  MemorySource source(m_state->bytes->data(), m_state->bytes->size());
   readExtraBlock(source, &c);
   if (c.extraBlockData() == nullptr) return std::nullopt;
   return std::vector<uint8_t>(c.extraBlockData(), c.extraBlockData() + c.extraBlockLength());
@@ -342,7 +435,9 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
   const bool newUserData = options.userData && options.userData != userData();
   const bool newParameters = options.parameters && !sameStoredParameters(*options.parameters, s.stored);
-  if (!newJpeg && !newUserData && !newParameters) return s.bytes;
+  if (!newJpeg && !newUserData && !newParameters) {
+    return std::vector<uint8_t>(s.bytes->data(), s.bytes->data() + s.bytes->size());
+  }
 
   // The block as the copy's parameter block will hold it, checked before
   // anything is laid out.
@@ -362,7 +457,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   request.newUserData = newUserData;
   request.userLength = static_cast<int32_t>(user.size());
   request.slotRule = UserDataSlot::OldUserData;
-  MemorySource source(s.bytes.data(), s.bytes.size());
+  MemorySource source(s.bytes->data(), s.bytes->size());
   SavePlan plan;
   switch (planSave(source, request, &plan)) {
     case PlanResult::Ok: break;
@@ -383,8 +478,19 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   out.insert(out.end(), picture.begin(), picture.end());
   out.insert(out.end(), s.directory.header.bytes, s.directory.header.bytes + FILE_HEADER_SIZE);
   out.resize(out.size() + BLOCK_DIRECTORY_SIZE, 0);
+  // The blocks in directory order; a sequence's radiometric block first, as
+  // its frames must start right behind the directory (a block of another
+  // slot in front of it would leave the copy with one frame).
   const int radiometric = s.directory.radiometricEntry();
+  int order[BLOCK_DIRECTORY_ENTRIES];
+  int slots = 0;
+  if (s.frameCount > 1) order[slots++] = radiometric;
   for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
+    if (s.frameCount <= 1 || i != radiometric) order[slots++] = i;
+  }
+  // This object's frame: the parameter block that options.parameters change.
+  const size_t frameOffset = static_cast<size_t>(s.frameIndex) * RADIOMETRIC_FRAME_SIZE;
+  for (const int i : order) {
     BlockEntry e = s.directory.directory.entries[i - 1];
     const size_t at = out.size();
     if (i == plan.userSlot) {
@@ -392,9 +498,11 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
       e.length = static_cast<int32_t>(user.size());
       out.insert(out.end(), user.begin(), user.end());
     } else if (plan.copies(i)) {
-      const auto begin = s.bytes.begin() + e.pointer;
+      const uint8_t* begin = s.bytes->data() + e.pointer;
       out.insert(out.end(), begin, begin + e.length);
-      if (i == radiometric && newParameters) std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + at);
+      if (i == radiometric && newParameters) {
+        std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + static_cast<std::ptrdiff_t>(at + frameOffset));
+      }
     } else {
       continue;  // the slot stays empty
     }

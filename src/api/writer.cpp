@@ -3,6 +3,7 @@
 #include <irtemp/format.hpp>
 #include <irtemp/output_file.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 #include "api/stored_parameters.h"
@@ -26,6 +27,13 @@ Error invalid(std::string message) {
 constexpr int32_t LOWEST_SHIFT = 1 - 10000;
 constexpr int32_t HIGHEST_SHIFT = 65535 - 10000;
 
+// The frame's error, its message led by the frame's name, so that a value
+// refused in a sequence says where it is.
+Error inFrame(const std::string& which, Error e) {
+  e.message = which + ": " + e.message;
+  return e;
+}
+
 Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
   const std::string which = "frame " + std::to_string(index);
   if (frame.ad.size() != FRAME_PIXELS) {
@@ -37,8 +45,8 @@ Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
     return invalid(which + ": a curve holds at most " + std::to_string(CURVE_MAX_POINTS) + " points");
   }
   std::memset(out, 0, RADIOMETRIC_FRAME_SIZE);
-  if (Error e = storeParameters(frame.parameters, out)) return e;
-  if (Error e = storeShutterTemperature(frame.shutterTemperature, out)) return e;
+  if (Error e = storeParameters(frame.parameters, out)) return inFrame(which, std::move(e));
+  if (Error e = storeShutterTemperature(frame.shutterTemperature, out)) return inFrame(which, std::move(e));
   if (frame.shutterShift) {
     const int32_t shift = *frame.shutterShift;
     if (shift < LOWEST_SHIFT || shift > HIGHEST_SHIFT) {
@@ -46,7 +54,7 @@ Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
       e.kind = ErrorKind::NotStorable;
       e.message = "shutter shift " + std::to_string(shift) + " cannot be stored in the parameter block, which holds " +
                   std::to_string(LOWEST_SHIFT) + " to " + std::to_string(HIGHEST_SHIFT);
-      return e;
+      return inFrame(which, std::move(e));
     }
     writeLE16(out + ParamBlock::SHUTTER_SHIFT, static_cast<uint16_t>(shift + 10000));
   }
@@ -74,7 +82,8 @@ Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& fil
 
   std::vector<uint8_t> out(static_cast<size_t>(size), 0);
   const int32_t n = static_cast<int32_t>(file.jpeg.size());
-  std::memcpy(out.data(), file.jpeg.data(), file.jpeg.size());
+  // An empty vector may hold no storage at all, which memcpy must not see.
+  std::copy(file.jpeg.begin(), file.jpeg.end(), out.begin());
   writeLE16(out.data() + n + FILE_TYPE_OFFSET, file.fileType);
 
   BlockEntry radiometric;
@@ -93,7 +102,7 @@ Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& fil
     entry.pointer = radiometric.pointer + radiometric.length;
     entry.length = static_cast<int32_t>(user);
     encodeBlockEntry(entry, out.data() + blockEntryOffset(n, 2));
-    std::memcpy(out.data() + entry.pointer, file.userData->data(), file.userData->size());
+    std::copy(file.userData->begin(), file.userData->end(), out.begin() + entry.pointer);
   }
   writeLE32(out.data() + out.size() - TRAILER_SIZE, static_cast<uint32_t>(n));
   return out;

@@ -1,5 +1,7 @@
 #include "platform/platform_file.h"
 
+#include "platform/file_buffer.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -245,7 +247,35 @@ bool removeFile(const char* path) { return unlink(path) == 0; }
 
 #endif
 
-WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, std::vector<uint8_t>& bytes, int& systemError) {
+namespace {
+
+// Where the two readers of whole files put the bytes: prepare(size) makes
+// room and returns it (nullptr when there is no memory), clear() gives it
+// up after a failed read.
+// An empty file gets room that is no null pointer, into which nothing is
+// read.
+uint8_t noRoom = 0;
+
+struct VectorTarget {
+  std::vector<uint8_t>& bytes;
+  uint8_t* prepare(size_t size) {
+    bytes.resize(size);
+    return size == 0 ? &noRoom : bytes.data();
+  }
+  void clear() { bytes.clear(); }
+};
+
+struct BufferTarget {
+  FileBuffer& bytes;
+  uint8_t* prepare(size_t size) {
+    if (!bytes.allocate(size)) return nullptr;
+    return size == 0 ? &noRoom : bytes.data();
+  }
+  void clear() { bytes.release(); }
+};
+
+template <typename Target>
+WholeFileRead readWhole(const char* path, int64_t maxSize, Target target, int& systemError) {
   systemError = 0;
 #if defined(_WIN32)
   const int fd = _open(path, _O_RDONLY | _O_BINARY);
@@ -279,17 +309,33 @@ WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, std::vector<ui
   } else if (static_cast<int64_t>(st.st_size) > maxSize) {
     result = WholeFileRead::TooLarge;
   } else {
-    bytes.resize(static_cast<size_t>(st.st_size));
-    errno = 0;
-    const size_t got = readFully(fd, bytes.data(), bytes.size());
-    if (got != bytes.size()) {
-      systemError = errno != 0 ? errno : EIO;
+    const size_t size = static_cast<size_t>(st.st_size);
+    uint8_t* room = target.prepare(size);
+    if (room == nullptr) {
+      systemError = ENOMEM;
       result = WholeFileRead::SystemError;
-      bytes.clear();
+    } else {
+      errno = 0;
+      const size_t got = readFully(fd, room, size);
+      if (got != size) {
+        systemError = errno != 0 ? errno : EIO;
+        result = WholeFileRead::SystemError;
+        target.clear();
+      }
     }
   }
   closeFile(fd);
   return result;
+}
+
+}  // namespace
+
+WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, std::vector<uint8_t>& bytes, int& systemError) {
+  return readWhole(path, maxSize, VectorTarget{bytes}, systemError);
+}
+
+WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, FileBuffer& bytes, int& systemError) {
+  return readWhole(path, maxSize, BufferTarget{bytes}, systemError);
 }
 
 size_t readFully(int fd, void* buffer, size_t count) {

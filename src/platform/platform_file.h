@@ -11,6 +11,8 @@
 // and the Win32 file calls on Windows.
 namespace irtemp {
 
+class FileBuffer;
+
 constexpr int SEEK_FROM_START = 0;
 constexpr int SEEK_FROM_END = 2;
 
@@ -23,6 +25,9 @@ int openForReading(const char* name);
 // maxSize bytes. The result tells what stood in the way.
 enum class WholeFileRead { Done, SystemError, NotOrdinaryFile, TooLarge };
 WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, std::vector<uint8_t>& bytes, int& systemError);
+// The same into a FileBuffer (platform/file_buffer.h), which large files
+// fill faster. Memory that cannot be had is a SystemError (ENOMEM).
+WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, FileBuffer& bytes, int& systemError);
 
 // Reads count bytes, going on after short reads; returns the bytes read,
 // fewer only at the end of the file or on an error.

@@ -49,6 +49,24 @@ bool DirectoryRead::blockInside(const BlockEntry& e) const {
          static_cast<int64_t>(e.pointer) + static_cast<int64_t>(e.length) <= trailerOffset();
 }
 
+int DirectoryRead::promisedFrames() const {
+  const int entry = radiometricEntry();
+  if (entry == 0) return 0;
+  const BlockEntry& e = directory.entries[entry - 1];
+  const int64_t first = static_cast<int64_t>(jpegLength) + static_cast<int64_t>(DIRECTORY_END);
+  const int64_t frame = static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
+  if (jpegLength < 0 || e.pointer != first || e.length <= 0 || e.length % frame != 0) return 1;
+  // A length of one frame is the ordinary file; INT32_MAX / 40192 keeps the
+  // count well inside an int.
+  return static_cast<int>(e.length / frame);
+}
+
+bool DirectoryRead::framesInside(int64_t count) const {
+  const int64_t first = static_cast<int64_t>(jpegLength) + static_cast<int64_t>(DIRECTORY_END);
+  return jpegLength >= 0 && count >= 0 && count <= INT32_MAX &&
+         first + count * static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE) <= trailerOffset();
+}
+
 DirectoryRead readDirectory(ByteSource& source) {
   DirectoryRead d;
   d.fileSize = source.size();

@@ -58,6 +58,16 @@ struct DirectoryRead {
   // The entry's bytes lie inside the file in front of the trailer (an empty
   // entry always does).
   bool blockInside(const BlockEntry& entry) const;
+
+  // The number of frames the radiometric entry holds: n >= 2 when it is a
+  // sequence (it starts right behind the directory, at N + 416, where the
+  // sequence reader takes frame 0 from, and its length is n whole frames of
+  // 40192 bytes); 1 for any other radiometric entry; 0 without one. This is
+  // what the entry promises: whether the frames lie in front of the trailer
+  // is framesInside's question.
+  int promisedFrames() const;
+  // The first count frames from N + 416 lie wholly in front of the trailer.
+  bool framesInside(int64_t count) const;
 };
 
 DirectoryRead readDirectory(ByteSource& source);

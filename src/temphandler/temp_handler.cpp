@@ -1,5 +1,6 @@
 #include "temphandler/temp_handler.h"
 
+#include <cstring>
 #include <new>
 
 namespace irtemp {
@@ -57,7 +58,13 @@ uint16_t TempHandler::adValue(size_t i) const {
 
 std::vector<uint16_t> TempHandler::adFrame() const {
   std::vector<uint16_t> values(FRAME_PIXELS);
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The file's order is the host's: the values are the bytes, copied at
+  // memory speed (a sequence copies one frame of them per frame).
+  std::memcpy(values.data(), m_adFrame.get(), AD_FRAME_BYTES);
+#else
   for (size_t i = 0; i < FRAME_PIXELS; ++i) values[i] = adValue(i);
+#endif
   return values;
 }
 

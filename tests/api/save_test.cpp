@@ -149,7 +149,7 @@ TEST(SaveAs, WritesTheCopyAndRefusesWhatIsNoOrdinaryFile) {
 
   const Error onDirectory = f.saveAs(dir.path(), SaveOptions{});
   EXPECT_EQ(onDirectory.kind, ErrorKind::CannotWrite);
-  EXPECT_NE(onDirectory.message.find("no ordinary file"), std::string::npos) << onDirectory.message;
+  EXPECT_EQ(onDirectory.systemError, EISDIR) << onDirectory.message;
   const Error missingDirectory = f.saveAs(dir.file("no/such/dir.jpg"), SaveOptions{});
   EXPECT_EQ(missingDirectory.kind, ErrorKind::CannotWrite);
   EXPECT_EQ(missingDirectory.systemError, ENOENT);

@@ -1,0 +1,69 @@
+"""irtemp: the radiometric image files of the infrared camera, as numpy arrays.
+
+A radiometric image file is a JPEG picture followed by the camera's
+measurement data: the parameters, the calibration curve and a 160 x 120
+frame of raw AD values. irtemp opens such files and converts their frames
+into object temperatures, exactly as the library's C exports do.
+
+    import irtemp
+
+    with irtemp.open("picture.jpg") as f:
+        t = f.temperatures()                  # float32 (120, 160), degrees C
+        hot = f.stats(rect=(40, 30, 80, 60))  # min, max, mean, std, argmax ...
+        f.parameters = f.parameters.replace(emissivity=0.9)
+        print(f.spot(80, 60).temperature, hot.max)
+
+Contents:
+  open, from_bytes     a RadiometricFile from a path or from bytes
+  RadiometricFile      temperatures, outcomes, parameters, stats, save_as, ...
+  Parameters           emissivity, ambient, humidity, reflected, distance, offset
+  Curve, Stats, Spot   the calibration curve and measurement results
+  Outcome              MEASURED, BELOW_CURVE, ABOVE_CURVE, NO_OBJECT_TEMPERATURE
+  encode, write        new radiometric files
+  FormatError          a file that is no radiometric file, or damaged (a ValueError)
+"""
+
+from ._irtemp import (
+    ABOVE_CURVE,
+    BELOW_CURVE,
+    FRAME_HEIGHT,
+    FRAME_WIDTH,
+    MEASURED,
+    NO_OBJECT_TEMPERATURE,
+    PARAMETER_NAMES,
+    Curve,
+    FormatError,
+    Outcome,
+    Parameters,
+    RadiometricFile,
+    Spot,
+    Stats,
+    __version__,
+    encode,
+    from_bytes,
+    open,
+    parameter_range,
+    write,
+)
+
+__all__ = [
+    "ABOVE_CURVE",
+    "BELOW_CURVE",
+    "FRAME_HEIGHT",
+    "FRAME_WIDTH",
+    "MEASURED",
+    "NO_OBJECT_TEMPERATURE",
+    "PARAMETER_NAMES",
+    "Curve",
+    "FormatError",
+    "Outcome",
+    "Parameters",
+    "RadiometricFile",
+    "Spot",
+    "Stats",
+    "encode",
+    "from_bytes",
+    "open",
+    "parameter_range",
+    "write",
+]

@@ -1,0 +1,52 @@
+// The pieces of the module irtemp._irtemp, each adding its classes and
+// functions to the module (module.cpp calls them in this order).
+#ifndef IRTEMP_PYTHON_BINDINGS_H
+#define IRTEMP_PYTHON_BINDINGS_H
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <irtemp/outcome.hpp>
+#include <irtemp/parameters.hpp>
+
+namespace irtemp_python {
+
+namespace py = pybind11;
+
+// One pixel measured: what RadiometricFile.spot gives (irtemp.Spot).
+struct SpotResult {
+  int x = 0;
+  int y = 0;
+  uint16_t ad = 0;
+  irtemp::Conversion conversion;
+};
+
+// irtemp.Outcome, MEASURED ... NO_OBJECT_TEMPERATURE, FRAME_WIDTH, ...
+void bindConstants(py::module_& m);
+// irtemp.Parameters, irtemp.parameter_range, PARAMETER_NAMES.
+void bindParameters(py::module_& m);
+// irtemp.Curve, irtemp.Stats, irtemp.Spot.
+void bindResults(py::module_& m);
+// irtemp.RadiometricFile, irtemp.open, irtemp.from_bytes.
+void bindFile(py::module_& m);
+// irtemp.encode, irtemp.write.
+void bindWriter(py::module_& m);
+
+// The member of irtemp.Outcome for an outcome (after bindConstants).
+py::object outcomeObject(irtemp::Outcome outcome);
+
+// Refusals of the C++ API as one message: "emissivity 1.5 is outside the
+// accepted range 0.001 to 1.0009999; ...".
+std::string refusalMessage(const std::vector<irtemp::Refusal>& refused);
+
+// Makes every class and function of the module report "irtemp" as its
+// module, the package that users import them from (and that pickle finds
+// them in).
+void presentAsPackage(py::module_& m);
+
+}  // namespace irtemp_python
+
+#endif  // IRTEMP_PYTHON_BINDINGS_H

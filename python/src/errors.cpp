@@ -1,0 +1,87 @@
+#include "errors.h"
+
+#include <cstring>
+
+namespace irtemp_python {
+
+namespace {
+
+// The class object of irtemp.FormatError, made once when the module is
+// imported and kept for the life of the interpreter.
+PyObject* g_formatError = nullptr;
+
+const char* const FORMAT_ERROR_DOC =
+    "The file is not a radiometric image file, or its measurement data are damaged.\n"
+    "\n"
+    "A ValueError. The message names what is wrong (\"damaged trailer: ...\",\n"
+    "\"a JPEG picture without measurement data\"). Attributes:\n"
+    "  path   the file's path as given (str), or None for irtemp.from_bytes\n"
+    "  kind   \"not radiometric\" or \"damaged\"\n"
+    "  part   for a damaged file the part that is damaged: \"trailer\", \"header\",\n"
+    "         \"block directory\", \"radiometric block\", \"user data\",\n"
+    "         \"extra block\"; otherwise None\n";
+
+py::object decodedPath(const std::string& path) {
+  return py::module_::import("os").attr("fsdecode")(py::bytes(path));
+}
+
+void raiseFormatError(const LibraryError& e) {
+  py::object path = e.hasPath() ? decodedPath(e.path()) : py::none();
+  std::string message = e.error().message;
+  if (e.hasPath()) message = py::str(path).cast<std::string>() + ": " + message;
+  py::object error = py::reinterpret_borrow<py::object>(g_formatError)(message);
+  error.attr("path") = path;
+  const bool damaged = e.error().kind == irtemp::ErrorKind::Damaged;
+  error.attr("kind") = damaged ? "damaged" : "not radiometric";
+  const char* part = irtemp::filePartName(e.error().part);
+  error.attr("part") = (damaged && part[0] != '\0') ? py::object(py::str(part)) : py::object(py::none());
+  PyErr_SetObject(g_formatError, error.ptr());
+}
+
+void raiseOsError(const LibraryError& e) {
+  const int code = e.error().systemError;
+  if (code == 0) {
+    PyErr_SetString(PyExc_OSError, e.error().message.c_str());
+    return;
+  }
+  // OSError(errno, text, filename) makes the subclass that errno names.
+  py::object error = e.hasPath() ? py::reinterpret_borrow<py::object>(PyExc_OSError)(code, std::strerror(code),
+                                                                                      decodedPath(e.path()))
+                                 : py::reinterpret_borrow<py::object>(PyExc_OSError)(code, std::strerror(code));
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
+}
+
+void raise(const LibraryError& e) {
+  switch (e.error().kind) {
+    case irtemp::ErrorKind::CannotRead:
+    case irtemp::ErrorKind::CannotWrite: raiseOsError(e); return;
+    case irtemp::ErrorKind::NotRadiometric:
+    case irtemp::ErrorKind::Damaged: raiseFormatError(e); return;
+    case irtemp::ErrorKind::None:
+    case irtemp::ErrorKind::InvalidArgument:
+    case irtemp::ErrorKind::ParameterRefused:
+    case irtemp::ErrorKind::NotStorable: break;
+  }
+  PyErr_SetString(PyExc_ValueError, e.error().message.c_str());
+}
+
+}  // namespace
+
+void registerErrors(py::module_& m) {
+  g_formatError = PyErr_NewExceptionWithDoc("irtemp.FormatError", FORMAT_ERROR_DOC, PyExc_ValueError, nullptr);
+  if (g_formatError == nullptr) throw py::error_already_set();
+  m.add_object("FormatError", py::handle(g_formatError));
+  py::register_exception_translator([](std::exception_ptr p) {
+    try {
+      if (p) std::rethrow_exception(p);
+    } catch (const LibraryError& e) {
+      try {
+        raise(e);
+      } catch (py::error_already_set& nested) {
+        nested.restore();
+      }
+    }
+  });
+}
+
+}  // namespace irtemp_python

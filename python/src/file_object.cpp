@@ -1,0 +1,589 @@
+// irtemp.RadiometricFile, irtemp.open and irtemp.from_bytes.
+//
+// Threads: every call that works on the file releases the interpreter lock
+// and then takes the object's own mutex, so that separate files convert on
+// separate threads at once, while calls on one file from several threads
+// take turns (the C++ object is used by one thread at a time). The mutex is
+// never held while the interpreter lock is taken: Python objects are made
+// before the lock is released or after the mutex is given back.
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <irtemp/irtemp.hpp>
+
+#include "arrays.h"
+#include "bindings.h"
+#include "errors.h"
+#include "frame_stats.h"
+
+namespace irtemp_python {
+
+namespace {
+
+using irtemp::Outcome;
+using irtemp::Parameter;
+using irtemp::Parameters;
+using irtemp::RadiometricFile;
+
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+constexpr int WIDTH = irtemp::FRAME_WIDTH;
+constexpr int HEIGHT = irtemp::FRAME_HEIGHT;
+constexpr size_t PIXELS = irtemp::FRAME_PIXELS;
+
+// Parameters given as keyword arguments of one call, by the order of
+// irtemp::ALL_PARAMETERS.
+struct Overrides {
+  std::optional<float> values[std::size(irtemp::ALL_PARAMETERS)];
+
+  bool empty() const {
+    for (const std::optional<float>& v : values) {
+      if (v) return false;
+    }
+    return true;
+  }
+};
+
+const char* const OVERRIDE_NAMES = "emissivity, ambient, humidity, reflected, distance, offset";
+
+Overrides parseOverrides(const py::kwargs& kwargs, const char* function) {
+  Overrides o;
+  for (const auto& item : kwargs) {
+    const std::string name = py::str(item.first).cast<std::string>();
+    size_t i = 0;
+    while (i < std::size(irtemp::ALL_PARAMETERS) && name != irtemp::parameterName(irtemp::ALL_PARAMETERS[i])) ++i;
+    if (i == std::size(irtemp::ALL_PARAMETERS)) {
+      throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name +
+                           "'; the parameters are " + OVERRIDE_NAMES);
+    }
+    const py::handle value = item.second;
+    if (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) &&
+        !PyObject_HasAttrString(value.ptr(), "__float__")) {
+      throw py::type_error(name + " must be a number, not " +
+                           py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+    }
+    const double d = PyFloat_AsDouble(value.ptr());
+    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+    o.values[i] = toFloat(d);
+  }
+  return o;
+}
+
+// Masks every value without an object temperature as NaN.
+void maskUnmeasured(float* temps, const Outcome* outcomes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (outcomes[i] != Outcome::Measured) temps[i] = NOT_A_NUMBER;
+  }
+}
+
+void copyOutcomes(const std::vector<Outcome>& from, uint8_t* to) {
+  for (size_t i = 0; i < from.size(); ++i) to[i] = static_cast<uint8_t>(from[i]);
+}
+
+py::bytes asBytes(const std::vector<uint8_t>& v) { return py::bytes(reinterpret_cast<const char*>(v.data()), v.size()); }
+
+py::object optionalBytes(const std::optional<std::vector<uint8_t>>& v) {
+  if (!v) return py::none();
+  return asBytes(*v);
+}
+
+std::string checkedPath(py::handle path) {
+  std::string raw = fsPath(path);
+  if (raw.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
+  return raw;
+}
+
+py::object shownPath(const std::string& raw) { return py::module_::import("os").attr("fsdecode")(py::bytes(raw)); }
+
+}  // namespace
+
+// The Python object: a RadiometricFile of the C++ API until close().
+class FileObject {
+ public:
+  FileObject(RadiometricFile file, py::object path)
+      : m_file(std::make_unique<RadiometricFile>(std::move(file))), m_path(std::move(path)) {}
+
+  // The file, for one call: releases the interpreter lock, takes the
+  // object's mutex, and refuses a closed file. Construct it after every
+  // Python object the call needs is at hand.
+  class Session {
+   public:
+    explicit Session(FileObject& owner) : m_owner(owner), m_lock(owner.m_mutex) {
+      if (!owner.m_file) throw py::value_error("the radiometric file is closed");
+    }
+    RadiometricFile& file() { return *m_owner.m_file; }
+    // The file with its parameters, or with these overrides applied.
+    RadiometricFile& measuring(const Overrides& overrides) { return m_owner.measuring(overrides); }
+
+   private:
+    FileObject& m_owner;
+    py::gil_scoped_release m_release;  // released first, taken back last
+    std::unique_lock<std::mutex> m_lock;
+  };
+
+  const py::object& path() const { return m_path; }
+  void setPath(py::object path) { m_path = std::move(path); }
+  py::object& adCache() { return m_ad; }
+
+  bool closed() {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_file;
+  }
+
+  void close() {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_file.reset();
+    m_scratch.reset();
+  }
+
+ private:
+  // With the mutex held. Without overrides the file itself; with them a
+  // second calculator of the same bytes, given the file's parameters with
+  // the overrides applied, so that the file's own state is never touched
+  // (a file may measure with values that no setter accepts, such as a
+  // humidity of 2.55 from its parameter block, and those could not be put
+  // back).
+  RadiometricFile& measuring(const Overrides& overrides) {
+    RadiometricFile& file = *m_file;
+    if (overrides.empty()) return file;
+    const Parameters current = file.parameters();
+    Parameters p = current;
+    for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
+      if (overrides.values[i]) irtemp::field(p, irtemp::ALL_PARAMETERS[i]) = *overrides.values[i];
+    }
+    if (p == current) return file;
+    std::vector<irtemp::Refusal> refused = irtemp::refusedParameters(p);
+    if (!refused.empty()) {
+      for (irtemp::Refusal& r : refused) {
+        const size_t i = static_cast<size_t>(r.parameter);
+        if (!overrides.values[i]) {
+          r.message += " (the file's value in use; give " + std::string(irtemp::parameterName(r.parameter)) +
+                       "= to replace it)";
+        }
+      }
+      throw py::value_error(refusalMessage(refused));
+    }
+    if (!m_scratch) {
+      irtemp::Result<RadiometricFile> copy = RadiometricFile::fromBytes(file.bytes());
+      if (!copy) throw LibraryError(copy.error());
+      m_scratch = std::make_unique<RadiometricFile>(std::move(copy).value());
+    }
+    m_scratch->setParameters(p);
+    return *m_scratch;
+  }
+
+  std::mutex m_mutex;
+  std::unique_ptr<RadiometricFile> m_file;     // null once closed
+  std::unique_ptr<RadiometricFile> m_scratch;  // for overrides, made when first needed
+  py::object m_path;                           // str as given, or None
+  py::object m_ad;                             // the read-only AD array, made when first asked for
+};
+
+namespace {
+
+using Session = FileObject::Session;
+
+std::unique_ptr<FileObject> openFile(py::handle path) {
+  const std::string raw = checkedPath(path);
+  std::optional<irtemp::Result<RadiometricFile>> opened;
+  {
+    py::gil_scoped_release release;
+    opened.emplace(RadiometricFile::open(raw));
+  }
+  if (!*opened) throw LibraryError(opened->error(), raw, true);
+  return std::make_unique<FileObject>(std::move(*opened).value(), shownPath(raw));
+}
+
+std::unique_ptr<FileObject> fileFromBytes(py::handle data) {
+  std::vector<uint8_t> bytes = byteVector(data, "data");
+  std::optional<irtemp::Result<RadiometricFile>> opened;
+  {
+    py::gil_scoped_release release;
+    opened.emplace(RadiometricFile::fromBytes(std::move(bytes)));
+  }
+  if (!*opened) throw LibraryError(opened->error());
+  return std::make_unique<FileObject>(std::move(*opened).value(), py::none());
+}
+
+py::object adProperty(FileObject& self) {
+  if (self.adCache()) {
+    // A closed file gives nothing, however often it was asked before.
+    if (self.closed()) throw py::value_error("the radiometric file is closed");
+    return self.adCache();
+  }
+  py::array_t<uint16_t> ad({HEIGHT, WIDTH});
+  uint16_t* out = ad.mutable_data();
+  {
+    Session s(self);
+    const std::vector<uint16_t>& frame = s.file().adFrame();
+    std::copy(frame.begin(), frame.end(), out);
+  }
+  ad.attr("setflags")(py::arg("write") = false);
+  self.adCache() = ad;
+  return std::move(ad);
+}
+
+py::array_t<float> temperatures(FileObject& self, const py::kwargs& kwargs) {
+  const Overrides o = parseOverrides(kwargs, "temperatures");
+  py::array_t<float> out({HEIGHT, WIDTH});
+  float* temps = out.mutable_data();
+  {
+    Session s(self);
+    std::vector<Outcome> outcomes(PIXELS);
+    s.measuring(o).temperaturesOf(s.file().adFrame().data(), PIXELS, temps, outcomes.data());
+    maskUnmeasured(temps, outcomes.data(), PIXELS);
+  }
+  return out;
+}
+
+py::array_t<uint8_t> outcomes(FileObject& self, const py::kwargs& kwargs) {
+  const Overrides o = parseOverrides(kwargs, "outcomes");
+  py::array_t<uint8_t> out({HEIGHT, WIDTH});
+  uint8_t* codes = out.mutable_data();
+  {
+    Session s(self);
+    std::vector<Outcome> outcomes(PIXELS);
+    s.measuring(o).temperaturesOf(s.file().adFrame().data(), PIXELS, nullptr, outcomes.data());
+    copyOutcomes(outcomes, codes);
+  }
+  return out;
+}
+
+std::vector<py::ssize_t> shapeOf(const py::array& a) { return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim()); }
+
+// values (float32) and outcomes (uint8) of the AD values; masked: NaN where
+// there is no object temperature.
+std::pair<py::array_t<float>, py::array_t<uint8_t>> convertValues(FileObject& self, const AdArray& ad,
+                                                                 const Overrides& o, bool masked) {
+  py::array_t<float> values(shapeOf(ad));
+  py::array_t<uint8_t> codes = masked ? py::array_t<uint8_t>() : py::array_t<uint8_t>(shapeOf(ad));
+  float* temps = values.mutable_data();
+  uint8_t* out = codes.mutable_data();
+  const uint16_t* in = ad.data();
+  const size_t count = static_cast<size_t>(ad.size());
+  {
+    Session s(self);
+    std::vector<Outcome> outcomes(count);
+    s.measuring(o).temperaturesOf(in, count, temps, outcomes.data());
+    if (masked) {
+      maskUnmeasured(temps, outcomes.data(), count);
+    } else {
+      copyOutcomes(outcomes, out);
+    }
+  }
+  return {values, codes};
+}
+
+py::object toTemperature(FileObject& self, py::handle values, const py::kwargs& kwargs) {
+  const AdArray ad = adArray(values, "AD values");
+  const Overrides o = parseOverrides(kwargs, "to_temperature");
+  return shapedLike(convertValues(self, ad, o, true).first, ad);
+}
+
+py::tuple convert(FileObject& self, py::handle values, const py::kwargs& kwargs) {
+  const AdArray ad = adArray(values, "AD values");
+  const Overrides o = parseOverrides(kwargs, "convert");
+  auto result = convertValues(self, ad, o, false);
+  return py::make_tuple(shapedLike(result.first, ad), shapedLike(result.second, ad));
+}
+
+py::object toAd(FileObject& self, py::handle values, const py::kwargs& kwargs) {
+  const FloatArray temps = temperatureArray(values, "temperatures");
+  const Overrides o = parseOverrides(kwargs, "to_ad");
+  py::array_t<uint16_t> ad(shapeOf(temps));
+  uint16_t* out = ad.mutable_data();
+  const float* in = temps.data();
+  const size_t count = static_cast<size_t>(temps.size());
+  {
+    Session s(self);
+    s.measuring(o).adsOf(in, count, out, nullptr);
+  }
+  return shapedLike(ad, temps);
+}
+
+SpotResult spot(FileObject& self, long long x, long long y, const py::kwargs& kwargs) {
+  const Overrides o = parseOverrides(kwargs, "spot");
+  if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) {
+    throw py::index_error("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                          ") lies outside the frame: x runs 0 to " + std::to_string(WIDTH - 1) + ", y 0 to " +
+                          std::to_string(HEIGHT - 1));
+  }
+  SpotResult r;
+  r.x = static_cast<int>(x);
+  r.y = static_cast<int>(y);
+  Session s(self);
+  r.ad = s.file().adFrame()[static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x)];
+  r.conversion = s.measuring(o).temperatureOf(r.ad);
+  return r;
+}
+
+FrameStatistics stats(FileObject& self, py::handle rectArg, const py::kwargs& kwargs) {
+  const Rect rect = rectArgument(rectArg, WIDTH, HEIGHT);
+  const Overrides o = parseOverrides(kwargs, "stats");
+  Session s(self);
+  return frameStatistics(s.measuring(o).temperatures(), rect);
+}
+
+Parameters getParameters(FileObject& self) {
+  Session s(self);
+  return s.file().parameters();
+}
+
+void setParameters(FileObject& self, const Parameters& p) {
+  std::vector<irtemp::Refusal> refused;
+  {
+    Session s(self);
+    refused = s.file().setParameters(p);
+  }
+  if (!refused.empty()) throw py::value_error(refusalMessage(refused));
+}
+
+irtemp::SaveOptions saveOptions(py::handle jpeg, py::handle userData, const std::optional<Parameters>& parameters) {
+  irtemp::SaveOptions options;
+  if (!jpeg.is_none()) options.jpeg = byteVector(jpeg, "jpeg");
+  if (!userData.is_none()) options.userData = byteVector(userData, "user_data");
+  options.parameters = parameters;
+  return options;
+}
+
+void saveAs(FileObject& self, py::handle path, py::handle jpeg, py::handle userData,
+            const std::optional<Parameters>& parameters) {
+  const std::string target = checkedPath(path);
+  const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters);
+  irtemp::Error e;
+  {
+    Session s(self);
+    e = s.file().saveAs(target, options);
+  }
+  if (e) throw LibraryError(e, target, true);
+}
+
+py::bytes toBytes(FileObject& self, py::handle jpeg, py::handle userData, const std::optional<Parameters>& parameters) {
+  const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters);
+  std::optional<irtemp::Result<std::vector<uint8_t>>> copy;
+  {
+    Session s(self);
+    copy.emplace(s.file().copyBytes(options));
+  }
+  if (!*copy) throw LibraryError(copy->error());
+  return asBytes(copy->value());
+}
+
+template <typename T, typename F>
+T read(FileObject& self, F&& f) {
+  Session s(self);
+  return f(s.file());
+}
+
+std::string fileRepr(FileObject& self) {
+  const std::string where = self.path().is_none() ? std::string("from bytes") : py::repr(self.path()).cast<std::string>();
+  return std::string("<irtemp.RadiometricFile ") + where + (self.closed() ? " (closed)>" : ">");
+}
+
+py::tuple fileState(FileObject& self) {
+  std::vector<uint8_t> bytes;
+  Parameters p;
+  {
+    Session s(self);
+    bytes = s.file().bytes();
+    p = s.file().parameters();
+  }
+  return py::make_tuple(asBytes(bytes), py::cast(p), self.path());
+}
+
+std::unique_ptr<FileObject> fileFromState(const py::tuple& t) {
+  if (t.size() != 3) throw py::value_error("a pickled RadiometricFile holds 3 values");
+  std::unique_ptr<FileObject> f = fileFromBytes(t[0]);
+  const Parameters p = t[1].cast<Parameters>();
+  if (p != getParameters(*f)) setParameters(*f, p);
+  f->setPath(t[2]);
+  return f;
+}
+
+const char* const FILE_DOC = R"doc(A radiometric image file, opened for measuring (irtemp.open, irtemp.from_bytes).
+
+The whole file is read when it is opened; no descriptor stays open. Use it
+in a with statement, or call close() to release its memory:
+
+    with irtemp.open("picture.jpg") as f:
+        t = f.temperatures()              # float32 (120, 160), NaN unmeasured
+        print(f.stats().max, f.parameters.emissivity)
+
+Temperatures are exactly what the C export getSpotTemp returns for each AD
+value under the same parameters. The measuring methods accept the
+parameters as keyword overrides for that one call (emissivity, ambient,
+humidity, reflected, distance, offset), applied to the file's parameters
+as setIRParaSetup applies them; a value outside its accepted range raises
+ValueError naming the range (see irtemp.Parameters).
+
+Calls release the interpreter lock while they work: separate files can be
+used from separate threads at once; calls on one file take turns. A file
+pickles (as its bytes and parameters), so it can be sent to a process pool.
+After close() everything but width, height, path and closed raises
+ValueError.
+)doc";
+
+const char* const OVERRIDES_NOTE =
+    "\n\nKeyword overrides (emissivity, ambient, humidity, reflected, distance, offset) apply to this\n"
+    "call only.";
+
+std::string withOverrides(const char* doc) { return std::string(doc) + OVERRIDES_NOTE; }
+
+}  // namespace
+
+void bindFile(py::module_& m) {
+  py::class_<FileObject, std::unique_ptr<FileObject>> c(m, "RadiometricFile", FILE_DOC);
+  static const std::string temperaturesDoc = withOverrides(
+      "temperatures(**overrides) -> numpy.ndarray\n\n"
+      "The object temperatures of the frame in degrees C: float32, shape (height, width). Where a\n"
+      "pixel has an object temperature the value is bit for bit getSpotTemp's for its AD value;\n"
+      "elsewhere NaN (outcomes() says why).");
+  static const std::string outcomesDoc = withOverrides(
+      "outcomes(**overrides) -> numpy.ndarray\n\n"
+      "How the conversion of each pixel ended: uint8, shape (height, width), holding irtemp.MEASURED,\n"
+      "BELOW_CURVE, ABOVE_CURVE or NO_OBJECT_TEMPERATURE.");
+  static const std::string toTemperatureDoc = withOverrides(
+      "to_temperature(ad, **overrides) -> numpy.ndarray | numpy.float32\n\n"
+      "Object temperatures of AD values (any integer array, list or scalar with values from 0 to\n"
+      "65535; other dtypes raise TypeError, values outside ValueError): float32 of the same shape,\n"
+      "bit for bit getSpotTemp's where there is an object temperature, NaN elsewhere.");
+  static const std::string convertDoc = withOverrides(
+      "convert(ad, **overrides) -> (numpy.ndarray, numpy.ndarray)\n\n"
+      "The AD values converted as getSpotTemp converts them: (values, outcomes), float32 and uint8 of\n"
+      "the input's shape. values hold exactly getSpotTemp's results, placeholders included (-4001\n"
+      "below the curve, 4001 above it, the curve temperature without an object temperature).");
+  static const std::string toAdDoc = withOverrides(
+      "to_ad(temperature, **overrides) -> numpy.ndarray | numpy.uint16\n\n"
+      "AD values of object temperatures in degrees C (any float or integer array, list or scalar,\n"
+      "each rounded once to float32): uint16 of the same shape, exactly getAD's results: 0 below\n"
+      "-60 C, above 4000 C or for NaN, 61535 or 4001 when the apparent temperature lies below or\n"
+      "above the curve.");
+  static const std::string spotDoc = withOverrides(
+      "spot(x, y, **overrides) -> irtemp.Spot\n\n"
+      "The pixel in column x, row y measured. IndexError outside the frame.");
+  static const std::string statsDoc = withOverrides(
+      "stats(rect=None, **overrides) -> irtemp.Stats\n\n"
+      "Statistics of the object temperatures over rect = (x, y, width, height), the whole frame\n"
+      "for None; rect must lie inside the frame (ValueError otherwise).");
+
+  c.def_property_readonly(
+      "width", [](const FileObject&) { return WIDTH; }, "The frame's width in pixels (160).");
+  c.def_property_readonly(
+      "height", [](const FileObject&) { return HEIGHT; }, "The frame's height in pixels (120).");
+  c.def_property_readonly(
+      "path", [](const FileObject& f) { return f.path(); },
+      "The path the file was opened from (str), or None for irtemp.from_bytes.");
+  c.def_property_readonly("closed", &FileObject::closed, "True once close() has been called.");
+  c.def_property_readonly("ad", &adProperty,
+                          "The AD frame: a read-only uint16 array of shape (height, width), row 0 at the top.");
+  c.def("temperatures", &temperatures, temperaturesDoc.c_str());
+  c.def("outcomes", &outcomes, outcomesDoc.c_str());
+  c.def("to_temperature", &toTemperature, py::arg("ad"), toTemperatureDoc.c_str());
+  c.def("convert", &convert, py::arg("ad"), convertDoc.c_str());
+  c.def("to_ad", &toAd, py::arg("temperature"), toAdDoc.c_str());
+  c.def("spot", &spot, py::arg("x"), py::arg("y"), spotDoc.c_str());
+  c.def("stats", &stats, py::arg("rect") = py::none(), statsDoc.c_str());
+  c.def_property("parameters", &getParameters, &setParameters,
+                 "The measurement parameters the conversions use (irtemp.Parameters, a copy).\n\n"
+                 "Assigning sets all eight for later calls, as setIRParaSetup does; when any of the six lies\n"
+                 "outside its accepted range nothing changes and ValueError names each refused value. Right\n"
+                 "after opening they are the file's, except that emissivity, distance and offset outside the\n"
+                 "calculator's range leave it at its defaults for those three (stored_parameters has the\n"
+                 "file's).");
+  c.def_property_readonly(
+      "stored_parameters",
+      [](FileObject& f) { return read<Parameters>(f, [](RadiometricFile& r) { return r.storedParameters(); }); },
+      "The parameters as the file's parameter block records them (reserved fields 0), whether or not\n"
+      "the calculator accepted them: what getIRParaSetup reports right after FPGA_open.");
+  c.def_property_readonly(
+      "curve",
+      [](FileObject& f) { return read<irtemp::CalibrationCurve>(f, [](RadiometricFile& r) { return r.curve(); }); },
+      "The calibration curve as installed (irtemp.Curve).");
+  c.def_property_readonly(
+      "shutter_temperature",
+      [](FileObject& f) {
+        return static_cast<double>(read<float>(f, [](RadiometricFile& r) { return r.shutterTemperature(); }));
+      },
+      "The shutter temperature of the parameter block, degrees C.");
+  c.def_property_readonly(
+      "shutter_shift",
+      [](FileObject& f) {
+        return static_cast<double>(read<float>(f, [](RadiometricFile& r) { return r.shutterShift(); }));
+      },
+      "The shift of AD values that the shutter temperature gives, or that the block stores.");
+  c.def_property_readonly(
+      "stored_shutter_shift",
+      [](FileObject& f) {
+        return read<std::optional<int32_t>>(f, [](RadiometricFile& r) { return r.storedShutterShift(); });
+      },
+      "The shift the parameter block stores (int), or None when it stores none.");
+  c.def_property_readonly(
+      "jpeg",
+      [](FileObject& f) { return asBytes(read<std::vector<uint8_t>>(f, [](RadiometricFile& r) { return r.jpeg(); })); },
+      "The picture in front of the measurement data (bytes).");
+  c.def_property_readonly(
+      "user_data",
+      [](FileObject& f) {
+        return optionalBytes(
+            read<std::optional<std::vector<uint8_t>>>(f, [](RadiometricFile& r) { return r.userData(); }));
+      },
+      "The user-data block (bytes), or None when the file has none (or its entry points outside the\n"
+      "file).");
+  c.def_property_readonly(
+      "extra_block",
+      [](FileObject& f) {
+        return optionalBytes(
+            read<std::optional<std::vector<uint8_t>>>(f, [](RadiometricFile& r) { return r.extraBlock(); }));
+      },
+      "The extra block (bytes), or None when the file has none.");
+  c.def("to_bytes", &toBytes, py::kw_only(), py::arg("jpeg") = py::none(), py::arg("user_data") = py::none(),
+        py::arg("parameters") = py::none(),
+        "to_bytes(*, jpeg=None, user_data=None, parameters=None) -> bytes\n\n"
+        "The bytes of the copy that save_as writes with these arguments.");
+  c.def("save_as", &saveAs, py::arg("path"), py::arg("jpeg") = py::none(), py::arg("user_data") = py::none(),
+        py::arg("parameters") = py::none(),
+        "save_as(path, jpeg=None, user_data=None, parameters=None) -> None\n\n"
+        "Writes a copy of the file to path, replacing it whole or leaving it as it was.\n\n"
+        "  jpeg        a new picture (bytes-like); None keeps the file's\n"
+        "  user_data   new user data (bytes-like; b\"\" is empty user data); None keeps the file's\n"
+        "  parameters  irtemp.Parameters written into the copy's parameter block, so that opening\n"
+        "              the copy loads exactly these values; ValueError when the block cannot hold\n"
+        "              one exactly (see irtemp.encode). None keeps the block as it is.\n\n"
+        "Without any change the copy is the file byte for byte. OSError (FileNotFoundError,\n"
+        "PermissionError, IsADirectoryError, ...) when path cannot be written; the path may be the\n"
+        "file's own.");
+  c.def("close", &FileObject::close,
+        "close() -> None\n\nReleases the file's memory. Closing again does nothing.");
+  c.def(
+      "__enter__", [](py::object self) { return self; }, "__enter__() -> RadiometricFile\n\nThe file itself.");
+  c.def(
+      "__exit__", [](FileObject& f, py::args) { f.close(); }, "__exit__(*exc_info) -> None\n\nCloses the file.");
+  c.def("__repr__", &fileRepr, "__repr__() -> str");
+  c.def(py::pickle(&fileState, &fileFromState));
+
+  m.def("open", &openFile, py::arg("path"),
+        "open(path) -> irtemp.RadiometricFile\n\n"
+        "Opens the radiometric image file at path (str, bytes or os.PathLike) and reads it whole.\n\n"
+        "Raises FileNotFoundError, PermissionError, IsADirectoryError (and other OSErrors) with the\n"
+        "path when the file cannot be read; OSError for a pipe or a device; irtemp.FormatError (a\n"
+        "ValueError) when it is no radiometric image file or its measurement data are damaged,\n"
+        "saying what is wrong. Nothing is printed.");
+  m.def("from_bytes", &fileFromBytes, py::arg("data"),
+        "from_bytes(data) -> irtemp.RadiometricFile\n\n"
+        "A radiometric image file from its bytes (bytes, bytearray, memoryview, a uint8 array), as\n"
+        "irtemp.open reads it from a file; irtemp.FormatError when they are no sound radiometric file.");
+}
+
+}  // namespace irtemp_python

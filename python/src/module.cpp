@@ -1,0 +1,661 @@
+// irtemp._irtemp: the compiled part of the Python package irtemp, over the
+// public C++ API. The package's __init__.py re-exports everything.
+
+#include <pybind11/numpy.h>
+#include <pybind11/operators.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <irtemp/irtemp.hpp>
+#include <irtemp_version.h>
+
+#include "arrays.h"
+#include "bindings.h"
+#include "errors.h"
+#include "frame_stats.h"
+
+namespace irtemp_python {
+
+namespace {
+
+using irtemp::CalibrationCurve;
+using irtemp::Parameter;
+using irtemp::Parameters;
+
+// irtemp.Outcome, made once at import; never released (the module lives as
+// long as the interpreter).
+py::object* g_outcome = nullptr;
+
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+
+// The parameters in the order of the C exports' record (and of the
+// keyword arguments, repr and pickle of Parameters).
+struct FieldInfo {
+  const char* name;
+  float Parameters::*member;
+  const char* doc;
+};
+
+const FieldInfo FIELDS[] = {
+    {"emissivity", &Parameters::emissivity, "Emissivity of the object, a fraction (0.95)."},
+    {"ambient", &Parameters::ambient, "Ambient (air) temperature in degrees C."},
+    {"humidity", &Parameters::humidity, "Relative humidity of the air, a fraction (0.6 is 60 %)."},
+    {"reflected", &Parameters::reflected, "Reflected apparent temperature in degrees C."},
+    {"distance", &Parameters::distance, "Distance between camera and object in metres."},
+    {"offset", &Parameters::offset, "Degrees C added to every object temperature."},
+    {"reserved1", &Parameters::reserved1, "Kept and reported, used by no conversion."},
+    {"reserved2", &Parameters::reserved2, "Kept and reported, used by no conversion."},
+};
+
+// The shortest text of the float, written as Python writes a float
+// ("25.0", "-0.0", "0.95", "1e-07", "inf", "nan").
+std::string floatText(float value) {
+  std::string text = irtemp::shortestText(value);
+  if (text.find_first_of(".ein") == std::string::npos) text += ".0";
+  return text;
+}
+
+std::string parametersRepr(const Parameters& p) {
+  std::string s = "irtemp.Parameters(";
+  bool first = true;
+  for (const FieldInfo& f : FIELDS) {
+    if (!first) s += ", ";
+    first = false;
+    s += std::string(f.name) + "=" + floatText(p.*f.member);
+  }
+  return s + ")";
+}
+
+py::dict parametersDict(const Parameters& p) {
+  py::dict d;
+  for (const FieldInfo& f : FIELDS) d[f.name] = static_cast<double>(p.*f.member);
+  return d;
+}
+
+const FieldInfo* fieldNamed(const std::string& name) {
+  for (const FieldInfo& f : FIELDS) {
+    if (name == f.name) return &f;
+  }
+  return nullptr;
+}
+
+float numberArgument(py::handle value, const std::string& name) {
+  if (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) &&
+      !PyObject_HasAttrString(value.ptr(), "__float__")) {
+    throw py::type_error(name + " must be a number, not " +
+                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+  }
+  const double d = PyFloat_AsDouble(value.ptr());
+  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  return toFloat(d);
+}
+
+const char* const PARAMETERS_DOC = R"doc(The measurement parameters of a picture.
+
+    irtemp.Parameters(*, emissivity=0.95, ambient=25.0, humidity=0.6,
+                      reflected=25.0, distance=5.0, offset=0.0,
+                      reserved1=0.0, reserved2=0.0)
+
+Each field is a 32-bit float, as the library computes with it: assigning
+0.95 stores the float nearest to 0.95, and reading it back gives that float
+as a Python float (0.949999988079071). repr() shows each value in its
+shortest form. Equality compares the floats bit for bit.
+
+A Parameters object only holds values. They are checked where they are
+applied (RadiometricFile.parameters, the keyword overrides of the
+measuring methods), against these ranges, bounds included
+(irtemp.parameter_range):
+
+    emissivity   0.001 ... 1.0009999
+    distance     0 ... 100000 m
+    offset       -100.001 ... 100.001 C
+    ambient      -273.15 ... 4000 C
+    reflected    -273.15 ... 4000 C
+    humidity     0 ... 1
+
+reserved1 and reserved2 are carried along and used by no conversion.
+)doc";
+
+void bindParametersClass(py::module_& m) {
+  py::class_<Parameters> c(m, "Parameters", PARAMETERS_DOC);
+  c.def(py::init([](double emissivity, double ambient, double humidity, double reflected, double distance,
+                    double offset, double reserved1, double reserved2) {
+          Parameters p;
+          p.emissivity = toFloat(emissivity);
+          p.ambient = toFloat(ambient);
+          p.humidity = toFloat(humidity);
+          p.reflected = toFloat(reflected);
+          p.distance = toFloat(distance);
+          p.offset = toFloat(offset);
+          p.reserved1 = toFloat(reserved1);
+          p.reserved2 = toFloat(reserved2);
+          return p;
+        }),
+        py::kw_only(), py::arg("emissivity") = 0.95, py::arg("ambient") = 25.0, py::arg("humidity") = 0.6,
+        py::arg("reflected") = 25.0, py::arg("distance") = 5.0, py::arg("offset") = 0.0, py::arg("reserved1") = 0.0,
+        py::arg("reserved2") = 0.0,
+        "Parameters(*, emissivity=0.95, ambient=25.0, humidity=0.6, reflected=25.0, distance=5.0,\n"
+        "           offset=0.0, reserved1=0.0, reserved2=0.0)\n\n"
+        "Parameters with the given values; the defaults are those of a calculator before any file is\n"
+        "loaded.");
+  for (const FieldInfo& f : FIELDS) {
+    float Parameters::*member = f.member;
+    c.def_property(
+        f.name, [member](const Parameters& p) { return static_cast<double>(p.*member); },
+        [member](Parameters& p, double value) { p.*member = toFloat(value); }, f.doc);
+  }
+  c.def(py::self == py::self, "Bit for bit, field by field.");
+  c.def(py::self != py::self, "Not bit for bit equal.");
+  c.def("__repr__", &parametersRepr, "The constructor call that makes these parameters.");
+  c.def(
+      "replace",
+      [](const Parameters& p, const py::kwargs& changes) {
+        Parameters copy = p;
+        for (const auto& item : changes) {
+          const std::string name = py::str(item.first).cast<std::string>();
+          const FieldInfo* f = fieldNamed(name);
+          if (f == nullptr) {
+            throw py::type_error("replace() got an unexpected keyword argument '" + name +
+                                 "'; the fields are emissivity, ambient, humidity, reflected, distance, offset, "
+                                 "reserved1, reserved2");
+          }
+          copy.*(f->member) = numberArgument(item.second, name);
+        }
+        return copy;
+      },
+      "replace(**changes) -> Parameters\n\nA copy with the given fields changed: p.replace(emissivity=0.9).");
+  c.def("as_dict", &parametersDict, "as_dict() -> dict[str, float]\n\nThe eight fields as a dict of floats, in the order of the constructor.");
+  c.def(
+      "refusals",
+      [](const Parameters& p) {
+        std::vector<std::string> messages;
+        for (const irtemp::Refusal& r : irtemp::refusedParameters(p)) messages.push_back(r.message);
+        return messages;
+      },
+      "refusals() -> list[str]\n\nThe values that lie outside their accepted ranges, as messages (\"emissivity 1.5 is outside the\n"
+      "accepted range 0.001 to 1.0009999\"); an empty list when all are accepted.");
+  c.def(py::pickle(
+      [](const Parameters& p) {
+        py::tuple t(std::size(FIELDS));
+        for (size_t i = 0; i < std::size(FIELDS); ++i) t[i] = static_cast<double>(p.*(FIELDS[i].member));
+        return t;
+      },
+      [](const py::tuple& t) {
+        if (t.size() != std::size(FIELDS)) throw py::value_error("a pickled Parameters holds 8 floats");
+        Parameters p;
+        for (size_t i = 0; i < std::size(FIELDS); ++i) p.*(FIELDS[i].member) = toFloat(t[i].cast<double>());
+        return p;
+      }));
+}
+
+// ---- results -------------------------------------------------------------
+
+const char* const CURVE_DOC = R"doc(A detector's calibration curve: up to 60 points that relate AD values to
+point temperatures (whole degrees C).
+
+    irtemp.Curve(ad, temperature, *, reserved_b=0)
+
+ad and temperature are sequences of the same length (at most 60) of whole
+numbers: AD values from 0 to 65535 and temperatures from -32768 to 32767.
+A curve whose AD values or temperatures descend, or that has no points,
+converts nothing (every value lies below or above it).
+
+RadiometricFile.curve gives the curve as the library installed it, with
+the temperatures that the calculator keeps beside it; a new Curve has
+them 0. Only ad, temperature and reserved_b are written by irtemp.encode.
+)doc";
+
+py::array_t<uint16_t> curveAd(const CalibrationCurve& c) {
+  const size_t n = std::min<size_t>(c.pointCount, irtemp::CURVE_MAX_POINTS);
+  return py::array_t<uint16_t>(static_cast<py::ssize_t>(n), c.pointAD);
+}
+
+py::array_t<int16_t> curveTemperature(const CalibrationCurve& c) {
+  const size_t n = std::min<size_t>(c.pointCount, irtemp::CURVE_MAX_POINTS);
+  return py::array_t<int16_t>(static_cast<py::ssize_t>(n), c.pointTemp);
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameCurve(const CalibrationCurve& a, const CalibrationCurve& b) {
+  if (!sameBits(a.temp0, b.temp0) || !sameBits(a.temp1, b.temp1) || !sameBits(a.temp2, b.temp2) ||
+      a.maxAD != b.maxAD || a.minAD != b.minAD || a.reservedA != b.reservedA || a.pointCount != b.pointCount ||
+      a.reservedB != b.reservedB) {
+    return false;
+  }
+  const size_t n = std::min<size_t>(a.pointCount, irtemp::CURVE_MAX_POINTS);
+  return std::equal(a.pointAD, a.pointAD + n, b.pointAD) && std::equal(a.pointTemp, a.pointTemp + n, b.pointTemp);
+}
+
+CalibrationCurve newCurve(py::handle ad, py::handle temperature, long long reservedB) {
+  const py::array a = wholeNumberArray(ad, "curve AD values", 0, 65535, py::dtype::of<uint16_t>());
+  const py::array t = wholeNumberArray(temperature, "curve temperatures", -32768, 32767, py::dtype::of<int16_t>());
+  if (a.ndim() != 1 || t.ndim() != 1) throw py::value_error("a curve's AD values and temperatures are sequences");
+  if (a.size() != t.size()) {
+    throw py::value_error("a curve needs as many temperatures as AD values (" + std::to_string(a.size()) + " and " +
+                          std::to_string(t.size()) + ")");
+  }
+  if (a.size() > irtemp::CURVE_MAX_POINTS) {
+    throw py::value_error("a curve holds at most " + std::to_string(irtemp::CURVE_MAX_POINTS) + " points, not " +
+                          std::to_string(a.size()));
+  }
+  if (reservedB < 0 || reservedB > 65535) throw py::value_error("reserved_b must lie from 0 to 65535");
+  const auto ads = py::array_t<uint16_t, py::array::c_style>::ensure(a);
+  const auto temps = py::array_t<int16_t, py::array::c_style>::ensure(t);
+  CalibrationCurve c{};
+  c.pointCount = static_cast<uint16_t>(a.size());
+  c.reservedB = static_cast<uint16_t>(reservedB);
+  std::copy(ads.data(), ads.data() + ads.size(), c.pointAD);
+  std::copy(temps.data(), temps.data() + temps.size(), c.pointTemp);
+  if (c.pointCount > 0) {
+    c.minAD = c.pointAD[0];
+    c.maxAD = c.pointAD[c.pointCount - 1];
+  }
+  return c;
+}
+
+std::string curveRepr(const CalibrationCurve& c) {
+  const size_t n = std::min<size_t>(c.pointCount, irtemp::CURVE_MAX_POINTS);
+  std::string s = "<irtemp.Curve of " + std::to_string(n) + (n == 1 ? " point" : " points");
+  if (n > 0) {
+    s += ": AD " + std::to_string(c.pointAD[0]) + " ... " + std::to_string(c.pointAD[n - 1]) + ", " +
+         std::to_string(c.pointTemp[0]) + " ... " + std::to_string(c.pointTemp[n - 1]) + " C";
+  }
+  return s + ">";
+}
+
+void bindCurve(py::module_& m) {
+  py::class_<CalibrationCurve> c(m, "Curve", CURVE_DOC);
+  c.def(py::init(&newCurve), py::arg("ad"), py::arg("temperature"), py::kw_only(), py::arg("reserved_b") = 0,
+        "Curve(ad, temperature, *, reserved_b=0)\n\nA curve of these points.");
+  c.def_property_readonly("ad", &curveAd, "The points' AD values (uint16 array, one per point).");
+  c.def_property_readonly("temperature", &curveTemperature,
+                          "The points' temperatures in whole degrees C (int16 array, one per point).");
+  c.def_property_readonly(
+      "point_count", [](const CalibrationCurve& v) { return std::min<int>(v.pointCount, irtemp::CURVE_MAX_POINTS); },
+      "The number of points.");
+  c.def_property_readonly(
+      "min_ad", [](const CalibrationCurve& v) { return v.minAD; }, "The first point's AD value.");
+  c.def_property_readonly(
+      "max_ad", [](const CalibrationCurve& v) { return v.maxAD; }, "The last point's AD value.");
+  c.def_property_readonly(
+      "temp0", [](const CalibrationCurve& v) { return static_cast<double>(v.temp0); },
+      "A temperature the calculator carries with the curve (reported only).");
+  c.def_property_readonly(
+      "temp1", [](const CalibrationCurve& v) { return static_cast<double>(v.temp1); },
+      "The shutter temperature the calculator keeps with the curve, degrees C.");
+  c.def_property_readonly(
+      "temp2", [](const CalibrationCurve& v) { return static_cast<double>(v.temp2); },
+      "The temperature of the calculator's reference difference, degrees C.");
+  c.def_property_readonly(
+      "reserved_a", [](const CalibrationCurve& v) { return v.reservedA; }, "Reserved; not interpreted.");
+  c.def_property_readonly(
+      "reserved_b", [](const CalibrationCurve& v) { return v.reservedB; },
+      "The word stored behind the point count; not interpreted.");
+  c.def("__eq__", &sameCurve, py::is_operator(), "Every field equal, the floats bit for bit.");
+  c.def(
+      "__ne__", [](const CalibrationCurve& a, const CalibrationCurve& b) { return !sameCurve(a, b); },
+      py::is_operator(), "Not equal.");
+  c.def("__repr__", &curveRepr, "A short description: points, AD and temperature ranges.");
+  c.def(py::pickle(
+      [](const CalibrationCurve& v) {
+        return py::make_tuple(curveAd(v), curveTemperature(v), static_cast<double>(v.temp0),
+                              static_cast<double>(v.temp1), static_cast<double>(v.temp2), v.minAD, v.maxAD,
+                              v.reservedA, v.reservedB);
+      },
+      [](const py::tuple& t) {
+        if (t.size() != 9) throw py::value_error("a pickled Curve holds 9 values");
+        CalibrationCurve v = newCurve(t[0], t[1], t[8].cast<long long>());
+        v.temp0 = toFloat(t[2].cast<double>());
+        v.temp1 = toFloat(t[3].cast<double>());
+        v.temp2 = toFloat(t[4].cast<double>());
+        v.minAD = t[5].cast<uint16_t>();
+        v.maxAD = t[6].cast<uint16_t>();
+        v.reservedA = t[7].cast<uint16_t>();
+        return v;
+      }));
+}
+
+const char* const STATS_DOC = R"doc(Statistics of the object temperatures over a rectangle of the frame
+(RadiometricFile.stats).
+
+Only pixels with an object temperature (irtemp.MEASURED) are measured;
+the others are counted in left_out. min and max are float32 temperatures
+as the frame holds them, the first in reading order (row by row from the
+top left) where several pixels share the extreme; mean and std (population
+standard deviation) are computed in double precision. Without any measured
+pixel, min, max, mean and std are NaN and argmin, argmax None.
+)doc";
+
+py::object orNan(const FrameStatistics& s, double value) {
+  return py::float_(s.count > 0 ? value : static_cast<double>(NOT_A_NUMBER));
+}
+
+py::object pixelOrNone(const FrameStatistics& s, int x, int y) {
+  if (s.count == 0) return py::none();
+  return py::make_tuple(x, y);
+}
+
+std::string statsRepr(const FrameStatistics& s) {
+  std::string text = "<irtemp.Stats of rect (" + std::to_string(s.rect.x) + ", " + std::to_string(s.rect.y) + ", " +
+                     std::to_string(s.rect.width) + ", " + std::to_string(s.rect.height) +
+                     "): count=" + std::to_string(s.count) + " left_out=" + std::to_string(s.leftOut);
+  if (s.count > 0) {
+    text += " min=" + irtemp::shortestText(s.min) + " max=" + irtemp::shortestText(s.max) +
+            " mean=" + py::repr(py::float_(s.mean)).cast<std::string>() +
+            " std=" + py::repr(py::float_(s.std)).cast<std::string>();
+  }
+  return text + ">";
+}
+
+void bindStats(py::module_& m) {
+  py::class_<FrameStatistics> c(m, "Stats", STATS_DOC);
+  c.def_property_readonly(
+      "rect", [](const FrameStatistics& s) { return py::make_tuple(s.rect.x, s.rect.y, s.rect.width, s.rect.height); },
+      "The rectangle measured, (x, y, width, height).");
+  c.def_property_readonly(
+      "count", [](const FrameStatistics& s) { return s.count; }, "The number of measured pixels.");
+  c.def_property_readonly(
+      "left_out", [](const FrameStatistics& s) { return s.leftOut; },
+      "The number of pixels of the rectangle without an object temperature.");
+  c.def_property_readonly(
+      "min", [](const FrameStatistics& s) { return orNan(s, s.min); }, "The lowest object temperature, degrees C.");
+  c.def_property_readonly(
+      "max", [](const FrameStatistics& s) { return orNan(s, s.max); }, "The highest object temperature, degrees C.");
+  c.def_property_readonly(
+      "mean", [](const FrameStatistics& s) { return orNan(s, s.mean); }, "The mean object temperature, degrees C.");
+  c.def_property_readonly(
+      "std", [](const FrameStatistics& s) { return orNan(s, s.std); },
+      "The population standard deviation of the object temperatures, degrees C.");
+  c.def_property_readonly(
+      "argmin", [](const FrameStatistics& s) { return pixelOrNone(s, s.minX, s.minY); },
+      "The pixel (x, y) of min, or None.");
+  c.def_property_readonly(
+      "argmax", [](const FrameStatistics& s) { return pixelOrNone(s, s.maxX, s.maxY); },
+      "The pixel (x, y) of max, or None.");
+  c.def("__repr__", &statsRepr, "A one-line summary.");
+  c.def(py::pickle(
+      [](const FrameStatistics& s) {
+        return py::make_tuple(s.rect.x, s.rect.y, s.rect.width, s.rect.height, s.count, s.leftOut,
+                              static_cast<double>(s.min), static_cast<double>(s.max), s.minX, s.minY, s.maxX, s.maxY,
+                              s.mean, s.std);
+      },
+      [](const py::tuple& t) {
+        if (t.size() != 14) throw py::value_error("a pickled Stats holds 14 values");
+        FrameStatistics s;
+        s.rect = Rect{t[0].cast<int>(), t[1].cast<int>(), t[2].cast<int>(), t[3].cast<int>()};
+        s.count = t[4].cast<size_t>();
+        s.leftOut = t[5].cast<size_t>();
+        s.min = toFloat(t[6].cast<double>());
+        s.max = toFloat(t[7].cast<double>());
+        s.minX = t[8].cast<int>();
+        s.minY = t[9].cast<int>();
+        s.maxX = t[10].cast<int>();
+        s.maxY = t[11].cast<int>();
+        s.mean = t[12].cast<double>();
+        s.std = t[13].cast<double>();
+        return s;
+      }));
+}
+
+const char* const SPOT_DOC = R"doc(One pixel measured (RadiometricFile.spot).
+
+temperature is the object temperature in degrees C when outcome is
+irtemp.MEASURED, else NaN; value is exactly what the C export getSpotTemp
+returns for the pixel's AD value: the temperature, or the placeholder of
+the outcome (-4001 below the curve, 4001 above it, the curve temperature
+where there is no object temperature).
+)doc";
+
+void bindSpot(py::module_& m) {
+  py::class_<SpotResult> c(m, "Spot", SPOT_DOC);
+  c.def_property_readonly(
+      "x", [](const SpotResult& s) { return s.x; }, "The pixel's column, 0 at the left.");
+  c.def_property_readonly(
+      "y", [](const SpotResult& s) { return s.y; }, "The pixel's row, 0 at the top.");
+  c.def_property_readonly(
+      "ad", [](const SpotResult& s) { return s.ad; }, "The pixel's AD value.");
+  c.def_property_readonly(
+      "temperature",
+      [](const SpotResult& s) {
+        return static_cast<double>(s.conversion.measured() ? s.conversion.temp : NOT_A_NUMBER);
+      },
+      "The object temperature in degrees C, or NaN without one.");
+  c.def_property_readonly(
+      "value", [](const SpotResult& s) { return static_cast<double>(s.conversion.temp); },
+      "What getSpotTemp returns: the temperature or the outcome's placeholder.");
+  c.def_property_readonly(
+      "outcome", [](const SpotResult& s) { return outcomeObject(s.conversion.outcome); },
+      "How the conversion ended (irtemp.Outcome).");
+  c.def(
+      "__repr__",
+      [](const SpotResult& s) {
+        return "<irtemp.Spot (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") AD " + std::to_string(s.ad) +
+               ": " + irtemp::shortestText(s.conversion.temp) + " " + irtemp::outcomeText(s.conversion.outcome) + ">";
+      },
+      "A one-line summary.");
+  c.def(py::pickle(
+      [](const SpotResult& s) {
+        return py::make_tuple(s.x, s.y, s.ad, static_cast<double>(s.conversion.temp),
+                              static_cast<int>(s.conversion.outcome));
+      },
+      [](const py::tuple& t) {
+        if (t.size() != 5) throw py::value_error("a pickled Spot holds 5 values");
+        const int outcome = t[4].cast<int>();
+        if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
+          throw py::value_error("not an outcome: " + std::to_string(outcome));
+        }
+        SpotResult s;
+        s.x = t[0].cast<int>();
+        s.y = t[1].cast<int>();
+        s.ad = t[2].cast<uint16_t>();
+        s.conversion.temp = toFloat(t[3].cast<double>());
+        s.conversion.outcome = static_cast<irtemp::Outcome>(outcome);
+        return s;
+      }));
+}
+
+// ---- writer --------------------------------------------------------------
+
+irtemp::NewRadiometricFile newFile(py::handle ad, const CalibrationCurve& curve, const std::optional<Parameters>& parameters,
+                                   double shutterTemperature, py::handle shutterShift, py::handle jpeg,
+                                   py::handle userData, long long fileType) {
+  const AdArray frame = adArray(ad, "ad");
+  if (frame.ndim() != 2 || frame.shape(0) != irtemp::FRAME_HEIGHT || frame.shape(1) != irtemp::FRAME_WIDTH) {
+    std::string shape = "(";
+    for (py::ssize_t i = 0; i < frame.ndim(); ++i) shape += (i > 0 ? ", " : "") + std::to_string(frame.shape(i));
+    throw py::value_error("ad must have the frame's shape (" + std::to_string(irtemp::FRAME_HEIGHT) + ", " +
+                          std::to_string(irtemp::FRAME_WIDTH) + "), not " + shape + (frame.ndim() == 1 ? ",)" : ")"));
+  }
+  if (fileType < 0 || fileType > 65535) throw py::value_error("file_type must lie from 0 to 65535");
+  irtemp::NewFrame f;
+  if (parameters) f.parameters = *parameters;
+  f.shutterTemperature = toFloat(shutterTemperature);
+  if (!shutterShift.is_none()) {
+    const long long shift = py::module_::import("operator").attr("index")(shutterShift).cast<long long>();
+    if (shift < INT32_MIN || shift > INT32_MAX) {
+      throw py::value_error("shutter shift " + std::to_string(shift) + " cannot be stored in the parameter block");
+    }
+    f.shutterShift = static_cast<int32_t>(shift);
+  }
+  f.curve = curve;
+  f.ad.assign(frame.data(), frame.data() + frame.size());
+  irtemp::NewRadiometricFile file;
+  file.fileType = static_cast<uint16_t>(fileType);
+  file.jpeg = byteVector(jpeg, "jpeg");
+  if (!userData.is_none()) file.userData = byteVector(userData, "user_data");
+  file.frames.push_back(std::move(f));
+  return file;
+}
+
+const char* const ENCODE_DOC = R"doc(encode(ad, curve, *, parameters=None, shutter_temperature=25.0,
+       shutter_shift=None, jpeg=b"", user_data=None, file_type=1) -> bytes
+
+The bytes of a new radiometric image file: the picture, then the file
+header, the block directory, one radiometric block (parameter block and AD
+frame) and, when given, a user-data block.
+
+  ad                   the AD frame: whole numbers from 0 to 65535 in the
+                       frame's shape (height, width) = (120, 160)
+  curve                the calibration curve (irtemp.Curve)
+  parameters           the measurement parameters the file records
+                       (irtemp.Parameters; None: the defaults). The block
+                       stores emissivity and humidity in whole hundredths,
+                       the distance in whole metres, and ambient, reflected
+                       temperature and offset in tenths of a degree from
+                       -100 to 6453.5; another value raises ValueError.
+                       reserved1 and reserved2 are not stored.
+  shutter_temperature  degrees C, stored in tenths like the ambient one
+  shutter_shift        an AD shift that replaces the one computed from the
+                       shutter temperature (-9999 ... 55535), or None
+  jpeg                 the picture in front (any bytes; a JPEG for viewers)
+  user_data            the user-data block (bytes), or None for none
+  file_type            the file header's type field
+
+Opening the bytes (irtemp.from_bytes) gives back exactly these values.
+)doc";
+
+}  // namespace
+
+// ---- shared ----------------------------------------------------------------
+
+py::object outcomeObject(irtemp::Outcome outcome) { return (*g_outcome)(static_cast<int>(outcome)); }
+
+std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
+  std::string message;
+  for (const irtemp::Refusal& r : refused) {
+    if (!message.empty()) message += "; ";
+    message += r.message;
+  }
+  return message;
+}
+
+void bindConstants(py::module_& m) {
+  py::list members;
+  const irtemp::Outcome outcomes[] = {irtemp::Outcome::Measured, irtemp::Outcome::BelowCurve,
+                                      irtemp::Outcome::AboveCurve, irtemp::Outcome::NoObjectTemperature};
+  const char* const names[] = {"MEASURED", "BELOW_CURVE", "ABOVE_CURVE", "NO_OBJECT_TEMPERATURE"};
+  for (size_t i = 0; i < std::size(outcomes); ++i) members.append(py::make_tuple(names[i], static_cast<int>(outcomes[i])));
+  py::object intEnum = py::module_::import("enum").attr("IntEnum");
+  g_outcome = new py::object(intEnum("Outcome", members, py::arg("module") = "irtemp"));
+  g_outcome->attr("__doc__") =
+      "How the conversion of an AD value ended; the values of RadiometricFile.outcomes().\n"
+      "\n"
+      "  MEASURED               0  an object temperature\n"
+      "  BELOW_CURVE            1  the AD value lies below the calibration curve\n"
+      "  ABOVE_CURVE            2  the AD value lies above the curve\n"
+      "  NO_OBJECT_TEMPERATURE  3  on the curve, but the radiation balance leaves no\n"
+      "                            object temperature inside -60 ... 4000 C\n";
+  m.attr("Outcome") = *g_outcome;
+  for (size_t i = 0; i < std::size(outcomes); ++i) m.attr(names[i]) = g_outcome->attr(names[i]);
+  m.attr("FRAME_WIDTH") = irtemp::FRAME_WIDTH;
+  m.attr("FRAME_HEIGHT") = irtemp::FRAME_HEIGHT;
+  m.attr("__version__") = IRTEMP_VERSION_STRING;
+}
+
+void bindParameters(py::module_& m) {
+  bindParametersClass(m);
+  py::tuple names(std::size(irtemp::ALL_PARAMETERS));
+  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) names[i] = irtemp::parameterName(irtemp::ALL_PARAMETERS[i]);
+  m.attr("PARAMETER_NAMES") = names;
+  m.def(
+      "parameter_range",
+      [](const std::string& name) {
+        for (Parameter p : irtemp::ALL_PARAMETERS) {
+          if (name == irtemp::parameterName(p)) {
+            const irtemp::ParameterRange r = irtemp::parameterRange(p);
+            return py::make_tuple(static_cast<double>(r.low), static_cast<double>(r.high));
+          }
+        }
+        throw py::value_error("no parameter named '" + name +
+                              "'; the parameters are emissivity, distance, ambient, humidity, reflected, offset");
+      },
+      py::arg("name"),
+      "parameter_range(name) -> (low, high)\n\n"
+      "The floats accepted for a measurement parameter, bounds included: every float from low to\n"
+      "high is accepted, nothing else (NaN never). name is one of PARAMETER_NAMES.");
+}
+
+void bindResults(py::module_& m) {
+  bindCurve(m);
+  bindStats(m);
+  bindSpot(m);
+}
+
+void bindWriter(py::module_& m) {
+  m.def(
+      "encode",
+      [](py::handle ad, const CalibrationCurve& curve, const std::optional<Parameters>& parameters,
+         double shutterTemperature, py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
+        const irtemp::NewRadiometricFile file =
+            newFile(ad, curve, parameters, shutterTemperature, shutterShift, jpeg, userData, fileType);
+        std::optional<irtemp::Result<std::vector<uint8_t>>> bytes;
+        {
+          py::gil_scoped_release release;
+          bytes.emplace(irtemp::encodeRadiometricFile(file));
+        }
+        if (!*bytes) throw LibraryError(bytes->error());
+        return py::bytes(reinterpret_cast<const char*>((*bytes)->data()), (*bytes)->size());
+      },
+      py::arg("ad"), py::arg("curve"), py::kw_only(), py::arg("parameters") = py::none(),
+      py::arg("shutter_temperature") = 25.0, py::arg("shutter_shift") = py::none(), py::arg("jpeg") = py::bytes(),
+      py::arg("user_data") = py::none(), py::arg("file_type") = 1, ENCODE_DOC);
+  m.def(
+      "write",
+      [](py::handle path, py::handle ad, const CalibrationCurve& curve, const std::optional<Parameters>& parameters,
+         double shutterTemperature, py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
+        const std::string target = fsPath(path);
+        if (target.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
+        const irtemp::NewRadiometricFile file =
+            newFile(ad, curve, parameters, shutterTemperature, shutterShift, jpeg, userData, fileType);
+        irtemp::Error e;
+        {
+          py::gil_scoped_release release;
+          e = irtemp::writeRadiometricFile(target, file);
+        }
+        if (e) throw LibraryError(e, target, true);
+      },
+      py::arg("path"), py::arg("ad"), py::arg("curve"), py::kw_only(), py::arg("parameters") = py::none(),
+      py::arg("shutter_temperature") = 25.0, py::arg("shutter_shift") = py::none(), py::arg("jpeg") = py::bytes(),
+      py::arg("user_data") = py::none(), py::arg("file_type") = 1,
+      "write(path, ad, curve, *, parameters=None, shutter_temperature=25.0, shutter_shift=None,\n"
+      "      jpeg=b\"\", user_data=None, file_type=1) -> None\n\n"
+      "Writes the file that irtemp.encode makes with these arguments to path. The file at path is\n"
+      "replaced whole or left as it was; OSError (FileNotFoundError, PermissionError, ...) when it\n"
+      "cannot be written.");
+}
+
+void presentAsPackage(py::module_& m) {
+  const py::object type = py::module_::import("builtins").attr("type");
+  for (const py::handle name : m.attr("__dir__")()) {
+    const std::string n = py::str(name).cast<std::string>();
+    if (n.empty() || n[0] == '_') continue;
+    py::object value = m.attr(name);
+    if (!py::isinstance(value, type) && !PyCFunction_Check(value.ptr())) continue;
+    if (PyObject_SetAttrString(value.ptr(), "__module__", py::str("irtemp").ptr()) != 0) PyErr_Clear();
+  }
+}
+
+}  // namespace irtemp_python
+
+PYBIND11_MODULE(_irtemp, m) {
+  // Every docstring begins with its own signature line.
+  pybind11::options options;
+  options.disable_function_signatures();
+  m.doc() = "The compiled part of irtemp; import irtemp instead.";
+  irtemp_python::registerErrors(m);
+  irtemp_python::bindConstants(m);
+  irtemp_python::bindParameters(m);
+  irtemp_python::bindResults(m);
+  irtemp_python::bindFile(m);
+  irtemp_python::bindWriter(m);
+  irtemp_python::presentAsPackage(m);
+}
