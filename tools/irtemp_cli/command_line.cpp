@@ -197,6 +197,18 @@ std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOpti
   return values;
 }
 
+void addFrameOption(CLI::App& command, std::string& frame, CLI::Option*& option) {
+  option = command.add_option("--frame", frame, "the frame of a sequence to measure, 0 for the first (default 0)")
+               ->type_name("I");
+}
+
+std::optional<int> frameOption(const std::string& text, const CLI::Option* option) {
+  if (option == nullptr || option->count() == 0) return std::nullopt;
+  long long n = 0;
+  if (!parseWholeNumber(text, n) || n < 0 || n > 1000000000) failUsage("--frame " + text + ": give a whole number from 0");
+  return static_cast<int>(n);
+}
+
 void addUnitOption(CLI::App& command, std::string& unit) {
   command.add_option("--unit", unit, "C, F or K: the unit of the temperatures printed and exported (default C); "
                                      "the measurement parameters stay in degrees C")

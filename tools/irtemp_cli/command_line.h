@@ -124,6 +124,11 @@ void refuseMeasurementOptions(const std::string& command, const MeasurementOptio
 // cent (60%); a bare number above 1 is refused with that hint.
 std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options);
 
+// --frame I of the commands that measure: a whole number from 0, checked
+// against each file's frame count when it is opened. Nothing when not given.
+void addFrameOption(CLI::App& command, std::string& frame, CLI::Option*& option);
+std::optional<int> frameOption(const std::string& text, const CLI::Option* option);
+
 // --unit C|F|K of the commands that print or export temperatures.
 void addUnitOption(CLI::App& command, std::string& unit);
 // The unit given (Celsius when none); a usage error for another letter.

@@ -17,7 +17,6 @@
 #include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/media.h"
-#include "irtemp_cli/measurement.h"
 #include "irtemp_cli/reporting.h"
 #include "irtemp_cli/writers.h"
 
@@ -123,11 +122,13 @@ class ExportCommand : public Command {
     m_scaleOption = m_app->add_option("--scale", m_scale, "PNG only: pixels per frame pixel, 1 to 16 (default 4)")
                         ->type_name("N");
     addUnitOption(*m_app, m_unitText);
+    addFrameOption(*m_app, m_frameText, m_frameOption);
     addMeasurementOptions(*m_app, m_measurement);
   }
 
   int run(const RunContext& context) override {
     const Unit unit = unitOption(m_unitText);
+    const std::optional<int> frame = frameOption(m_frameText, m_frameOption);
     givenMeasurementValues(m_measurement);
     jobCount(m_batch);
     std::optional<ExportFormat> given;
@@ -188,7 +189,7 @@ class ExportCommand : public Command {
         report.kept = true;
         return;
       }
-      RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
+      RadiometricFile file = selectFrame(openRadiometricFile(input.path, traceInto(context, report.err)), frame);
       prepareMeasurement(file, m_measurement, report.err);
       const TemperatureFrame frame = inUnitFrame(file.temperatures(), unit);
       std::vector<uint8_t> bytes;
@@ -270,6 +271,8 @@ class ExportCommand : public Command {
   std::string m_range;
   std::string m_scale;
   std::string m_unitText;
+  std::string m_frameText;
+  CLI::Option* m_frameOption = nullptr;
   CLI::Option* m_formatOption = nullptr;
   CLI::Option* m_paletteOption = nullptr;
   CLI::Option* m_rangeOption = nullptr;

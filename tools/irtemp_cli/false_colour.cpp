@@ -6,6 +6,8 @@
 #include <cstring>
 #include <tuple>
 
+#include <irtemp/measurement.hpp>
+
 #include "irtemp_cli/command_line.h"
 
 namespace irtemp::cli {
@@ -293,15 +295,6 @@ RangeColours rangeColours(const Palette& palette) {
 
 namespace {
 
-// The p-th percentile of sorted values, linear between the closest ranks.
-double percentile(const std::vector<float>& sorted, double p) {
-  const double rank = p / 100.0 * static_cast<double>(sorted.size() - 1);
-  const size_t below = static_cast<size_t>(rank);
-  const size_t above = std::min(below + 1, sorted.size() - 1);
-  const double f = rank - static_cast<double>(below);
-  return sorted[below] + (static_cast<double>(sorted[above]) - sorted[below]) * f;
-}
-
 std::vector<float> measuredTemperatures(const TemperatureFrame& frame) {
   std::vector<float> temps;
   temps.reserve(frame.temps.size());
@@ -314,10 +307,11 @@ std::vector<float> measuredTemperatures(const TemperatureFrame& frame) {
 }  // namespace
 
 std::optional<TemperatureRange> robustRange(const TemperatureFrame& frame) {
-  std::vector<float> temps = measuredTemperatures(frame);
-  if (temps.empty()) return std::nullopt;
-  std::sort(temps.begin(), temps.end());
-  return spanningRange(static_cast<float>(percentile(temps, 1.0)), static_cast<float>(percentile(temps, 99.0)));
+  StatisticsOptions options;
+  options.percentiles = {1.0, 99.0};
+  const Result<Statistics> s = statistics(frame, options);
+  if (!s || s->measured == 0 || !s->percentiles[0].value || !s->percentiles[1].value) return std::nullopt;
+  return spanningRange(static_cast<float>(*s->percentiles[0].value), static_cast<float>(*s->percentiles[1].value));
 }
 
 std::optional<std::string> rangeWarning(TemperatureRange range, const TemperatureFrame& frame,

@@ -98,6 +98,7 @@ nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, co
   j["jpeg_width"] = picture.size ? nlohmann::json(picture.size->width) : nlohmann::json(nullptr);
   j["jpeg_height"] = picture.size ? nlohmann::json(picture.size->height) : nlohmann::json(nullptr);
   j["frame"] = {{"width", file.width()}, {"height", file.height()}};
+  j["frame_count"] = file.frameCount();
   j["user_data_length"] = picture.userData ? nlohmann::json(*picture.userData) : nlohmann::json(nullptr);
   j["exif"] = picture.exif ? exifJson(*picture.exif) : nlohmann::json(nullptr);
   if (!picture.exifError.empty()) j["exif_error"] = picture.exifError;
@@ -163,6 +164,7 @@ void printPicture(std::ostream& out, const RadiometricFile& file, const PictureS
                                      std::to_string(picture.size->height) + " pixels"
                                : std::string(", size unknown (no frame header)")));
   printField(out, "frame", std::to_string(file.width()) + " x " + std::to_string(file.height()) + " pixels");
+  printField(out, "frames", std::to_string(file.frameCount()));
   printField(out, "user data", picture.userData ? countText(*picture.userData, "byte") : std::string("none"));
   if (!picture.exif) {
     printField(out, "EXIF", picture.exifError.empty() ? "none" : "cannot be read: " + picture.exifError);

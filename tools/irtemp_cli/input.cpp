@@ -118,6 +118,18 @@ RadiometricFile openRadiometricFile(const std::string& path, const TraceSink& tr
   return std::move(file).value();
 }
 
+RadiometricFile selectFrame(RadiometricFile file, const std::optional<int>& frame) {
+  if (!frame) return file;
+  const int count = file.frameCount();
+  if (*frame < 0 || *frame >= count) {
+    failUsage("--frame " + std::to_string(*frame) + ": the file holds " + std::to_string(count) +
+              (count == 1 ? " frame (0)" : " frames (0 to " + std::to_string(count - 1) + ")"));
+  }
+  Result<RadiometricFile> one = file.frame(*frame);
+  if (!one) failFile(one.error().message);
+  return std::move(one).value();
+}
+
 std::vector<uint8_t> readInputFile(const std::string& path) {
   Result<std::vector<uint8_t>> bytes = readWholeFile(path);
   if (!bytes) failFile(openErrorText(path, bytes.error()));

@@ -5,6 +5,7 @@
 // library, and the picture or user data that saveas puts into a copy.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ InputList expandInputs(const std::vector<std::string>& arguments, bool recursive
 // that names the file and what is wrong with it: it cannot be read (and
 // why), it is not a radiometric file, or it is damaged (and where).
 RadiometricFile openRadiometricFile(const std::string& path, const TraceSink& trace);
+
+// Frame `frame` of the file (--frame), as an object of its own; the file
+// itself without one. Throws CliError (usage error) naming the file's frame
+// count for a frame outside it.
+RadiometricFile selectFrame(RadiometricFile file, const std::optional<int>& frame);
 
 // The whole content of an ordinary file. Throws CliError (file error).
 std::vector<uint8_t> readInputFile(const std::string& path);

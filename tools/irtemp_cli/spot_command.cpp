@@ -24,6 +24,7 @@ class SpotCommand : public Command {
                      ->check(CLI::Range(0, 65535));
     m_app->add_flag("--json", m_json, "print JSON instead of text");
     addUnitOption(*m_app, m_unitText);
+    addFrameOption(*m_app, m_frameText, m_frameOption);
     addMeasurementOptions(*m_app, m_measurement);
   }
 
@@ -34,10 +35,11 @@ class SpotCommand : public Command {
     if (!adGiven && m_yOption->count() == 0) failUsage("spot: give a pixel X Y, or --ad N");
     if (pixelGiven) requirePixelInFrame(m_x, m_y);
     const Unit unit = unitOption(m_unitText);
+    const std::optional<int> frame = frameOption(m_frameText, m_frameOption);
     givenMeasurementValues(m_measurement);
 
     std::string err;
-    RadiometricFile file = openRadiometricFile(m_file, traceInto(context, err));
+    RadiometricFile file = selectFrame(openRadiometricFile(m_file, traceInto(context, err)), frame);
     prepareMeasurement(file, m_measurement, err);
     std::cerr << err;
     err.clear();
@@ -85,6 +87,8 @@ class SpotCommand : public Command {
   CLI::Option* m_adOption = nullptr;
   bool m_json = false;
   std::string m_unitText;
+  std::string m_frameText;
+  CLI::Option* m_frameOption = nullptr;
   MeasurementOptions m_measurement;
 };
 

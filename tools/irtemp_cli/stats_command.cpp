@@ -17,23 +17,33 @@ namespace irtemp::cli {
 
 namespace {
 
-nlohmann::json pixelJson(const PixelTemperature& p, Unit unit) {
-  return {{"x", p.x}, {"y", p.y}, {"temperature", jsonFloat(inUnit(p.temp, unit))}};
+nlohmann::json pixelJson(const std::optional<PixelTemperature>& p, Unit unit) {
+  if (!p) return nlohmann::json(nullptr);
+  return {{"x", p->x}, {"y", p->y}, {"temperature", jsonFloat(inUnit(p->temp, unit))}};
 }
 
-nlohmann::json statsJson(const FrameStats& s, Unit unit) {
+size_t leftOutCount(const LeftOut& l, Outcome o) {
+  switch (o) {
+    case Outcome::BelowCurve: return l.belowCurve;
+    case Outcome::AboveCurve: return l.aboveCurve;
+    case Outcome::NoObjectTemperature: return l.noObjectTemperature;
+    case Outcome::Measured: break;
+  }
+  return 0;
+}
+
+nlohmann::json statsJson(const Statistics& s, const FrameRect& rect, Unit unit) {
   nlohmann::json j;
-  j["rect"] = {{"x", s.rect.x}, {"y", s.rect.y}, {"width", s.rect.width}, {"height", s.rect.height}};
-  j["pixels"] = s.rect.pixels();
-  j["measured"] = s.measured();
+  j["rect"] = {{"x", rect.x}, {"y", rect.y}, {"width", rect.width}, {"height", rect.height}};
+  j["pixels"] = s.pixels;
+  j["measured"] = s.measured;
   nlohmann::json leftOut = nlohmann::json::object();
-  for (const Outcome o : LEFT_OUT_OUTCOMES) leftOut[outcomeText(o)] = s.count(o);
+  for (const Outcome o : LEFT_OUT_OUTCOMES) leftOut[outcomeText(o)] = leftOutCount(s.leftOut, o);
   j["left_out"] = leftOut;
-  const bool any = s.measured() > 0;
-  j["min"] = any ? pixelJson(s.minimum, unit) : nlohmann::json(nullptr);
-  j["max"] = any ? pixelJson(s.maximum, unit) : nlohmann::json(nullptr);
-  j["mean"] = any ? nlohmann::json(inUnit(s.mean, unit)) : nlohmann::json(nullptr);
-  j["stddev"] = any ? nlohmann::json(spanInUnit(s.standardDeviation, unit)) : nlohmann::json(nullptr);
+  j["min"] = pixelJson(s.minimum, unit);
+  j["max"] = pixelJson(s.maximum, unit);
+  j["mean"] = s.mean ? nlohmann::json(inUnit(*s.mean, unit)) : nlohmann::json(nullptr);
+  j["stddev"] = s.standardDeviation ? nlohmann::json(spanInUnit(*s.standardDeviation, unit)) : nlohmann::json(nullptr);
   j["unit"] = unitLetter(unit);
   return j;
 }
@@ -43,39 +53,40 @@ std::string pixelText(const PixelTemperature& p, Unit unit) {
          std::to_string(p.y);
 }
 
-void printStats(std::ostream& out, const FrameStats& s, Unit unit) {
-  printField(out, "area", std::to_string(s.rect.width) + " x " + std::to_string(s.rect.height) + " at " +
-                              std::to_string(s.rect.x) + ", " + std::to_string(s.rect.y) + " (" +
-                              countText(s.rect.pixels(), "pixel") + ")");
-  printField(out, "measured", countText(s.measured(), "pixel"));
+void printStats(std::ostream& out, const Statistics& s, const FrameRect& rect, Unit unit) {
+  printField(out, "area", std::to_string(rect.width) + " x " + std::to_string(rect.height) + " at " +
+                              std::to_string(rect.x) + ", " + std::to_string(rect.y) + " (" +
+                              countText(s.pixels, "pixel") + ")");
+  printField(out, "measured", countText(s.measured, "pixel"));
   std::string counts;
   for (const Outcome o : LEFT_OUT_OUTCOMES) {
-    counts += (counts.empty() ? "" : ", ") + std::string(outcomeText(o)) + " " + std::to_string(s.count(o));
+    counts += (counts.empty() ? "" : ", ") + std::string(outcomeText(o)) + " " +
+              std::to_string(leftOutCount(s.leftOut, o));
   }
-  printField(out, "left out", countText(s.leftOut(), "pixel") + " (" + counts + ")");
-  if (s.measured() == 0) {
+  printField(out, "left out", countText(s.leftOut.total(), "pixel") + " (" + counts + ")");
+  if (s.measured == 0) {
     printField(out, "temperatures", "none: no pixel of the area has an object temperature");
     return;
   }
   // Mean and deviation with the precision of the extremes: as the float
   // nearest to them.
-  printField(out, "minimum", pixelText(s.minimum, unit));
-  printField(out, "maximum", pixelText(s.maximum, unit));
-  printField(out, "mean", formatFloat(static_cast<float>(inUnit(s.mean, unit))) + " " + unitSymbol(unit));
+  printField(out, "minimum", pixelText(*s.minimum, unit));
+  printField(out, "maximum", pixelText(*s.maximum, unit));
+  printField(out, "mean", formatFloat(static_cast<float>(inUnit(*s.mean, unit))) + " " + unitSymbol(unit));
   printField(out, "std deviation",
-             formatFloat(static_cast<float>(spanInUnit(s.standardDeviation, unit))) + " " + unitSymbol(unit));
+             formatFloat(static_cast<float>(spanInUnit(*s.standardDeviation, unit))) + " " + unitSymbol(unit));
 }
 
 // The cells of a summary row for statistics: measured and left-out pixels,
 // minimum, maximum, mean and deviation (empty without a measured pixel).
-std::vector<std::string> statsCells(const FrameStats& s, Unit unit) {
-  const bool any = s.measured() > 0;
-  return {std::to_string(s.measured()),
-          std::to_string(s.leftOut()),
-          any ? formatFloat(inUnit(s.minimum.temp, unit)) : "",
-          any ? formatFloat(inUnit(s.maximum.temp, unit)) : "",
-          any ? formatDouble(inUnit(s.mean, unit)) : "",
-          any ? formatDouble(spanInUnit(s.standardDeviation, unit)) : ""};
+std::vector<std::string> statsCells(const Statistics& s, Unit unit) {
+  const bool any = s.measured > 0;
+  return {std::to_string(s.measured),
+          std::to_string(s.leftOut.total()),
+          any ? formatFloat(inUnit(s.minimum->temp, unit)) : "",
+          any ? formatFloat(inUnit(s.maximum->temp, unit)) : "",
+          any ? formatDouble(inUnit(*s.mean, unit)) : "",
+          any ? formatDouble(spanInUnit(*s.standardDeviation, unit)) : ""};
 }
 
 class StatsCommand : public Command {
@@ -94,6 +105,7 @@ class StatsCommand : public Command {
                       "rectangle's figures)")
         ->type_name("OUT.csv");
     addUnitOption(*m_app, m_unitText);
+    addFrameOption(*m_app, m_frameText, m_frameOption);
     addMeasurementOptions(*m_app, m_measurement);
   }
 
@@ -101,6 +113,7 @@ class StatsCommand : public Command {
     const std::optional<FrameRect> rect =
         m_rectOption->count() > 0 ? std::optional<FrameRect>(parseFrameRect(m_rect)) : std::nullopt;
     const Unit unit = unitOption(m_unitText);
+    const std::optional<int> frame = frameOption(m_frameText, m_frameOption);
     givenMeasurementValues(m_measurement);  // a bad value ends the command before any file is read
     jobCount(m_batch);
     const InputList inputs = collectInputs(m_batch);
@@ -117,22 +130,23 @@ class StatsCommand : public Command {
     }
 
     const FileWork work = [&](const InputFile& input, FileReport& report) {
-      RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
+      RadiometricFile file = selectFrame(openRadiometricFile(input.path, traceInto(context, report.err)), frame);
       prepareMeasurement(file, m_measurement, report.err);
       const TemperatureFrame frame = file.temperatures();
-      const FrameStats stats = computeFrameStats(frame, rect ? *rect : wholeFrame());
+      const FrameRect area = rect ? *rect : wholeFrame();
+      const Statistics stats = frameStatistics(frame, area);
       if (m_json) {
-        nlohmann::json j = statsJson(stats, unit);
+        nlohmann::json j = statsJson(stats, area, unit);
         if (inputs.several) j["file"] = input.path;
         report.out = j.dump(2) + (inputs.several ? "" : "\n");
       } else {
         std::ostringstream text;
         if (inputs.several) printField(text, "file", input.path);
-        printStats(text, stats, unit);
+        printStats(text, stats, area, unit);
         report.out = text.str();
       }
       if (summary.path.empty()) return;
-      report.summary = statsCells(rect ? computeFrameStats(frame, wholeFrame()) : stats, unit);
+      report.summary = statsCells(rect ? frameStatistics(frame, wholeFrame()) : stats, unit);
       report.summary.push_back(unitLetter(unit));
       const Parameters p = file.parameters();
       for (const Parameter parameter : ALL_PARAMETERS) report.summary.push_back(formatFloat(field(p, parameter)));
@@ -152,6 +166,8 @@ class StatsCommand : public Command {
   bool m_json = false;
   std::string m_summary;
   std::string m_unitText;
+  std::string m_frameText;
+  CLI::Option* m_frameOption = nullptr;
   MeasurementOptions m_measurement;
 };
 
