@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <new>
 
 #include "temphandler/curve_scale.h"
@@ -84,13 +85,28 @@ struct ConversionTable::Place {
   CurveHit hit;
 };
 
+// Made in memory that comes zeroed from the system (calloc), not cleared
+// here: the marks and curve parts start at 0 (nothing kept), and a page the
+// conversions never reach is never touched, so a file whose frame meets a
+// few thousand AD values costs a few pages rather than the whole table.
 struct ConversionTable::Store {
   std::atomic<float> temps[AD_VALUES];
-  std::atomic<uint8_t> marks[AD_VALUES]{};
-  std::atomic<uint64_t> curveParts[CURVE_SLOTS]{};
+  std::atomic<uint8_t> marks[AD_VALUES];
+  std::atomic<uint64_t> curveParts[CURVE_SLOTS];
   Place places[DetectorCalibration::MAX_PLACE_BOUNDARIES];
   int placeCount = 0;
+
+  static Store* create() {
+    void* memory = std::calloc(1, sizeof(Store));
+    return memory != nullptr ? new (memory) Store : nullptr;
+  }
 };
+
+void ConversionTable::StoreRelease::operator()(Store* store) const {
+  if (store == nullptr) return;
+  store->~Store();
+  std::free(store);
+}
 
 // The table's arrays and epochs as one value on the stack: in a loop the
 // compiler then keeps them in registers instead of reading the members again
@@ -147,7 +163,7 @@ bool ConversionTable::ensureServing(const RadiometricCalculator& calculator) {
 
 bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
   if (!m_store) {
-    m_store.reset(new (std::nothrow) Store);
+    m_store.reset(Store::create());
     if (!m_store) return false;
     m_temps = m_store->temps;
     m_marks = m_store->marks;

@@ -133,7 +133,10 @@ class ConversionTable {
   static constexpr unsigned MAX_OUTCOME = 7;
   static constexpr uint64_t NOT_SERVING = ~uint64_t{0};
 
-  std::unique_ptr<Store> m_store;
+  struct StoreRelease {
+    void operator()(Store* store) const;
+  };
+  std::unique_ptr<Store, StoreRelease> m_store;
   // The two arrays of results inside the store.
   std::atomic<float>* m_temps = nullptr;
   std::atomic<uint8_t>* m_marks = nullptr;
