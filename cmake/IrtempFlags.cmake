@@ -2,6 +2,7 @@
 # pulls irtemp in. Call irtemp_target_flags(<target>) on every target we own.
 
 option(IRTEMP_WERROR "Treat compiler warnings as errors (on in CI)" OFF)
+option(IRTEMP_SANITIZE_THREAD "Build with ThreadSanitizer" OFF)
 
 add_library(irtemp_flags INTERFACE)
 
@@ -30,6 +31,14 @@ if(IRTEMP_SANITIZE)
   target_compile_options(irtemp_flags INTERFACE
     -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(irtemp_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(IRTEMP_SANITIZE_THREAD)
+  if(IRTEMP_SANITIZE)
+    message(FATAL_ERROR "IRTEMP_SANITIZE_THREAD and IRTEMP_SANITIZE cannot be combined: build them in two directories")
+  endif()
+  target_compile_options(irtemp_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(irtemp_flags INTERFACE -fsanitize=thread)
 endif()
 
 function(irtemp_target_flags target)

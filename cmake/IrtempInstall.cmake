@@ -37,10 +37,13 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/irtemp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development
   FILES_MATCHING PATTERN "*.hpp")
 
-# The tool links the C++ API statically: it needs no library at run time.
+# The tool links the C++ API statically; its media module (PNG, EXIF) goes
+# to <libdir>/irtemp, where the tool looks for it beside its own bin.
 if(TARGET irtemp_cli)
   install(TARGETS irtemp_cli
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+  install(TARGETS irtemp_media
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/irtemp COMPONENT Runtime)
 endif()
 
 # Both libraries hold the core themselves and link their flags privately, so

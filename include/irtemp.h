@@ -6,7 +6,20 @@
  * readings) to object temperatures in degrees Celsius and back, reads and
  * replaces the measurement parameters, and writes a copy of the file with a
  * new picture and new user data. Every call prints trace lines to standard
- * output. Call the library from one thread at a time.
+ * output.
+ *
+ * Threads: the exports may be called from several threads at once. Handles
+ * are opened, looked up and closed under one lock; an FPGA_close waits for
+ * calls that other threads are making with the same handle; each trace line
+ * is printed whole (lines of different threads do not mix, though they may
+ * follow each other in any order). A handle's parameters are its own:
+ * setIRParaSetup on a handle while another thread measures with that same
+ * handle is not supported; give each thread its own handle (open the file
+ * under its own name) or change parameters only while no thread measures.
+ *
+ * Descriptors: every file the library opens, for reading or writing, is
+ * closed on exec and never takes descriptor 0, 1 or 2, also in a host that
+ * has closed its standard streams.
  */
 #ifndef IRTEMP_H
 #define IRTEMP_H
@@ -89,7 +102,14 @@ typedef struct IRParaSetup {
  */
 IRTEMP_API FileHandle* IRTEMP_CALL FPGA_open(const char* name);
 
-/* Closes a handle. Returns 0, or IRTEMP_CLOSE_NOT_OPEN (and a trace line). */
+/*
+ * Closes a handle. Returns 0, or IRTEMP_CLOSE_NOT_OPEN (and a trace line).
+ * A handle that was closed is not open: every export given it afterwards
+ * returns its "not open" result. Its address is kept out of reuse until 256
+ * more handles have been closed, so that a new handle cannot take it
+ * meanwhile; after that a stale pointer may equal a new handle and would be
+ * taken for it. Do not use a handle after closing it.
+ */
 IRTEMP_API int32_t IRTEMP_CALL FPGA_close(FileHandle* handle);
 
 /*
@@ -132,36 +152,70 @@ IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para)
 /*
  * Writes fileName: jpegData as the new picture, the measurement data of the
  * open file, and userData as its user data block. The user data take the
- * first empty slot of the directory, or else the slot of the old user data.
- * The blocks follow the directory in slot order, each copied whole. A
- * sequence of frames stays a sequence when nothing lands in front of its
- * radiometric block: when that block holds slot 1 (as files written by the
- * C++ API have it), or every slot before it holds old user data or is
- * empty and not given the new user data (or the new user data are empty).
- * Otherwise the copy's frames no longer start right behind the directory,
- * and the copy holds one frame, the first (RadiometricFile::saveAs of the
- * C++ API puts a sequence's block first and keeps every sequence).
+ * first empty slot of the directory, or else the slot of the old user data
+ * (old user data are never copied, so their entry may be damaged). Every
+ * other block is copied as its entry says; the radiometric block that the
+ * handle was loaded from is copied at least as far as a whole radiometric
+ * frame (40192 bytes) even when its length says less, so the copy measures
+ * as the open file does. The blocks follow the directory in slot order. A sequence of frames stays
+ * a sequence when nothing lands in front of its radiometric block: when that
+ * block holds slot 1 (as files written by the C++ API have it), or every
+ * slot before it holds old user data or is empty and not given the new user
+ * data (or the new user data are empty). Otherwise the copy's frames no
+ * longer start right behind the directory, and the copy holds one frame, the
+ * first (RadiometricFile::saveAs of the C++ API puts a sequence's block first
+ * and keeps every sequence).
  *
- * The new file is written under a temporary name in fileName's directory and
- * renamed over fileName only when the whole file was written, so fileName is
- * either replaced whole or left as it was, and no temporary file stays
- * behind. A replaced file keeps its permissions; a new one gets 0666 less the
- * umask. fileName may be the open file itself: the handle goes on working
- * with the file it opened (on Windows, where an open file cannot be
- * replaced, that save fails with -1 and the file stays as it was). Writing
- * needs permission to create files in fileName's directory. A fileName that
- * exists but is no ordinary file (a directory, a device such as /dev/null, a
- * pipe) is refused with -1 and left as it is.
+ * What is promised:
+ * - All or nothing: the new file is written under a temporary name in
+ *   fileName's directory and renamed over fileName only when the whole file
+ *   was written and forced to the disk, so fileName is either replaced whole
+ *   or left as it was, and no temporary file stays behind. fileName may be
+ *   the open file itself, also on Windows: the handle goes on working with
+ *   the file it opened. (On Windows systems that cannot rename over an open
+ *   file, before Windows 10 1709 and under wine, the open file is renamed
+ *   aside first, to ".irtemp-old-*" in its directory, deleted once the
+ *   handle closes, and put back when the copy cannot take its name; only a
+ *   crash between those two renames could leave it under that name.)
+ * - The one exception: a fileName that exists and may be written but cannot
+ *   be replaced, because its directory does not let the caller create a
+ *   file, or because the caller may not give a new file the old one's owner
+ *   and group (an unprivileged caller writing another user's file), is
+ *   rewritten in place: the whole new content is built in memory first,
+ *   then written from the start, the file cut to its length and forced to
+ *   the disk. This case is NOT all-or-nothing: a write that fails part-way
+ *   (a full disk) leaves the file partly rewritten, and returns -1.
+ * - Permissions: a fileName that exists must be one the caller may write
+ *   (as an open for writing would find), or it is refused with -1 and left
+ *   as it is; a replaced file keeps its owner, group and permission bits; a
+ *   new one gets 0666 less the umask (the umask is never changed). A
+ *   fileName that is a symbolic link stays one: the file it points to is
+ *   replaced, or created when it does not exist. A fileName that exists but
+ *   is no ordinary file (a directory, a device such as /dev/null, a pipe) is
+ *   refused with -1 and left as it is.
+ * - The open file must still hold the radiometric frame that the handle
+ *   loaded (parameter block and AD values, at its last radiometric entry):
+ *   a file changed on disk since FPGA_open so that it no longer does (the
+ *   entry of another type, other bytes there) is refused with -1 before
+ *   anything is written. Other changes are saved as the file now stands.
  *
- * Returns IRTEMP_SAVE_DONE (0) on success; IRTEMP_SAVE_FAILED (-1) for a NULL
- * pointer, a negative length, an unknown
- * handle, a target that cannot be written (nothing is written then), a
- * damaged open file (a block outside the file, a radiometric block shorter
- * than a frame) or a directory without room for the user data (both
- * found before anything is written), a new file beyond 2 GB, or a write that
- * fails (a full disk); IRTEMP_SAVE_OUT_OF_MEMORY (3) when memory for copying
- * a block cannot be had.
- * Prints its trace lines; the last one ("final file size") has no line end.
+ * Returns IRTEMP_SAVE_DONE (0) when the file was written as planned, to the
+ * byte; IRTEMP_SAVE_FAILED (-1) for a NULL pointer, a negative length, an
+ * unknown handle, a target that cannot or may not be written (nothing is
+ * written then), a damaged open file (a block to be copied outside the
+ * file), a changed open file, or a directory without room for the user data
+ * (all found before anything is written), a new file beyond 2 GB, or a
+ * write that fails (a full disk); IRTEMP_SAVE_OUT_OF_MEMORY (3) when memory
+ * for copying a block (or, in place, for the new content) cannot be had.
+ *
+ * Trace: a save that succeeds prints its lines down to "final file size",
+ * which has no line end. A refusal ends with its reason ("data pointer or
+ * length error!", "donot found file handle"); a damaged or changed open file,
+ * or one without room for the user data, ends after "new jpeg size"; a save
+ * that fails once its target was opened (or could not be: "new fd:-1") ends
+ * after "old fd", followed by "not malloc memory:0" for
+ * IRTEMP_SAVE_OUT_OF_MEMORY. The lines of the copy are printed only for a
+ * file that was put in place.
  */
 IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const char* fileName,
                                       const void* jpegData, int32_t jpegLength,

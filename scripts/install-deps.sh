@@ -2,7 +2,9 @@
 # Installs the Debian packages that building and testing irtemp needs.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libjpeg62-turbo-dev libpng-dev libtiff-dev libcli11-dev nlohmann-json3-dev
+          libjpeg62-turbo-dev libpng-dev libtiff-dev libcli11-dev nlohmann-json3-dev libexiv2-dev
+          # the tool's tests read its TIFF metadata with programs of their own
+          exiv2 libtiff-tools
           # the Python package (python/): Debian's interpreter and modules
           python3 python3-dev python3-venv python3-pip python3-setuptools python3-wheel
           python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib

@@ -26,14 +26,24 @@ Error cannotWrite(const std::string& path, int systemError, const std::string& w
 
 Error writeFileAtomically(const std::string& path, const void* data, size_t size) {
   ReplacementFile replacement;
-  if (!replacement.create(path.c_str())) {
-    if (replacement.refusedTarget()) {
-      // A directory says so by errno, as readWholeFile's does.
-      std::error_code ec;
-      const int error = std::filesystem::is_directory(path, ec) ? EISDIR : 0;
-      return cannotWrite(path, error, "it exists and is no ordinary file");
-    }
-    return cannotWrite(path, replacement.systemError(), "cannot create a file beside it");
+  switch (replacement.create(path.c_str())) {
+    case ReplacementFile::Opened::Created: break;
+    case ReplacementFile::Opened::Refused:
+      if (replacement.refusedTarget()) {
+        // A directory says so by errno, as readWholeFile's does.
+        std::error_code ec;
+        const int error = std::filesystem::is_directory(path, ec) ? EISDIR : 0;
+        return cannotWrite(path, error, "it exists and is no ordinary file");
+      }
+      return cannotWrite(path, replacement.systemError(), "it may not be written");
+    case ReplacementFile::Opened::NotReplaceable:
+      // Writing in place would not be all-or-nothing: refused.
+      if (replacement.systemError() == EPERM) {
+        return cannotWrite(path, 0, "it cannot be replaced without changing its owner or group");
+      }
+      return cannotWrite(path, 0, "its directory does not allow a new file beside it to replace it with");
+    case ReplacementFile::Opened::Failed:
+      return cannotWrite(path, replacement.systemError(), "cannot create a file beside it");
   }
   errno = 0;
   if (!writeFully(replacement.fd(), data, size)) {

@@ -462,6 +462,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   switch (planSave(source, request, &plan)) {
     case PlanResult::Ok: break;
     case PlanResult::Damaged:
+    case PlanResult::Changed:  // not asked for: the bytes in memory are those the file was loaded from
       return damaged(FilePart::Directory, "damaged: a block of the directory does not lie inside the file");
     case PlanResult::NoUserDataSlot: {
       Error e;
@@ -499,7 +500,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
       out.insert(out.end(), user.begin(), user.end());
     } else if (plan.copies(i)) {
       const uint8_t* begin = s.bytes->data() + e.pointer;
-      out.insert(out.end(), begin, begin + e.length);
+      out.insert(out.end(), begin, begin + plan.copyLength(i));
       if (i == radiometric && newParameters) {
         std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + static_cast<std::ptrdiff_t>(at + frameOffset));
       }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include <irtemp.h>
@@ -18,4 +19,7 @@ struct FileHandle {
   int32_t fd;                    // the file, open for reading
   char* filename;                // owned copy of the name given to FPGA_open: the registry's key
   irtemp::TempHandler* handler;  // owned: the file's calculator
+  // Exports working with the record right now, plus CLOSING once FPGA_close
+  // has taken it out of the registry and waits for them (handle_registry.h).
+  std::atomic<int32_t> users;
 };

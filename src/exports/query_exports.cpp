@@ -15,37 +15,41 @@ namespace irtemp {
 
 namespace {
 
-// The handle test of getSpotTemp, getAD and setIRParaSetup.
-TempHandler* calculatorOf(FileHandle* handle) {
+// The handle test of getSpotTemp, getAD and setIRParaSetup: the use of the
+// handle, open or not, with the trace line of a failed test printed.
+bool checkedUse(FileHandle* handle, const HandleUse& use) {
   if (handle == nullptr) {
     trace(standardOutputTrace(), "file handle is null\n");
-    return nullptr;
+    return false;
   }
-  if (!isOpenHandle(handle)) {
+  if (!use.open()) {
     trace(standardOutputTrace(), "not found file handle\n");
-    return nullptr;
+    return false;
   }
-  return handle->handler;
+  return true;
 }
 
 }  // namespace
 
 }  // namespace irtemp
 
+// Each export holds a use of its handle for the whole call: a FPGA_close of
+// the same handle on another thread waits until the call is done.
+
 extern "C" IRTEMP_API float IRTEMP_CALL getSpotTemp(FileHandle* handle, uint16_t ad) {
-  irtemp::TempHandler* calculator = irtemp::calculatorOf(handle);
-  if (calculator == nullptr) return IRTEMP_TEMP_NO_HANDLE;
+  const irtemp::HandleUse use(handle);
+  if (!irtemp::checkedUse(handle, use)) return IRTEMP_TEMP_NO_HANDLE;
   // The host gets the temperature whatever the status says. Hosts convert
   // every pixel of every frame through here, so the result comes from the
   // file's table of conversions: the same bits and trace lines as a fresh
   // conversion, computed once per AD value while the parameters stay.
-  return calculator->objectTempCached(ad);
+  return handle->handler->objectTempCached(ad);
 }
 
 extern "C" IRTEMP_API uint16_t IRTEMP_CALL getAD(FileHandle* handle, float temp) {
-  const irtemp::TempHandler* calculator = irtemp::calculatorOf(handle);
-  if (calculator == nullptr) return IRTEMP_AD_NO_HANDLE;
-  return calculator->adFromTemp(temp).ad;
+  const irtemp::HandleUse use(handle);
+  if (!irtemp::checkedUse(handle, use)) return IRTEMP_AD_NO_HANDLE;
+  return static_cast<const irtemp::TempHandler*>(handle->handler)->adFromTemp(temp).ad;
 }
 
 extern "C" IRTEMP_API IRParaSetup IRTEMP_CALL getIRParaSetup(FileHandle* handle) {
@@ -55,7 +59,8 @@ extern "C" IRTEMP_API IRParaSetup IRTEMP_CALL getIRParaSetup(FileHandle* handle)
     irtemp::trace(irtemp::standardOutputTrace(), "filehandle is null\n");
     return failed;
   }
-  if (!irtemp::isOpenHandle(handle)) {
+  const irtemp::HandleUse use(handle);
+  if (!use.open()) {
     irtemp::trace(irtemp::standardOutputTrace(), "donot found file handle\n");
     return failed;
   }
@@ -63,8 +68,9 @@ extern "C" IRTEMP_API IRParaSetup IRTEMP_CALL getIRParaSetup(FileHandle* handle)
 }
 
 extern "C" IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para) {
-  irtemp::TempHandler* calculator = irtemp::calculatorOf(handle);
-  if (calculator == nullptr) return;
+  const irtemp::HandleUse use(handle);
+  if (!irtemp::checkedUse(handle, use)) return;
+  irtemp::TempHandler* calculator = handle->handler;
   // The record keeps all eight values as given, also those that the setter
   // below refuses: getIRParaSetup reports what the host set.
   calculator->irPara() = para;

@@ -2,12 +2,15 @@
 
 #include "platform/file_buffer.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
+#include <string>
 
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
@@ -25,7 +28,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
+#if defined(__has_include)
+#if __has_include(<sys/random.h>)
+#include <sys/random.h>
+#define IRTEMP_HAVE_GETRANDOM 1
+#endif
+#endif
 #endif
 
 #ifndef O_BINARY
@@ -40,22 +50,104 @@ namespace {
 // int and returns an int, POSIX returns a ssize_t.
 constexpr size_t MAX_CHUNK = static_cast<size_t>(INT_MAX) & ~static_cast<size_t>(0xFFF);
 
+
+// Names of temporary files: random enough that no other program guesses
+// them ahead (the exclusive creation makes a guess harmless anyway: it only
+// costs another attempt).
+uint64_t nameBits() {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t v = counter.fetch_add(0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(std::time(nullptr));
+#if defined(_WIN32)
+  v ^= static_cast<uint64_t>(GetTickCount64()) << 17;
+  v ^= static_cast<uint64_t>(_getpid()) << 40;
+  LARGE_INTEGER ticks;
+  if (QueryPerformanceCounter(&ticks)) v ^= static_cast<uint64_t>(ticks.QuadPart) * 0xBF58476D1CE4E5B9ull;
+#else
+  uint64_t entropy = 0;
+#if defined(IRTEMP_HAVE_GETRANDOM)
+  if (getrandom(&entropy, sizeof entropy, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof entropy)) entropy = 0;
+#endif
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  v ^= entropy ^ (static_cast<uint64_t>(now.tv_nsec) << 20) ^ (static_cast<uint64_t>(getpid()) << 44);
+#endif
+  // splitmix64's finaliser spreads every input bit over the name.
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+  return v ^ (v >> 31);
+}
+
+void fillName(char* suffix) {
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  uint64_t v = nameBits();
+  for (int k = 0; k < 6; ++k) {
+    suffix[k] = letters[v % 36];
+    v /= 36;
+  }
+}
+
 }  // namespace
 
 #if defined(_WIN32)
 
-int openForReading(const char* name) {
-  const int fd = _open(name, _O_RDONLY | _O_BINARY);
-  if (fd < 0) return fd;
-  // Only an ordinary file can be read by seeking; a device (NUL, CON) or a
-  // pipe is refused.
-  struct _stat64 st;
-  if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) {
-    _close(fd);
+namespace {
+
+// A CRT descriptor below 3 is given up for one above: the handle is
+// duplicated (not inheritable) onto new descriptors until one lies above the
+// standard streams, and the low ones are closed again. Returns the
+// descriptor, or -1.
+int aboveStandardStreams(int fd, int crtFlags) {
+  if (fd < 0 || fd > 2) return fd;
+  int held[3];
+  int count = 0;
+  int current = fd;
+  while (current >= 0 && current <= 2 && count < 3) {
+    held[count++] = current;
+    HANDLE copy = nullptr;
+    const HANDLE self = GetCurrentProcess();
+    if (!DuplicateHandle(self, reinterpret_cast<HANDLE>(_get_osfhandle(current)), self, &copy, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS)) {
+      current = -1;
+      break;
+    }
+    current = _open_osfhandle(reinterpret_cast<intptr_t>(copy), crtFlags);
+    if (current < 0) CloseHandle(copy);
+  }
+  for (int k = 0; k < count; ++k) _close(held[k]);
+  return current;
+}
+
+// An ordinary file opened through the Win32 call, so that the share mode
+// can be chosen: reading and writing by others as the CRT allows, and
+// deletion, so that the file can be replaced while it is open. The handle
+// is not inheritable. Returns the descriptor, or -1.
+int openShared(const char* name, DWORD access, int crtFlags) {
+  const HANDLE h = CreateFileA(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : ENOENT;
     return -1;
   }
-  return fd;
+  // Only an ordinary file can be read by seeking; a device (NUL, CON) or a
+  // pipe is refused. A directory cannot be opened this way at all.
+  if (GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), crtFlags);
+  if (fd < 0) {
+    CloseHandle(h);
+    return -1;
+  }
+  return aboveStandardStreams(fd, crtFlags);
 }
+
+}  // namespace
+
+int openForReading(const char* name) { return openShared(name, GENERIC_READ, _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+int openExistingForWriting(const char* path) { return openShared(path, GENERIC_WRITE, _O_BINARY | _O_NOINHERIT); }
 
 namespace {
 
@@ -68,45 +160,65 @@ long writeOnce(int fd, const void* buffer, size_t count) {
 }
 bool interrupted() { return false; }
 
+// A positioned read through the Win32 handle: the CRT keeps no position of
+// its own for a file in binary mode.
+long readOnceAt(int fd, int64_t offset, void* buffer, size_t count) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  if (h == INVALID_HANDLE_VALUE) return -1;
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+  DWORD got = 0;
+  if (!ReadFile(h, buffer, static_cast<DWORD>(count), &got, &at)) return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return static_cast<long>(got);
+}
+
 }  // namespace
 
 int64_t seekTo(int fd, int64_t offset, int whence) { return _lseeki64(fd, offset, whence); }
-
-int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count) {
-  if (offset < 0 || seekTo(fd, offset, SEEK_FROM_START) != offset) return -1;
-  return static_cast<int64_t>(readFully(fd, buffer, count));
-}
-
-int64_t fileSize(int fd) {
-  struct _stat64 st;
-  return _fstat64(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
-}
 
 bool closeFile(int fd) { return _close(fd) == 0; }
 
 bool syncFile(int fd) { return _commit(fd) == 0; }
 
-int createUniqueFile(char* pathTemplate) {
+int64_t fileSizeOf(int fd) {
+  struct _stat64 st;
+  return _fstat64(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool truncateFile(int fd, int64_t size) {
+  const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  LARGE_INTEGER at;
+  at.QuadPart = size;
+  return h != INVALID_HANDLE_VALUE && SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+}
+
+int createExclusiveFile(char* pathTemplate, unsigned int) {
   const size_t length = std::strlen(pathTemplate);
-  if (length < 6) return -1;
+  if (length < 6) {
+    errno = EINVAL;
+    return -1;
+  }
   char* suffix = pathTemplate + length - 6;
-  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  static unsigned long long counter = 0;
-  unsigned long long seed = GetTickCount64() ^ (static_cast<unsigned long long>(_getpid()) << 20);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned long long v = seed + 7919ull * ++counter;
-    for (int k = 0; k < 6; ++k) {
-      suffix[k] = letters[v % 36];
-      v /= 36;
+    fillName(suffix);
+    // Windows files have no permission bits to pass: the file gets the
+    // default security of its directory, and stays writable.
+    const int fd =
+        _open(pathTemplate, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (fd >= 0) {
+      const int moved = aboveStandardStreams(fd, _O_BINARY | _O_NOINHERIT);
+      if (moved < 0) _unlink(pathTemplate);
+      return moved;
     }
-    const int fd = _open(pathTemplate, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (errno != EEXIST) return -1;
   }
   return -1;
 }
 
-// Windows files have no POSIX permission bits to pass on: a replacement
-// file gets the default security of its directory, as a new file would.
+// Windows files have no POSIX permission bits or owners to pass on: a
+// replacement file gets the default security of its directory, as a new
+// file would.
 FileOwnership fileOwnership(const char* path) {
   FileOwnership ownership;
   struct _stat64 st;
@@ -115,45 +227,155 @@ FileOwnership fileOwnership(const char* path) {
   return ownership;
 }
 
-unsigned int newFilePermissions() { return 0; }
+// Only the read-only attribute keeps a file from being written.
+bool mayWrite(const char* path) { return _access(path, 2) == 0; }
 
-bool applyOwnership(int, const FileOwnership&) { return true; }
+OwnershipResult giveOwner(int, const FileOwnership&) { return OwnershipResult::OwnerKept; }
 
-std::unique_ptr<char[]> resolvedLinkTarget(const char*) { return nullptr; }
+bool setPermissions(int, unsigned int) { return true; }
 
-// MoveFileEx replaces an existing file but fails when that file is open
-// without FILE_SHARE_DELETE, as the CRT opens it: a saveas over the handle's
-// own file is then refused and the file stays as it was.
+std::unique_ptr<char[]> followLinks(const char* path) {
+  const size_t size = std::strlen(path) + 1;
+  std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
+  if (copy) std::memcpy(copy.get(), path, size);
+  return copy;
+}
+
+namespace {
+
+// The rename of Windows 10 1709 and later that removes the name of a target
+// at once, also while the target is open (with delete sharing): the class
+// FileRenameInfoEx with the flags "replace if exists" and "POSIX semantics",
+// declared here because older headers lack them. Its record starts with the
+// flags where FILE_RENAME_INFO has ReplaceIfExists.
+constexpr int FILE_RENAME_INFO_EX_CLASS = 22;
+constexpr DWORD RENAME_REPLACE_IF_EXISTS = 0x1;
+constexpr DWORD RENAME_POSIX_SEMANTICS = 0x2;
+
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE rootDirectory;
+  DWORD fileNameLength;  // bytes, without the terminating NUL
+  WCHAR fileName[MAX_PATH + 1];
+};
+
+bool renameOverOpenFile(const char* from, const char* to) {
+  WCHAR wideTo[MAX_PATH + 1];
+  if (MultiByteToWideChar(CP_ACP, 0, to, -1, wideTo, MAX_PATH + 1) == 0) return false;
+  RenameInfoEx info = {};
+  const DWORD full = GetFullPathNameW(wideTo, MAX_PATH + 1, info.fileName, nullptr);
+  if (full == 0 || full > MAX_PATH) return false;
+  info.flags = RENAME_REPLACE_IF_EXISTS | RENAME_POSIX_SEMANTICS;
+  info.rootDirectory = nullptr;
+  info.fileNameLength = full * static_cast<DWORD>(sizeof(WCHAR));
+  const HANDLE h = CreateFileA(from, DELETE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const BOOL renamed = SetFileInformationByHandle(h, static_cast<FILE_INFO_BY_HANDLE_CLASS>(FILE_RENAME_INFO_EX_CLASS),
+                                                  &info, static_cast<DWORD>(sizeof info));
+  CloseHandle(h);
+  return renamed != 0;
+}
+
+// Where no rename can replace an open file (older systems, wine): the open
+// file, which shares deletion, is renamed aside to a unique name in its
+// directory, the new file takes its name, and the old one is deleted (it
+// goes once its last handle is closed). When the second rename fails the old
+// file gets its name back, so a failure leaves the target as it was.
+bool replaceByMovingAside(const char* from, const char* to) {
+  static const char ASIDE[] = ".irtemp-old-XXXXXX";
+  size_t dirLength = std::strlen(to);
+  while (dirLength > 0 && to[dirLength - 1] != '/' && to[dirLength - 1] != '\\' && to[dirLength - 1] != ':') {
+    --dirLength;
+  }
+  std::unique_ptr<char[]> aside(new (std::nothrow) char[dirLength + sizeof ASIDE]);
+  if (!aside) return false;
+  std::memcpy(aside.get(), to, dirLength);
+  std::memcpy(aside.get() + dirLength, ASIDE, sizeof ASIDE);
+  char* suffix = aside.get() + dirLength + sizeof ASIDE - 7;
+  bool movedAside = false;
+  for (int attempt = 0; attempt < 100 && !movedAside; ++attempt) {
+    fillName(suffix);
+    movedAside = MoveFileExA(to, aside.get(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (!movedAside && GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (!movedAside) return false;
+  if (!MoveFileExA(from, to, MOVEFILE_WRITE_THROUGH)) {
+    MoveFileExA(aside.get(), to, MOVEFILE_WRITE_THROUGH);
+    return false;
+  }
+  DeleteFileA(aside.get());
+  return true;
+}
+
+}  // namespace
+
+// MoveFileEx replaces an existing file that is not open. A target that is
+// open, as the handle's own file is while a host saves over it, can only be
+// replaced when every handle on it shares deletion (openForReading opens
+// files so): by the POSIX-semantics rename where the system has it (one
+// atomic step), else by moving the open file aside first (two renames; only
+// a crash between them could leave the old file under its temporary name
+// and none under the target's). When every way fails the target stays as it
+// was.
 bool replaceFile(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+    if (renameOverOpenFile(from, to) || replaceByMovingAside(from, to)) return true;
+  }
+  errno = EACCES;
+  return false;
 }
 
 bool removeFile(const char* path) { return _unlink(path) == 0; }
 
 #else  // POSIX
 
-int openForReading(const char* name) {
-  // The open does not wait: on a pipe without a writer it would block the
-  // host for good. For an ordinary file the flag changes nothing, and it is
-  // cleared again.
-  const int fd = open(name, O_RDONLY | O_BINARY | O_NONBLOCK);
+namespace {
+
+// A descriptor below 3 is moved above the standard streams (and the low one
+// closed again). Returns the descriptor, or -1.
+int aboveStandardStreams(int fd) {
+  if (fd < 0 || fd > 2) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  const int error = errno;
+  close(fd);
+  errno = error;
+  return moved;
+}
+
+// An ordinary file opened without waiting (on a pipe without a writer an
+// open would block the host for good; on an ordinary file the flag has no
+// effect, and it stays) and without inheritance. -1 with errno
+// EINVAL for anything but an ordinary file (links followed unless flags
+// says otherwise): a pipe, a device or a directory.
+int openOrdinary(const char* name, int flags) {
+  const int fd = aboveStandardStreams(open(name, flags | O_BINARY | O_NONBLOCK | O_CLOEXEC));
   if (fd < 0) return fd;
-  // Only an ordinary file (links followed) can be read by seeking to its
-  // end and back; a pipe, a device or a directory is refused. On an
-  // ordinary file the flag has no effect and stays.
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    errno = EINVAL;
     return -1;
   }
   return fd;
 }
+
+}  // namespace
+
+int openForReading(const char* name) { return openOrdinary(name, O_RDONLY); }
+
+int openExistingForWriting(const char* path) { return openOrdinary(path, O_WRONLY | O_NOFOLLOW); }
 
 namespace {
 
 // One read or write of at most MAX_CHUNK bytes: the count, or -1.
 long readOnce(int fd, void* buffer, size_t count) { return static_cast<long>(read(fd, buffer, count)); }
 long writeOnce(int fd, const void* buffer, size_t count) { return static_cast<long>(write(fd, buffer, count)); }
+long readOnceAt(int fd, int64_t offset, void* buffer, size_t count) {
+  return static_cast<long>(pread(fd, buffer, count, static_cast<off_t>(offset)));
+}
 // A call that a signal cut short is made again.
 bool interrupted() { return errno == EINTR; }
 
@@ -163,26 +385,6 @@ int64_t seekTo(int fd, int64_t offset, int whence) {
   const off_t position = static_cast<off_t>(offset);
   if (static_cast<int64_t>(position) != offset) return -1;
   return static_cast<int64_t>(lseek(fd, position, whence));
-}
-
-int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count) {
-  const off_t position = static_cast<off_t>(offset);
-  if (offset < 0 || static_cast<int64_t>(position) != offset) return -1;
-  size_t total = 0;
-  while (total < count) {
-    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
-    const ssize_t got = pread(fd, static_cast<char*>(buffer) + total, chunk, position + static_cast<off_t>(total));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && total == 0 && errno == EINVAL) return -1;  // a position the file cannot have
-    if (got <= 0) break;
-    total += static_cast<size_t>(got);
-  }
-  return static_cast<int64_t>(total);
-}
-
-int64_t fileSize(int fd) {
-  struct stat st;
-  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
 }
 
 bool closeFile(int fd) { return close(fd) == 0; }
@@ -195,7 +397,45 @@ bool syncFile(int fd) {
   return result == 0;
 }
 
-int createUniqueFile(char* pathTemplate) { return mkstemp(pathTemplate); }
+int64_t fileSizeOf(int fd) {
+  struct stat st;
+  return fstat(fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+}
+
+bool truncateFile(int fd, int64_t size) {
+  const off_t length = static_cast<off_t>(size);
+  if (static_cast<int64_t>(length) != size) return false;
+  int result;
+  do {
+    result = ftruncate(fd, length);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+int createExclusiveFile(char* pathTemplate, unsigned int mode) {
+  const size_t length = std::strlen(pathTemplate);
+  if (length < 6) {
+    errno = EINVAL;
+    return -1;
+  }
+  char* suffix = pathTemplate + length - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fillName(suffix);
+    // O_EXCL: a name that exists, a symbolic link too, is never opened.
+    const int fd = open(pathTemplate, O_WRONLY | O_CREAT | O_EXCL | O_BINARY | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+      const int moved = aboveStandardStreams(fd);
+      if (moved < 0) {
+        const int error = errno;
+        unlink(pathTemplate);
+        errno = error;
+      }
+      return moved;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  return -1;
+}
 
 FileOwnership fileOwnership(const char* path) {
   FileOwnership ownership;
@@ -209,36 +449,58 @@ FileOwnership fileOwnership(const char* path) {
   return ownership;
 }
 
-// The mask can only be read by setting it; the library runs on one thread
-// at a time, so putting it straight back is safe.
-unsigned int newFilePermissions() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666u & ~static_cast<unsigned int>(mask);
-}
+// The effective ids decide, as they do for an open.
+bool mayWrite(const char* path) { return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0; }
 
-bool applyOwnership(int fd, const FileOwnership& ownership) {
-  if (ownership.owner >= 0 && ownership.group >= 0) {
-    // Only a privileged process may give a file away; anyone else keeps the
-    // replacement as its own, as a file written afresh would be.
-    if (fchown(fd, static_cast<uid_t>(ownership.owner), static_cast<gid_t>(ownership.group)) != 0) {
-      errno = 0;
-    }
-  }
-  // After the owner: changing the owner clears the set-id bits.
-  return fchmod(fd, static_cast<mode_t>(ownership.mode)) == 0;
-}
-
-std::unique_ptr<char[]> resolvedLinkTarget(const char* path) {
+OwnershipResult giveOwner(int fd, const FileOwnership& ownership) {
   struct stat st;
-  if (lstat(path, &st) != 0 || !S_ISLNK(st.st_mode)) return nullptr;
-  char* resolved = realpath(path, nullptr);
-  if (resolved == nullptr) return nullptr;
-  const size_t size = std::strlen(resolved) + 1;
-  std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
-  if (copy) std::memcpy(copy.get(), resolved, size);
-  std::free(resolved);
-  return copy;
+  if (fstat(fd, &st) != 0) return OwnershipResult::Failed;
+  if (static_cast<int64_t>(st.st_uid) == ownership.owner && static_cast<int64_t>(st.st_gid) == ownership.group) {
+    return OwnershipResult::OwnerKept;
+  }
+  // Only a privileged process may give a file away, and only a member of
+  // the group may give it that group.
+  if (fchown(fd, static_cast<uid_t>(ownership.owner), static_cast<gid_t>(ownership.group)) != 0) {
+    return OwnershipResult::OwnerNotKept;
+  }
+  return OwnershipResult::OwnerKept;
+}
+
+bool setPermissions(int fd, unsigned int mode) { return fchmod(fd, static_cast<mode_t>(mode)) == 0; }
+
+std::unique_ptr<char[]> followLinks(const char* path) {
+  // The kernel's own limit of links followed on one path.
+  constexpr int MAX_LINKS = 40;
+  try {
+    std::string current = path;
+    for (int hops = 0; hops <= MAX_LINKS; ++hops) {
+      struct stat st;
+      if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        std::unique_ptr<char[]> copy(new (std::nothrow) char[current.size() + 1]);
+        if (copy) std::memcpy(copy.get(), current.c_str(), current.size() + 1);
+        return copy;
+      }
+      std::string text(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+      ssize_t got;
+      while ((got = readlink(current.c_str(), &text[0], text.size())) >= static_cast<ssize_t>(text.size())) {
+        text.resize(text.size() * 2);
+      }
+      if (got < 0) return nullptr;
+      text.resize(static_cast<size_t>(got));
+      // A relative link is read from the directory that holds it.
+      if (!text.empty() && text[0] == '/') {
+        current = text;
+      } else {
+        const size_t slash = current.rfind('/');
+        current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + text;
+      }
+    }
+    errno = ELOOP;
+    return nullptr;
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return nullptr;
+  }
 }
 
 bool replaceFile(const char* from, const char* to) { return std::rename(from, to) == 0; }
@@ -251,9 +513,8 @@ namespace {
 
 // Where the two readers of whole files put the bytes: prepare(size) makes
 // room and returns it (nullptr when there is no memory), clear() gives it
-// up after a failed read.
-// An empty file gets room that is no null pointer, into which nothing is
-// read.
+// up after a failed read. An empty file gets room that is no null pointer,
+// into which nothing is read.
 uint8_t noRoom = 0;
 
 struct VectorTarget {
@@ -278,9 +539,11 @@ template <typename Target>
 WholeFileRead readWhole(const char* path, int64_t maxSize, Target target, int& systemError) {
   systemError = 0;
 #if defined(_WIN32)
-  const int fd = _open(path, _O_RDONLY | _O_BINARY);
+  constexpr int flags = _O_RDONLY | _O_BINARY | _O_NOINHERIT;
+  const int fd = aboveStandardStreams(_open(path, flags), flags);
 #else
-  const int fd = open(path, O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC);
+  // Without waiting: a pipe is refused at once, not read.
+  const int fd = aboveStandardStreams(open(path, O_RDONLY | O_BINARY | O_NONBLOCK | O_CLOEXEC));
 #endif
   if (fd < 0) {
     systemError = errno;
@@ -348,6 +611,22 @@ size_t readFully(int fd, void* buffer, size_t count) {
     total += static_cast<size_t>(got);
   }
   return total;
+}
+
+int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count) {
+  if (offset < 0) return -1;
+#if !defined(_WIN32)
+  if (static_cast<int64_t>(static_cast<off_t>(offset)) != offset) return -1;
+#endif
+  size_t total = 0;
+  while (total < count) {
+    const size_t chunk = count - total < MAX_CHUNK ? count - total : MAX_CHUNK;
+    const long got = readOnceAt(fd, offset + static_cast<int64_t>(total), static_cast<char*>(buffer) + total, chunk);
+    if (got < 0 && interrupted()) continue;
+    if (got <= 0) break;
+    total += static_cast<size_t>(got);
+  }
+  return static_cast<int64_t>(total);
 }
 
 bool writeFully(int fd, const void* buffer, size_t count) {

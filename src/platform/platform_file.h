@@ -16,9 +16,16 @@ class FileBuffer;
 constexpr int SEEK_FROM_START = 0;
 constexpr int SEEK_FROM_END = 2;
 
+// Every descriptor that these calls open is closed on exec (a child that
+// the host starts inherits none) and is never 0, 1 or 2: a host that has
+// closed its standard input, output or error must not find a file of ours
+// there, where its own output (or ours, the trace lines) would go into it.
+
 // Opens name for reading only, in binary mode. Returns the descriptor, or a
 // negative value; also when name is no ordinary file (a pipe, a device, a
-// directory), which is refused without waiting for a writer.
+// directory), which is refused without waiting for a writer. On Windows the
+// file is shared for deletion, so that a file it holds open can still be
+// replaced by renaming another file over it.
 int openForReading(const char* name);
 
 // Reads the whole ordinary file at path into bytes, if it holds at most
@@ -33,20 +40,18 @@ WholeFileRead readOrdinaryFile(const char* path, int64_t maxSize, FileBuffer& by
 // fewer only at the end of the file or on an error.
 size_t readFully(int fd, void* buffer, size_t count);
 
+// Reads count bytes at offset, going on after short reads, without the
+// descriptor's position: two threads reading one descriptor do not disturb
+// each other. Returns the bytes read (fewer only at the end of the file or
+// on an error), or -1 when offset is no position of the file.
+int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count);
+
 // Writes count bytes, going on after short writes; false as soon as one
 // write fails or writes nothing (a full disk, a file size limit).
 bool writeFully(int fd, const void* buffer, size_t count);
 
 // Moves the position; returns the new position, or -1.
 int64_t seekTo(int fd, int64_t offset, int whence);
-
-// Reads count bytes at offset, going on after short reads: the bytes read
-// (fewer only at the end of the file or on an error), or -1 when offset is
-// no position of the file. Where the platform can, the file position stays.
-int64_t readFullyAt(int fd, int64_t offset, void* buffer, size_t count);
-
-// The size of the open file, or -1.
-int64_t fileSize(int fd);
 
 // Closes the descriptor; false when the close reports an error (for a file
 // just written, data that did not reach the disk).
@@ -55,14 +60,26 @@ bool closeFile(int fd);
 // Forces the file's data to the disk; false on an error.
 bool syncFile(int fd);
 
+// The size of the open file, or -1.
+int64_t fileSizeOf(int fd);
+
+// Cuts or extends the open file to size bytes; false on an error.
+bool truncateFile(int fd, int64_t size);
+
 // Creates a new file for writing only, in binary mode, under a unique name
 // made from pathTemplate, whose last six characters are "XXXXXX" and are
-// replaced in place. The file is created exclusively (it did not exist) and
-// is readable and writable by its owner only. Returns the descriptor, or -1.
-int createUniqueFile(char* pathTemplate);
+// replaced in place. The file is created exclusively (nothing, not even a
+// symbolic link, stood at that name) with the permission bits mode, of which
+// the system takes away those of the process's file mode creation mask (the
+// mask itself is never changed). Returns the descriptor, or -1 with errno.
+int createExclusiveFile(char* pathTemplate, unsigned int mode);
 
-// The ownership and permission bits that a replaced file passes on to its
-// replacement.
+// Opens an existing ordinary file for writing only, in binary mode, without
+// truncating it and without following a symbolic link at path. -1 with
+// errno otherwise (EINVAL for a file that is no ordinary file).
+int openExistingForWriting(const char* path);
+
+// What path (followed through symbolic links) is.
 struct FileOwnership {
   bool exists = false;
   bool regular = false;   // an ordinary file, not a directory, device, pipe or socket
@@ -70,25 +87,34 @@ struct FileOwnership {
   int64_t owner = -1;
   int64_t group = -1;
 };
-
-// What path (followed through symbolic links) has; exists is false when
-// there is no such file.
 FileOwnership fileOwnership(const char* path);
 
-// The permission bits that a new file of this process gets: 0666 less the
-// process's file mode creation mask.
-unsigned int newFilePermissions();
+// Whether this process (its effective user and groups) may write the file
+// at path, as an open for writing would find. On Windows only the file's
+// read-only attribute is looked at.
+bool mayWrite(const char* path);
 
-// Gives the open file the ownership (as far as this process may) and the
-// permission bits; false when the permission bits cannot be set.
-bool applyOwnership(int fd, const FileOwnership& ownership);
+// Gives the open file the owner and group of ownership where they differ
+// from its own. OwnerKept when they are now the same, OwnerNotKept when this
+// process may not give them (an unprivileged process, a file of another
+// user or group), Failed when the file cannot be examined.
+enum class OwnershipResult { OwnerKept, OwnerNotKept, Failed };
+OwnershipResult giveOwner(int fd, const FileOwnership& ownership);
 
-// When path is a symbolic link to an existing file, the path of that file;
-// otherwise nothing. Replacing a link's target keeps the link.
-std::unique_ptr<char[]> resolvedLinkTarget(const char* path);
+// Sets the open file's permission bits; false on an error.
+bool setPermissions(int fd, unsigned int mode);
+
+// The file that path names once the symbolic link at its end is followed,
+// and the link that one points to, and so on, also when the last link points
+// to nothing (the file it names is then what a save creates); a relative
+// link is read from the directory that holds it. A path that is no link
+// comes back as it is (Windows: always). NULL for a chain of links that does
+// not end (or out of memory).
+std::unique_ptr<char[]> followLinks(const char* path);
 
 // Moves the file from over to, replacing to atomically where the platform
-// can; false when it cannot (to is then unchanged).
+// can; false when it cannot (to is then unchanged). On Windows a file that
+// is open with delete sharing, as openForReading opens it, is replaced too.
 bool replaceFile(const char* from, const char* to);
 
 // Removes the file; false on an error.

@@ -14,13 +14,6 @@ namespace {
 // for the short time it exists.
 constexpr char TEMP_NAME[] = ".irtemp-XXXXXX";
 
-std::unique_ptr<char[]> copyText(const char* text) {
-  const size_t size = std::strlen(text) + 1;
-  std::unique_ptr<char[]> copy(new (std::nothrow) char[size]);
-  if (copy) std::memcpy(copy.get(), text, size);
-  return copy;
-}
-
 bool isSeparator(char c) {
 #if defined(_WIN32)
   return c == '/' || c == '\\' || c == ':';
@@ -47,45 +40,72 @@ std::unique_ptr<char[]> tempNameBeside(const char* target) {
 
 ReplacementFile::~ReplacementFile() { abandon(); }
 
-bool ReplacementFile::create(const char* target) {
-  m_target = resolvedLinkTarget(target);
-  if (!m_target) m_target = copyText(target);
-  if (!m_target) return false;
+ReplacementFile::Opened ReplacementFile::create(const char* target) {
+  m_target = followLinks(target);
+  if (!m_target) {
+    m_error = errno;
+    return Opened::Failed;
+  }
   m_tempName = tempNameBeside(m_target.get());
-  if (!m_tempName) return false;
+  if (!m_tempName) {
+    m_error = ENOMEM;
+    return Opened::Failed;
+  }
 
-  FileOwnership ownership = fileOwnership(m_target.get());
+  const FileOwnership old = fileOwnership(m_target.get());
   // Only an ordinary file is replaced. Renaming over a device, a pipe or a
   // socket would put a file in the node's place (saving to /dev/null as
   // root would remove the device); such a target, like a directory, is
   // refused before anything is written.
-  if (ownership.exists && !ownership.regular) {
+  if (old.exists && !old.regular) {
     m_refusedTarget = true;
-    return false;
+    m_tempName.reset();
+    return Opened::Refused;
   }
-  if (!ownership.exists) {
-    ownership.mode = newFilePermissions();
-    ownership.owner = -1;
-    ownership.group = -1;
+  // A file that this process could not open for writing is not replaced
+  // either: a rename would only need the directory's permission.
+  if (old.exists && !mayWrite(m_target.get())) {
+    m_error = errno != 0 ? errno : EACCES;
+    m_tempName.reset();
+    return Opened::Refused;
   }
-  m_fd = createUniqueFile(m_tempName.get());
+  m_replacesExisting = old.exists;
+  m_mode = old.mode;
+
+  // The new file starts with no permission that the old one lacks (less
+  // the creation mask, which the system applies); the old bits follow in
+  // commit(), once the content is written.
+  m_fd = createExclusiveFile(m_tempName.get(), old.exists ? (old.mode & 0666u) : 0666u);
   if (m_fd < 0) {
     m_error = errno;
     m_tempName.reset();
-    return false;
+    if (old.exists && (m_error == EACCES || m_error == EPERM)) return Opened::NotReplaceable;
+    return Opened::Failed;
   }
-  if (!applyOwnership(m_fd, ownership)) {
-    m_error = errno;
-    abandon();
-    return false;
+  if (old.exists) {
+    switch (giveOwner(m_fd, old)) {
+      case OwnershipResult::OwnerKept: break;
+      case OwnershipResult::OwnerNotKept:
+        abandon();
+        m_error = EPERM;
+        return Opened::NotReplaceable;
+      case OwnershipResult::Failed:
+        m_error = errno;
+        abandon();
+        return Opened::Failed;
+    }
   }
-  return true;
+  return Opened::Created;
 }
 
 bool ReplacementFile::commit() {
   if (m_fd < 0) return false;
-  const bool synced = syncFile(m_fd);
-  if (!synced) m_error = errno;
+  // After the owner and the writes: giving a file away or writing it would
+  // clear its set-id bits.
+  const bool permitted = !m_replacesExisting || setPermissions(m_fd, m_mode);
+  if (!permitted) m_error = errno;
+  const bool synced = permitted && syncFile(m_fd);
+  if (permitted && !synced) m_error = errno;
   const bool closed = closeFile(m_fd);
   if (synced && !closed) m_error = errno;
   m_fd = -1;
@@ -108,6 +128,25 @@ void ReplacementFile::abandon() {
     removeFile(m_tempName.get());
     m_tempName.reset();
   }
+}
+
+InPlaceFile::~InPlaceFile() {
+  if (m_fd >= 0) closeFile(m_fd);
+}
+
+bool InPlaceFile::open(const char* path) {
+  m_fd = openExistingForWriting(path);
+  return m_fd >= 0;
+}
+
+bool InPlaceFile::rewrite(const uint8_t* data, size_t size) {
+  if (m_fd < 0) return false;
+  const bool written = seekTo(m_fd, 0, SEEK_FROM_START) == 0 && writeFully(m_fd, data, size) &&
+                       truncateFile(m_fd, static_cast<int64_t>(size)) &&
+                       fileSizeOf(m_fd) == static_cast<int64_t>(size) && syncFile(m_fd);
+  const bool closed = closeFile(m_fd);
+  m_fd = -1;
+  return written && closed;
 }
 
 }  // namespace irtemp

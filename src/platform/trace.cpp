@@ -1,6 +1,8 @@
 #include "platform/trace.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace irtemp {
 
@@ -8,7 +10,25 @@ namespace {
 
 class StandardOutputTrace final : public TraceOutput {
  public:
-  void print(const char* format, va_list args) override { std::vfprintf(stdout, format, args); }
+  // The line is formatted first and handed to the stream in one write,
+  // which the C library performs under the stream's lock: lines printed by
+  // several threads at once come out whole, one after the other.
+  void print(const char* format, va_list args) override {
+    char line[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(line, sizeof line, format, copy);
+    va_end(copy);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) < sizeof line) {
+      std::fwrite(line, 1, static_cast<size_t>(length), stdout);
+      return;
+    }
+    std::unique_ptr<char[]> longLine(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
+    if (!longLine) return;
+    std::vsnprintf(longLine.get(), static_cast<size_t>(length) + 1, format, args);
+    std::fwrite(longLine.get(), 1, static_cast<size_t>(length), stdout);
+  }
 };
 
 }  // namespace
@@ -19,6 +39,22 @@ void trace(TraceOutput* output, const char* format, ...) {
   va_start(args, format);
   output->print(format, args);
   va_end(args);
+}
+
+void DeferredTrace::print(const char* format, va_list args) {
+  const size_t room = CAPACITY - m_length;
+  const int length = std::vsnprintf(m_text + m_length, room, format, args);
+  if (length < 0 || static_cast<size_t>(length) >= room) {
+    m_text[m_length] = '\0';  // the line that does not fit is dropped whole
+    return;
+  }
+  m_length += static_cast<size_t>(length);
+}
+
+void DeferredTrace::printTo(TraceOutput* output) {
+  if (m_length > 0) trace(output, "%s", m_text);
+  m_length = 0;
+  m_text[0] = '\0';
 }
 
 TraceOutput* standardOutputTrace() {

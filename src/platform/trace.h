@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 
 #if defined(__GNUC__)
 #define IRTEMP_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -25,9 +26,24 @@ class TraceOutput {
 // Prints a trace line to output; does nothing when output is null.
 void trace(TraceOutput* output, const char* format, ...) IRTEMP_PRINTF_FORMAT(2, 3);
 
-// Standard output through the C library's printf: each line is written by
-// one call, so lines from several threads never interleave.
+// Standard output through the C library: each line is formatted first and
+// written by one call, so lines from several threads never interleave.
 TraceOutput* standardOutputTrace();
+
+// Lines held back, to be printed together later (printTo) or never. Holds
+// up to CAPACITY bytes without allocating; a line that does not fit any
+// more is dropped, so it suits a known, bounded set of fixed lines.
+class DeferredTrace final : public TraceOutput {
+ public:
+  static constexpr size_t CAPACITY = 8192;
+  void print(const char* format, va_list args) override;
+  // Prints what was collected to output, in one piece, and forgets it.
+  void printTo(TraceOutput* output);
+
+ private:
+  char m_text[CAPACITY] = {};
+  size_t m_length = 0;
+};
 
 // A float handed to a trace line's %f. Not-a-number prints as "nan" on every
 // platform: glibc would print the sign of a negative one, the Windows

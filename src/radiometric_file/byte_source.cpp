@@ -17,7 +17,7 @@ int64_t MemorySource::readAt(int64_t offset, uint8_t* buffer, size_t count) {
 }
 
 int64_t DescriptorSource::size() {
-  if (m_size == -2) m_size = fileSize(m_fd);
+  if (m_size == -2) m_size = fileSizeOf(m_fd);
   return m_size;
 }
 

@@ -36,7 +36,9 @@ class MemorySource final : public ByteSource {
 // Reads through a descriptor. The measurement data sit at the end of a
 // file, so the first read takes the file's last TAIL_BYTES in one go and
 // later reads inside them are served from memory: opening a file costs one
-// read instead of one per block and entry.
+// read instead of one per block and entry. Every read names its offset and
+// leaves the descriptor's position alone, so that sources on several threads
+// may read one descriptor at the same time (two saves of one handle).
 class DescriptorSource final : public ByteSource {
  public:
   static constexpr size_t TAIL_BYTES = 64 * 1024;

@@ -1,20 +1,36 @@
 #include "radiometric_file/save_plan.h"
 
+#include <cstring>
+
 #include "radiometric_file/byte_source.h"
 
 namespace irtemp {
 
 namespace {
 
-// The handle was loaded from the frame of the last radiometric entry, read
-// whole (parameter block and AD values) from its pointer whatever its length
-// says. A block shorter than a frame is copied as long as it says, so the
-// copy would hold other bytes where the reader takes the frame from, and
-// would measure differently: such a file is damaged, and is not saved.
-bool radiometricBlockHoldsAFrame(const DirectoryRead& d) {
+// Whether the old file still holds, at the frame of its last radiometric
+// entry, the bytes that the handle loaded. Compared piece by piece, so that
+// nothing is allocated.
+bool holdsLoadedFrame(ByteSource& source, const DirectoryRead& d, const SaveRequest& request) {
   const int i = d.radiometricEntry();
-  if (i == 0) return true;  // no radiometric block: nothing that the copy could lose
-  return static_cast<int64_t>(d.directory.entries[i - 1].length) >= static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
+  if (i == 0) return false;
+  const int64_t pointer = d.directory.entries[i - 1].pointer;
+  if (!d.frameInside(pointer)) return false;
+  const struct {
+    const uint8_t* bytes;
+    size_t size;
+    int64_t offset;
+  } parts[] = {{request.loadedParamBlock, PARAM_BLOCK_SIZE, pointer},
+               {request.loadedAdFrame, AD_FRAME_BYTES, pointer + static_cast<int64_t>(PARAM_BLOCK_SIZE)}};
+  uint8_t piece[4096];
+  for (const auto& part : parts) {
+    for (size_t done = 0; done < part.size; done += sizeof piece) {
+      const size_t n = part.size - done < sizeof piece ? part.size - done : sizeof piece;
+      if (source.readAt(part.offset + static_cast<int64_t>(done), piece, n) != static_cast<int64_t>(n)) return false;
+      if (std::memcmp(piece, part.bytes + done, n) != 0) return false;
+    }
+  }
+  return true;
 }
 
 int firstEmptySlot(const BlockDirectory& directory) {
@@ -62,24 +78,34 @@ PlanResult planSave(ByteSource& source, const SaveRequest& request, SavePlan* pl
   for (int32_t read : d.entryReads) {
     if (read != static_cast<int32_t>(BLOCK_ENTRY_SIZE)) return PlanResult::Damaged;
   }
-
-  // Every block is copied whole into memory and into the new file: it must
-  // lie in front of the trailer, or a damaged length would make the save
-  // allocate and copy more than the old file holds.
-  for (const BlockEntry& e : d.directory.entries) {
-    if (!d.blockInside(e)) return PlanResult::Damaged;
+  if (request.loadedParamBlock != nullptr && request.loadedAdFrame != nullptr &&
+      !holdsLoadedFrame(source, d, request)) {
+    return PlanResult::Changed;
   }
-  if (!radiometricBlockHoldsAFrame(d)) return PlanResult::Damaged;
+  if (request.newUserData) p.userSlot = chooseUserSlot(d.directory, request.slotRule);
 
-  if (request.newUserData) {
-    p.userSlot = chooseUserSlot(d.directory, request.slotRule);
-    if (p.userSlot == 0) return PlanResult::NoUserDataSlot;
+  // Every block copied is read whole into memory and into the new file: it
+  // must lie in front of the trailer, or a damaged length would make the
+  // save allocate and copy more than the old file holds. Blocks that are
+  // not copied (old user data that new ones replace) may say anything.
+  const int frameEntry = d.radiometricEntry();
+  for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
+    if (!p.copies(i)) continue;
+    const BlockEntry& e = d.directory.entries[i - 1];
+    if (i == frameEntry && static_cast<int64_t>(e.length) < static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE)) {
+      // The reader took a whole frame from the pointer; so does the copy.
+      if (!d.frameInside(e.pointer)) return PlanResult::Damaged;
+      p.copyLengths[i - 1] = static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
+    } else {
+      if (!d.blockInside(e)) return PlanResult::Damaged;
+      p.copyLengths[i - 1] = e.length;
+    }
   }
+  if (request.newUserData && p.userSlot == 0) return PlanResult::NoUserDataSlot;
+
   int64_t newSize = static_cast<int64_t>(request.jpegLength) + static_cast<int64_t>(DIRECTORY_END) +
                     static_cast<int64_t>(TRAILER_SIZE);
-  for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
-    if (p.copies(i)) newSize += d.directory.entries[i - 1].length;
-  }
+  for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) newSize += p.copyLength(i);
   if (request.newUserData) newSize += request.userLength;
   // Every pointer of the new directory and the size that saveas reports are
   // signed 32-bit values.

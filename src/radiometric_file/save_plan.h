@@ -26,6 +26,14 @@ struct SaveRequest {
   bool newUserData = true;   // false: the old user data are copied like any block
   int32_t userLength = 0;    // of the new user data
   UserDataSlot slotRule = UserDataSlot::FirstEmpty;
+  // The radiometric frame that the handle loaded when it opened the file:
+  // its PARAM_BLOCK_SIZE bytes of parameter block and AD_FRAME_BYTES of AD
+  // values, as read. When given, the old file must still hold exactly these
+  // bytes at the frame of its last radiometric entry (a file changed on
+  // disk since it was opened would otherwise be saved with data that do not
+  // belong to the handle, or without any).
+  const uint8_t* loadedParamBlock = nullptr;
+  const uint8_t* loadedAdFrame = nullptr;
 };
 
 struct SavePlan {
@@ -37,16 +45,29 @@ struct SavePlan {
 
   // Whether slot i (1 ... 16) of the old directory is copied into the new file.
   bool copies(int i) const;
+  // The bytes copied for slot i from its pointer on (0 for a slot that is
+  // not copied): what the entry's length says, except for the radiometric
+  // block that the handle was loaded from, which is copied at least as far
+  // as the reader reads it (a whole radiometric frame, whatever its length
+  // says), so that the copy measures as the old file does. The entry itself
+  // is copied as it stands.
+  int64_t copyLength(int i) const { return copyLengths[i - 1]; }
+
+  int64_t copyLengths[BLOCK_DIRECTORY_ENTRIES] = {};
 };
 
-// Plans the new file. Anything but Ok leaves plan as it was: Damaged when
-// the old file is (a trailer that places header and directory outside the
-// file, an entry whose block does not lie between the start of the file and
-// its trailer, a last radiometric block shorter than a radiometric frame, a
-// short read), NoUserDataSlot when the directory has no slot for the new user
-// data, TooLarge when the new file would not fit the signed 32-bit offsets of
-// the layout.
-enum class PlanResult { Ok, Damaged, NoUserDataSlot, TooLarge };
+// Plans the new file. Anything but Ok leaves plan as it was:
+// - Damaged when the old file is: a trailer that places header and
+//   directory outside the file, a short read, or a block that the copy
+//   needs (any but old user data that new user data replace) outside the
+//   file in front of its trailer; for the radiometric block of the frame,
+//   a frame that does not lie there either;
+// - Changed when the request names the frame the handle loaded and the old
+//   file no longer holds it;
+// - NoUserDataSlot when the directory has no slot for the new user data;
+// - TooLarge when the new file would not fit the signed 32-bit offsets of
+//   the layout.
+enum class PlanResult { Ok, Damaged, Changed, NoUserDataSlot, TooLarge };
 PlanResult planSave(ByteSource& old, const SaveRequest& request, SavePlan* plan);
 
 }  // namespace irtemp

@@ -1,65 +1,398 @@
 #include "temphandler/conversion_table.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
 #include <new>
+
+#include "temphandler/curve_scale.h"
 
 namespace irtemp {
 
 namespace {
 
-const size_t AD_VALUES = 65536;
+constexpr size_t AD_VALUES = 65536;
+constexpr unsigned LAST_EPOCH = 31;  // five bits of a mark
+constexpr unsigned LAST_CURVE_EPOCH = 255;
+
+// The curve parts are kept for this many shifted AD values, at the slot of
+// their lowest 14 bits.
+constexpr size_t CURVE_SLOTS = 16384;
+constexpr unsigned CURVE_SLOT_MASK = CURVE_SLOTS - 1;
+
+// How many values a frame converts together, pass by pass.
+constexpr size_t PASS_VALUES = 256;
+
+void spinPause() {
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+  __builtin_ia32_pause();
+#endif
+}
+
+int lowestBit(uint64_t bits) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(bits);
+#else
+  int n = 0;
+  while ((bits & 1) == 0) {
+    bits >>= 1;
+    ++n;
+  }
+  return n;
+#endif
+}
+
+uint64_t bitsOf(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+double doubleOf(uint64_t u) {
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+uint32_t bitsOf(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+float floatOf(uint32_t u) {
+  float f;
+  std::memcpy(&f, &u, sizeof f);
+  return f;
+}
+
+// nearFourth(curveTemp) is close to pow(curveTemp + 273.15, 4): two
+// roundings of products against pow()'s own, a few units in the last place.
+double nearFourth(float curveTemp) {
+  const double x = static_cast<double>(curveTemp) + RadiometricCalculator::KELVIN;
+  const double square = x * x;
+  return square * square;
+}
 
 }  // namespace
 
-bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
-  if (calculator.keepRawTemp()) return false;
-  if (!m_temps) {
-    m_temps.reset(new (std::nothrow) float[AD_VALUES]);
-    m_outcomes.reset(new (std::nothrow) ConversionOutcome[AD_VALUES]);
-    if (!m_temps || !m_outcomes) {
-      m_temps.reset();
-      m_outcomes.reset();
-      return false;
-    }
-  } else if (m_generation == calculator.conversionGeneration()) {
+// Where a range of shifted AD values lies on the curve: curvePlace's answer,
+// the same for every value from first up to the next place's first.
+struct ConversionTable::Place {
+  uint16_t first = 0;
+  ConversionOutcome outcome = ConversionOutcome::BelowCurve;
+  CurveHit hit;
+};
+
+// Made in memory that comes zeroed from the system (calloc), not cleared
+// here: the marks and curve parts start at 0 (nothing kept), and a page the
+// conversions never reach is never touched, so a file whose frame meets a
+// few thousand AD values costs a few pages rather than the whole table.
+struct ConversionTable::Store {
+  std::atomic<float> temps[AD_VALUES];
+  std::atomic<uint8_t> marks[AD_VALUES];
+  std::atomic<uint64_t> curveParts[CURVE_SLOTS];
+  Place places[DetectorCalibration::MAX_PLACE_BOUNDARIES];
+  int placeCount = 0;
+
+  static Store* create() {
+    void* memory = std::calloc(1, sizeof(Store));
+    return memory != nullptr ? new (memory) Store : nullptr;
+  }
+};
+
+void ConversionTable::StoreRelease::operator()(Store* store) const {
+  if (store == nullptr) return;
+  store->~Store();
+  std::free(store);
+}
+
+// The table's arrays and epochs as one value on the stack: in a loop the
+// compiler then keeps them in registers instead of reading the members again
+// after every atomic store.
+struct ConversionTable::View {
+  std::atomic<float>* temps;
+  std::atomic<uint8_t>* marks;
+  std::atomic<uint64_t>* curveParts;
+  unsigned epochMark;
+  unsigned curveEpoch;
+
+  void keep(uint16_t ad, float temp, ConversionOutcome outcome) const {
+    temps[ad].store(temp, std::memory_order_relaxed);
+    marks[ad].store(static_cast<uint8_t>(epochMark | static_cast<unsigned>(outcome)), std::memory_order_release);
+  }
+  bool findCurvePart(uint16_t corrected, float& curveTemp, double& fourth) const {
+    const uint64_t word = curveParts[corrected & CURVE_SLOT_MASK].load(std::memory_order_relaxed);
+    if (!CurvePartWord::holds(word, curveEpoch, corrected)) return false;
+    curveTemp = CurvePartWord::curveTemp(word);
+    fourth = CurvePartWord::fourth(word);
     return true;
   }
-  std::fill_n(m_outcomes.get(), AD_VALUES, ConversionOutcome::NotYet);
-  m_generation = calculator.conversionGeneration();
+  void keepCurvePart(uint16_t corrected, float curveTemp, double fourth) const {
+    uint64_t word = 0;
+    if (!CurvePartWord::encode(curveEpoch, corrected, curveTemp, fourth, word)) return;
+    curveParts[corrected & CURVE_SLOT_MASK].store(word, std::memory_order_relaxed);
+  }
+};
+
+ConversionTable::View ConversionTable::view() const {
+  return View{m_temps, m_marks, m_store->curveParts, m_epochMark, m_curveEpoch};
+}
+
+ConversionTable::ConversionTable() = default;
+ConversionTable::~ConversionTable() = default;
+
+size_t ConversionTable::allocatedBytes() { return sizeof(Store); }
+
+bool ConversionTable::ensureServing(const RadiometricCalculator& calculator) {
+  if (calculator.keepRawTemp()) return false;
+  for (;;) {
+    if (m_served.load(std::memory_order_acquire) == calculator.conversionGeneration()) return true;
+    bool idle = false;
+    if (m_preparing.compare_exchange_weak(idle, true, std::memory_order_acquire, std::memory_order_relaxed)) {
+      bool ok = true;
+      if (m_served.load(std::memory_order_relaxed) != calculator.conversionGeneration()) ok = prepare(calculator);
+      m_preparing.store(false, std::memory_order_release);
+      return ok;
+    }
+    // Another thread is starting the epoch: wait for it, then look again.
+    while (m_preparing.load(std::memory_order_acquire)) spinPause();
+  }
+}
+
+bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
+  if (!m_store) {
+    m_store.reset(Store::create());
+    if (!m_store) return false;
+    m_temps = m_store->temps;
+    m_marks = m_store->marks;
+    m_epoch = 0;
+    m_curveEpoch = 0;
+  }
+  if (m_curveGeneration != calculator.curveGeneration()) {
+    if (++m_curveEpoch > LAST_CURVE_EPOCH) {
+      for (auto& part : m_store->curveParts) part.store(0, std::memory_order_relaxed);
+      m_curveEpoch = 1;
+    }
+    buildPlaces(calculator);
+    m_curveGeneration = calculator.curveGeneration();
+  }
+  if (++m_epoch > LAST_EPOCH) {
+    // Marks of 31 epochs ago would read as valid again.
+    for (auto& mark : m_store->marks) mark.store(0, std::memory_order_relaxed);
+    m_epoch = 1;
+  }
+  m_epochMark = m_epoch << 3;
+  m_shift = calculator.appliedShutterShift();
+  m_served.store(calculator.conversionGeneration(), std::memory_order_release);
   return true;
 }
 
-ConversionOutcome ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad) {
-  ConversionOutcome outcome = ConversionOutcome::Ok;
-  m_temps[ad] = calculator.objectTempQuietly(ad, outcome);
-  return m_outcomes[ad] = outcome;
+void ConversionTable::buildPlaces(const RadiometricCalculator& calculator) {
+  uint16_t bounds[DetectorCalibration::MAX_PLACE_BOUNDARIES];
+  const int n = calculator.curvePlaceBoundaries(bounds);
+  std::sort(bounds, bounds + n);
+  const int distinct = static_cast<int>(std::unique(bounds, bounds + n) - bounds);
+  for (int i = 0; i < distinct; ++i) {
+    Place& p = m_store->places[i];
+    p.first = bounds[i];
+    p.outcome = calculator.curvePlace(bounds[i], p.hit);
+  }
+  m_store->placeCount = distinct;
+}
+
+bool CurvePartWord::encode(unsigned epoch, uint16_t corrected, float curveTemp, double fourth, uint64_t& word) {
+  const double near = nearFourth(curveTemp);
+  // Both must be non-negative and finite, so that their bits order as the
+  // numbers do; anything else is not kept.
+  if (!(std::isfinite(fourth) && std::isfinite(near)) || std::signbit(fourth) || std::signbit(near)) return false;
+  const int64_t distance = static_cast<int64_t>(bitsOf(fourth)) - static_cast<int64_t>(bitsOf(near));
+  if (distance < -128 || distance > 127) return false;
+  word = (key(epoch, corrected) << 40) | (uint64_t{static_cast<uint8_t>(static_cast<int8_t>(distance))} << 32) |
+         bitsOf(curveTemp);
+  return true;
+}
+
+float CurvePartWord::curveTemp(uint64_t word) { return floatOf(static_cast<uint32_t>(word)); }
+
+double CurvePartWord::fourth(uint64_t word) {
+  const int64_t distance = static_cast<int8_t>(static_cast<uint8_t>(word >> 32));
+  return doubleOf(static_cast<uint64_t>(static_cast<int64_t>(bitsOf(nearFourth(curveTemp(word)))) + distance));
+}
+
+float ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome) {
+  const View table = view();
+  const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(m_shift));
+  float curveTemp = 0.0f;
+  double fourth = 0.0;
+  if (!table.findCurvePart(corrected, curveTemp, fourth)) {
+    outcome = calculator.curveTemperature(corrected, curveTemp);
+    if (outcome != ConversionOutcome::Ok) {
+      table.keep(ad, curveTemp, outcome);
+      return curveTemp;
+    }
+    fourth = RadiometricCalculator::curveFourthPower(curveTemp);
+    table.keepCurvePart(corrected, curveTemp, fourth);
+  }
+  const float temp = calculator.balanceTemp(curveTemp, fourth, outcome);
+  table.keep(ad, temp, outcome);
+  return temp;
+}
+
+float ConversionTable::convertOne(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome) {
+  if (!ensureServing(calculator)) return calculator.objectTempQuietly(ad, outcome);
+  float temp = 0.0f;
+  if (find(calculator, ad, temp, outcome)) return temp;
+  return fill(calculator, ad, outcome);
 }
 
 TempResult ConversionTable::tempFromAD(const RadiometricCalculator& calculator, uint16_t ad) {
-  if (!serves(calculator) && !prepare(calculator)) return calculator.tempFromAD(ad);
-  const ConversionOutcome outcome = outcomeFor(calculator, ad);
+  if (!ensureServing(calculator)) return calculator.tempFromAD(ad);
+  ConversionOutcome outcome = ConversionOutcome::Ok;
+  float temp = 0.0f;
+  if (!find(calculator, ad, temp, outcome)) temp = fill(calculator, ad, outcome);
   TempResult r;
   r.setStatus(outcomeStatus(outcome));
   r.ad = ad;
-  r.temp = m_temps[ad];
-  r.correctedAD = static_cast<uint16_t>(static_cast<uint32_t>(ad) +
-                                        static_cast<uint32_t>(calculator.appliedShutterShift()));
+  r.temp = temp;
+  r.correctedAD = static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(m_shift));
   r.adShift = static_cast<int16_t>(static_cast<uint16_t>(r.correctedAD - ad));
   calculator.traceOutcome(outcome);
   return r;
 }
 
+size_t ConversionTable::gather(const uint16_t* ad, size_t count, float* temps, ConversionOutcome* outcomes) const {
+  const std::atomic<float>* table = m_temps;
+  const std::atomic<uint8_t>* marks = m_marks;
+  const unsigned epochMark = m_epochMark;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t v = ad[i];
+    const unsigned mark = marks[v].load(std::memory_order_acquire) ^ epochMark;
+    if (mark > MAX_OUTCOME) return i;
+    outcomes[i] = static_cast<ConversionOutcome>(mark);
+    temps[i] = table[v].load(std::memory_order_relaxed);
+  }
+  return count;
+}
+
 void ConversionTable::convert(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count, float* temps,
                               ConversionOutcome* outcomes) {
-  if (!serves(calculator) && !prepare(calculator)) {
+  if (!ensureServing(calculator)) {
     for (size_t i = 0; i < count; ++i) temps[i] = calculator.objectTempQuietly(ad[i], outcomes[i]);
     return;
   }
-  const float* table = m_temps.get();
+  // A frame whose values the table holds is copied in one pass; at the first
+  // value it lacks, the rest of the frame is converted first.
+  size_t done = gather(ad, count, temps, outcomes);
+  if (done == count) return;
+  fillMissing(calculator, ad + done, count - done);
+  while (done < count) {
+    done += gather(ad + done, count - done, temps + done, outcomes + done);
+    // Every value was converted above; this only keeps the promise.
+    if (done < count) {
+      temps[done] = convertOne(calculator, ad[done], outcomes[done]);
+      ++done;
+    }
+  }
+}
+
+void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count) {
+  // The missing values, each once, as a set of shifted AD values: read in
+  // order they come sorted along the curve.
+  uint64_t missing[AD_VALUES / 64] = {};
+  const uint32_t shift = static_cast<uint32_t>(m_shift);
+  const std::atomic<uint8_t>* marks = m_marks;
+  const unsigned epochMark = m_epochMark;
   for (size_t i = 0; i < count; ++i) {
     const uint16_t v = ad[i];
-    outcomes[i] = outcomeFor(calculator, v);
-    temps[i] = table[v];
+    if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= MAX_OUTCOME) continue;
+    const uint16_t c = static_cast<uint16_t>(v + shift);
+    missing[c >> 6] |= uint64_t{1} << (c & 63);
+  }
+  uint16_t corrected[PASS_VALUES];
+  size_t n = 0;
+  int place = 0;
+  for (size_t word = 0; word < AD_VALUES / 64; ++word) {
+    for (uint64_t bits = missing[word]; bits != 0; bits &= bits - 1) {
+      corrected[n++] = static_cast<uint16_t>(word * 64 + static_cast<size_t>(lowestBit(bits)));
+      if (n == PASS_VALUES) {
+        fillSorted(calculator, corrected, n, place);
+        n = 0;
+      }
+    }
+  }
+  if (n > 0) fillSorted(calculator, corrected, n, place);
+}
+
+void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
+                                 int& place) {
+  // The conversion of objectTempQuietly, step by step for all values at
+  // once: the curve parts the table does not hold (three pow() calls), then
+  // the balance (one).
+  const View table = view();
+  const uint32_t unshift = 0u - static_cast<uint32_t>(m_shift);
+  const Place* places = m_store->places;
+  const int placeCount = m_store->placeCount;
+
+  float curveTemp[PASS_VALUES];
+  double fourth[PASS_VALUES];
+  uint16_t onCurve[PASS_VALUES];  // values whose curve part is computed here
+  float pointTemp[PASS_VALUES] = {};  // (cleared only to tell the compiler it is read after it is written)
+  size_t fresh = 0;
+  uint16_t balanced[PASS_VALUES];  // values that reach the balance
+  size_t nBalanced = 0;
+
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t c = corrected[i];
+    while (place + 1 < placeCount && c >= places[place + 1].first) ++place;
+    const Place& p = places[place];
+    if (p.outcome != ConversionOutcome::Ok) {
+      table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
+      continue;
+    }
+    if (table.findCurvePart(c, curveTemp[i], fourth[i])) {
+      balanced[nBalanced++] = static_cast<uint16_t>(i);
+    } else {
+      pointTemp[fresh] = calculator.pointTempAt(c, p.hit);
+      onCurve[fresh++] = static_cast<uint16_t>(i);
+    }
+  }
+
+  float radiance[PASS_VALUES];
+  float freshTemp[PASS_VALUES];
+  double freshFourth[PASS_VALUES];
+  pointRadiances(pointTemp, fresh, radiance);
+  apparentsFromRadiances(radiance, fresh, freshTemp);
+  for (size_t j = 0; j < fresh; ++j) freshFourth[j] = RadiometricCalculator::curveFourthPower(freshTemp[j]);
+  for (size_t j = 0; j < fresh; ++j) {
+    const size_t i = onCurve[j];
+    curveTemp[i] = freshTemp[j];
+    fourth[i] = freshFourth[j];
+    table.keepCurvePart(corrected[i], freshTemp[j], freshFourth[j]);
+    balanced[nBalanced++] = static_cast<uint16_t>(i);
+  }
+
+  double remainder[PASS_VALUES];
+  uint16_t rooted[PASS_VALUES];
+  size_t nRooted = 0;
+  for (size_t k = 0; k < nBalanced; ++k) {
+    const size_t i = balanced[k];
+    const double w = calculator.balanceRemainder(fourth[i]);
+    if (RadiometricCalculator::hasBalance(w)) {
+      remainder[nRooted] = w;
+      rooted[nRooted++] = static_cast<uint16_t>(i);
+    } else {
+      table.keep(static_cast<uint16_t>(corrected[i] + unshift), curveTemp[i], ConversionOutcome::NoBalance);
+    }
+  }
+  double root[PASS_VALUES];
+  for (size_t r = 0; r < nRooted; ++r) root[r] = std::pow(remainder[r], 0.25);
+  for (size_t r = 0; r < nRooted; ++r) {
+    const size_t i = rooted[r];
+    ConversionOutcome outcome = ConversionOutcome::Ok;
+    const float temp = calculator.objectTempFromRoot(root[r], curveTemp[i], outcome);
+    table.keep(static_cast<uint16_t>(corrected[i] + unshift), temp, outcome);
   }
 }
 

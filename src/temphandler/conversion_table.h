@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,31 +11,71 @@
 
 namespace irtemp {
 
+// The curve part of a shifted AD value in one 64-bit word, so that a thread
+// always reads a whole one:
+//   bits 63-56  the curve epoch (0: an empty slot)
+//   bits 55-40  the shifted AD value
+//   bits 39-32  how many units in the last place fourth lies from a product
+//               made of curveTemp, a signed byte
+//   bits 31-0   curveTemp
+// fourth, the pow() result of RadiometricCalculator::curveFourthPower, is
+// rebuilt bit for bit from that product and the stored distance; pow() is
+// never replaced, the distance is taken from its result. A result the byte
+// cannot reach (none that a pow() within a few units in the last place
+// gives) is not encoded.
+struct CurvePartWord {
+  static bool encode(unsigned epoch, uint16_t corrected, float curveTemp, double fourth, uint64_t& word);
+  static bool holds(uint64_t word, unsigned epoch, uint16_t corrected) { return (word >> 40) == key(epoch, corrected); }
+  static float curveTemp(uint64_t word);
+  static double fourth(uint64_t word);
+  static uint64_t key(unsigned epoch, uint16_t corrected) { return (uint64_t{epoch & 0xFF} << 16) | corrected; }
+};
+
 // Results of tempFromAD for the AD values met so far, valid while the
-// calculator's conversion inputs stay unchanged. The two arrays cover every
-// 16-bit AD value (320 KiB) and are allocated on first use; a change of the
-// curve, the shift or a measurement parameter clears them, and each value
-// is converted again when it is next asked for. A result read from the table
-// is the very record tempFromAD gives, trace line included.
+// calculator's conversion inputs stay unchanged, and the part of each
+// conversion that depends on the curve alone. A result read from the table is
+// the very record tempFromAD gives, trace line included.
+//
+// What it keeps (about 450 KiB, allocated on first use):
+// - the object temperature and outcome of every 16-bit AD value, marked with
+//   the epoch of the inputs they were made with: a change of the curve, the
+//   shift or a measurement parameter starts a new epoch, and each value is
+//   converted again when it is next asked for;
+// - for 16384 shifted AD values (those of a band of that width never evict
+//   one another) the curve temperature Tc and the pow(Tc + 273.15, 4) of the
+//   radiation balance (CurvePartWord), which only a new curve changes: after
+//   a change of a measurement parameter a value costs one pow() call instead
+//   of four, and so does, after a change of the shift, a value whose shifted
+//   value was met before.
+// A frame collects its values that the table does not hold and converts them
+// in passes, each pass one step for all of them, so that the pow() calls of
+// different values overlap.
+//
+// Threads: converting never changes a result, so several threads may convert
+// with one table at the same time (getSpotTemp on one handle from two
+// threads). Entries are published with release and read with acquire
+// atomics; the one thread that sees a change of the inputs first starts the
+// new epoch while the others wait for it. Changing the calculator's inputs
+// while another thread converts is not allowed, as for any calculator.
 class ConversionTable {
  public:
+  ConversionTable();
+  ~ConversionTable();
+  ConversionTable(const ConversionTable&) = delete;
+  ConversionTable& operator=(const ConversionTable&) = delete;
+
   TempResult tempFromAD(const RadiometricCalculator& calculator, uint16_t ad);
 
   // The temp field of tempFromAD, with its trace line when the object
   // temperature lies outside the measuring range: what getSpotTemp returns.
   // outcome, when not null, receives how the conversion ended.
   float objectTemp(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome* outcome = nullptr) {
-    if (!serves(calculator) && !prepare(calculator)) {
-      ConversionOutcome fresh = ConversionOutcome::Ok;
-      const float temp = calculator.objectTempQuietly(ad, fresh);
-      calculator.traceOutcome(fresh);
-      if (outcome != nullptr) *outcome = fresh;
-      return temp;
-    }
-    const ConversionOutcome o = outcomeFor(calculator, ad);
-    calculator.traceOutcome(o);
+    ConversionOutcome o = ConversionOutcome::Ok;
+    float temp = 0.0f;
+    if (!find(calculator, ad, temp, o)) temp = convertOne(calculator, ad, o);
+    if (RadiometricCalculator::tracesOutcome(o)) calculator.traceOutcome(o);
     if (outcome != nullptr) *outcome = o;
-    return m_temps[ad];
+    return temp;
   }
 
   // The object temperatures and outcomes of count AD values, without any
@@ -42,26 +83,74 @@ class ConversionTable {
   void convert(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count, float* temps,
                ConversionOutcome* outcomes);
 
-  bool isAllocated() const { return m_temps != nullptr; }
+  // Whether the table's memory has been allocated (read it from the thread
+  // that converts).
+  bool isAllocated() const { return m_store != nullptr; }
+  // The memory a table takes once allocated.
+  static size_t allocatedBytes();
 
  private:
-  // True when the table holds results for the calculator's current inputs.
-  bool serves(const RadiometricCalculator& calculator) const {
-    return m_temps != nullptr && m_generation == calculator.conversionGeneration() && !calculator.keepRawTemp();
-  }
-  // Allocates or clears the table for the current inputs. False when it
-  // cannot serve: no memory, or the calculator keeps raw temperatures,
-  // which the table does not hold.
-  bool prepare(const RadiometricCalculator& calculator);
-  ConversionOutcome outcomeFor(const RadiometricCalculator& calculator, uint16_t ad) {
-    const ConversionOutcome outcome = m_outcomes[ad];
-    return outcome != ConversionOutcome::NotYet ? outcome : fill(calculator, ad);
-  }
-  ConversionOutcome fill(const RadiometricCalculator& calculator, uint16_t ad);
+  struct Store;
+  struct Place;
+  struct View;
+  View view() const;
 
-  std::unique_ptr<float[]> m_temps;
-  std::unique_ptr<ConversionOutcome[]> m_outcomes;
-  uint64_t m_generation = 0;
+  // The result for ad when the table holds it for the calculator's inputs.
+  bool find(const RadiometricCalculator& calculator, uint16_t ad, float& temp, ConversionOutcome& outcome) const {
+    if (!serves(calculator)) return false;
+    const unsigned mark = markOf(ad) ^ m_epochMark;
+    if (mark > MAX_OUTCOME) return false;
+    temp = tempOf(ad);
+    outcome = static_cast<ConversionOutcome>(mark);
+    return true;
+  }
+  bool serves(const RadiometricCalculator& calculator) const {
+    return m_served.load(std::memory_order_acquire) == calculator.conversionGeneration() &&
+           !calculator.keepRawTemp();
+  }
+  unsigned markOf(uint16_t ad) const { return m_marks[ad].load(std::memory_order_acquire); }
+  float tempOf(uint16_t ad) const { return m_temps[ad].load(std::memory_order_relaxed); }
+
+  // True when the table serves the calculator's inputs, after starting a new
+  // epoch for them if need be. False when it cannot: no memory, or the
+  // calculator keeps raw temperatures, which the table does not hold.
+  bool ensureServing(const RadiometricCalculator& calculator);
+  bool prepare(const RadiometricCalculator& calculator);
+  void buildPlaces(const RadiometricCalculator& calculator);
+
+  // One value through the table: converted and kept when the table does not
+  // hold it, or directly when the table cannot serve.
+  float convertOne(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome);
+  float fill(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome);
+  // Copies the results of count values up to the first the table lacks;
+  // returns how many it copied.
+  size_t gather(const uint16_t* ad, size_t count, float* temps, ConversionOutcome* outcomes) const;
+  // Converts in passes every value of ad that the table does not hold.
+  void fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
+  void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
+
+  // A mark holds (epoch << 3) | outcome; 0 is no result.
+  static constexpr unsigned MAX_OUTCOME = 7;
+  static constexpr uint64_t NOT_SERVING = ~uint64_t{0};
+
+  struct StoreRelease {
+    void operator()(Store* store) const;
+  };
+  std::unique_ptr<Store, StoreRelease> m_store;
+  // The two arrays of results inside the store.
+  std::atomic<float>* m_temps = nullptr;
+  std::atomic<uint8_t>* m_marks = nullptr;
+  // The conversion generation the table serves; written last when a new
+  // epoch starts (release), read first by every lookup (acquire).
+  std::atomic<uint64_t> m_served{NOT_SERVING};
+  // Held by the thread that starts a new epoch.
+  std::atomic<bool> m_preparing{false};
+  // Written only while m_preparing is held and m_served is stale.
+  unsigned m_epoch = 0;      // 1 ... 31
+  unsigned m_epochMark = 0;  // m_epoch << 3
+  int32_t m_shift = 0;       // the shutter shift of the epoch
+  uint64_t m_curveGeneration = ~uint64_t{0};
+  unsigned m_curveEpoch = 0;  // 1 ... 255
 };
 
 }  // namespace irtemp

@@ -9,10 +9,23 @@ const double SURROUNDING_SHARE = 0.05;
 const double SURROUNDING_KELVIN = 298.15;
 }  // namespace
 
-float pointToApparent(float pointTemp) {
+float pointToApparent(float pointTemp) { return apparentFromRadiance(pointRadiance(pointTemp)); }
+
+float pointRadiance(float pointTemp) {
   const double p = std::pow(pointTemp + KELVIN, 4.0) * POINT_EMISSIVITY;
-  const float s = static_cast<float>(std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE + p);
-  return static_cast<float>(std::pow(static_cast<double>(s), 0.25) - KELVIN);
+  return static_cast<float>(std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE + p);
+}
+
+float apparentFromRadiance(float radiance) {
+  return static_cast<float>(std::pow(static_cast<double>(radiance), 0.25) - KELVIN);
+}
+
+void pointRadiances(const float* pointTemps, size_t count, float* radiances) {
+  for (size_t i = 0; i < count; ++i) radiances[i] = pointRadiance(pointTemps[i]);
+}
+
+void apparentsFromRadiances(const float* radiances, size_t count, float* apparentTemps) {
+  for (size_t i = 0; i < count; ++i) apparentTemps[i] = apparentFromRadiance(radiances[i]);
 }
 
 float apparentToPoint(float apparentTemp) {

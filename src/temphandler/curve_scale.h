@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 
 namespace irtemp {
 
@@ -11,6 +12,13 @@ namespace irtemp {
 // Both directions round to float exactly where the camera's firmware does,
 // so the same inputs give the same bits on every platform.
 float pointToApparent(float pointTemp);
+// pointToApparent in its two steps, for conversions done in passes:
+// pointToApparent(t) is apparentFromRadiance(pointRadiance(t)), bit for bit.
+float pointRadiance(float pointTemp);
+float apparentFromRadiance(float radiance);
+// Each step over count values at once, one pow() call after the other.
+void pointRadiances(const float* pointTemps, size_t count, float* radiances);
+void apparentsFromRadiances(const float* radiances, size_t count, float* apparentTemps);
 float apparentToPoint(float apparentTemp);  // NaN below about -132.16 C
 
 // Segment search over one column of the curve. Segment k joins point k and

@@ -36,6 +36,7 @@ bool DetectorCalibration::setCurve(CalibrationCurve curve) {
   m_usablePoints = usablePointCount(m_curve);
   m_curveUsable = isUsableCurve(m_curve);
   m_refTemp = m_curve.temp2;
+  ++m_curveGeneration;
   markConversionInputsChanged();
   trace(m_trace, "=========temp0:%f temp1:%f temp2:%f\n", traceFloat(m_curve.temp0), traceFloat(m_curve.temp1),
         traceFloat(m_curve.temp2));
@@ -58,35 +59,48 @@ TempResult DetectorCalibration::lookupTemp(uint16_t ad) const {
 }
 
 ConversionOutcome DetectorCalibration::curveTemperature(uint16_t ad, float& temp) const {
-  if (ad < m_curve.minAD) {
-    temp = BELOW_CURVE_TEMP;
-    return ConversionOutcome::BelowCurve;
+  CurveHit hit;
+  const ConversionOutcome outcome = curvePlace(ad, hit);
+  if (outcome != ConversionOutcome::Ok) {
+    temp = offCurveTemp(outcome);
+    return outcome;
   }
-  if (ad > m_curve.maxAD) {
-    temp = ABOVE_CURVE_TEMP;
-    return ConversionOutcome::AboveCurve;
-  }
-  const CurveHit hit = m_curveUsable ? findCurveSegment(m_curve.pointAD, m_usablePoints, ad) : CurveHit{};
-  float pointTemp = 0.0f;
-  if (hit.kind == CurveHit::Segment) {
-    const int k = hit.index;
-    const int64_t n = int64_t{m_curve.pointTemp[k + 1] - m_curve.pointTemp[k]} * (ad - m_curve.pointAD[k]);
-    pointTemp = static_cast<float>(static_cast<double>(n) / (m_curve.pointAD[k + 1] - m_curve.pointAD[k]) +
-                                   m_curve.pointTemp[k]);
-  } else if (hit.kind == CurveHit::Point) {
-    pointTemp = m_curve.pointTemp[hit.index];
-  } else {
-    // Inside the stored AD range but on no point of the curve (an unusable
-    // curve, or a range that does not match the points): out of range.
-    if (ad < m_curve.pointAD[0]) {
-      temp = BELOW_CURVE_TEMP;
-      return ConversionOutcome::BelowCurve;
-    }
-    temp = ABOVE_CURVE_TEMP;
-    return ConversionOutcome::AboveCurve;
-  }
-  temp = pointToApparent(pointTemp);
+  temp = pointToApparent(pointTempAt(ad, hit));
   return ConversionOutcome::Ok;
+}
+
+ConversionOutcome DetectorCalibration::curvePlace(uint16_t ad, CurveHit& hit) const {
+  hit = CurveHit{};
+  if (ad < m_curve.minAD) return ConversionOutcome::BelowCurve;
+  if (ad > m_curve.maxAD) return ConversionOutcome::AboveCurve;
+  if (m_curveUsable) hit = findCurveSegment(m_curve.pointAD, m_usablePoints, ad);
+  if (hit.kind != CurveHit::None) return ConversionOutcome::Ok;
+  // Inside the stored AD range but on no point of the curve (an unusable
+  // curve, or a range that does not match the points): out of range.
+  return ad < m_curve.pointAD[0] ? ConversionOutcome::BelowCurve : ConversionOutcome::AboveCurve;
+}
+
+float DetectorCalibration::offCurveTemp(ConversionOutcome outcome) {
+  return outcome == ConversionOutcome::BelowCurve ? BELOW_CURVE_TEMP : ABOVE_CURVE_TEMP;
+}
+
+int DetectorCalibration::curvePlaceBoundaries(uint16_t out[MAX_PLACE_BOUNDARIES]) const {
+  // curvePlace compares ad with minAD, maxAD, pointAD[0] and, through the
+  // segment search, with the AD value of every usable point (ad == v, v <= ad
+  // and ad <= v): its answer can change only at such a value or one above.
+  int n = 0;
+  const auto add = [&](uint32_t v) {
+    if (v <= 0xFFFF) out[n++] = static_cast<uint16_t>(v);
+  };
+  add(0);
+  add(m_curve.minAD);
+  add(uint32_t{m_curve.maxAD} + 1);
+  add(uint32_t{m_curve.pointAD[0]});
+  for (int k = 0; k < m_usablePoints; ++k) {
+    add(m_curve.pointAD[k]);
+    add(uint32_t{m_curve.pointAD[k]} + 1);
+  }
+  return n;
 }
 
 TempResult DetectorCalibration::lookupAD(float apparentTemp) const {

@@ -4,6 +4,7 @@
 
 #include "temphandler/calibration_curve.h"
 #include "temphandler/conversion_outcome.h"
+#include "temphandler/curve_scale.h"
 #include "temphandler/temp_result.h"
 
 namespace irtemp {
@@ -21,8 +22,28 @@ class DetectorCalibration {
   CalibrationCurve curve() const { return m_curve; }
   bool setTemp0(float temp);
   TempResult lookupTemp(uint16_t ad) const;
-  // lookupTemp's temperature and how it ended (Ok, BelowCurve, AboveCurve).
+  // lookupTemp's temperature and how it ended (Ok, BelowCurve, AboveCurve):
+  // curvePlace, then pointTempAt, then pointToApparent.
   ConversionOutcome curveTemperature(uint16_t ad, float& temp) const;
+  // Where an AD value lies: Ok with the segment or point that gives its
+  // point temperature, or BelowCurve or AboveCurve.
+  ConversionOutcome curvePlace(uint16_t ad, CurveHit& hit) const;
+  // The point temperature of an AD value that curvePlace put on hit.
+  float pointTempAt(uint16_t ad, CurveHit hit) const {
+    const int k = hit.index;
+    if (hit.kind == CurveHit::Point) return m_curve.pointTemp[k];
+    const int64_t n = int64_t{m_curve.pointTemp[k + 1] - m_curve.pointTemp[k]} * (ad - m_curve.pointAD[k]);
+    return static_cast<float>(static_cast<double>(n) / (m_curve.pointAD[k + 1] - m_curve.pointAD[k]) +
+                              m_curve.pointTemp[k]);
+  }
+  // The temperature that curveTemperature gives an AD value off the curve.
+  static float offCurveTemp(ConversionOutcome outcome);
+  // The AD values at which curvePlace may answer differently from the value
+  // below: between two of them (and above the last) every AD value gets the
+  // same outcome and the same hit. In no particular order, with repeats;
+  // 0 is always one of them. Returns how many were written to out.
+  static constexpr int MAX_PLACE_BOUNDARIES = 4 + 2 * CURVE_MAX_POINTS;
+  int curvePlaceBoundaries(uint16_t out[MAX_PLACE_BOUNDARIES]) const;
   TempResult lookupAD(float apparentTemp) const;
   // lookupAD's AD value and point temperature, and how it ended (Converted,
   // BelowCurve, AboveCurve).
@@ -47,6 +68,9 @@ class DetectorCalibration {
   // measurement parameters), so that a cache of conversion results can tell
   // when it is stale.
   uint64_t conversionGeneration() const { return m_generation; }
+  // Counts the installations of a curve alone: what curveTemperature gives
+  // for an AD value changes with nothing else.
+  uint64_t curveGeneration() const { return m_curveGeneration; }
 
   // Where this calculator's trace lines go; nowhere while it is null. The
   // output is not owned and must outlive the calculator's use of it.
@@ -73,6 +97,7 @@ class DetectorCalibration {
   int m_usablePoints = 0;
   bool m_curveUsable = false;
   uint64_t m_generation = 0;
+  uint64_t m_curveGeneration = 0;
 };
 
 }  // namespace irtemp

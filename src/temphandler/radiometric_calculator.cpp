@@ -13,10 +13,10 @@ namespace {
 // The path printed by the trace of an object temperature outside the
 // measuring range: this file, relative to the project.
 const char THIS_SOURCE[] = "src/temphandler/radiometric_calculator.cpp";
+// The two trace lines of traceOutcome print their line numbers, 81 and 83.
 
-const double KELVIN = 273.15;
-const double LOWEST_OBJECT_TEMP = -60.0;
-const double HIGHEST_OBJECT_TEMP = 4000.0;
+// The measuring range as adFromTemp tests it, in float; the class holds it
+// in double (LOWEST_OBJECT_TEMP, HIGHEST_OBJECT_TEMP) for the conversion.
 const float LOWEST_OBJECT_TEMP_F = -60.0f;
 const float HIGHEST_OBJECT_TEMP_F = 4000.0f;
 
@@ -103,24 +103,16 @@ float RadiometricCalculator::objectTempQuietly(uint16_t ad, ConversionOutcome& o
   float curveTemp = 0.0f;
   outcome = curveTemperature(corrected, curveTemp);
   if (outcome != ConversionOutcome::Ok) return curveTemp;
+  return balanceTemp(curveTemp, curveFourthPower(curveTemp), outcome);
+}
 
-  const double a = fourthPower(static_cast<double>(curveTemp) + KELVIN) / m_emissivityTimesTau;
-  const double w = a - m_reflectedShare - m_atmosphereShare;
-  // Not a number when tau is 0: both shares are then infinite.
-  if (w < 0 || std::isnan(w)) {
+float RadiometricCalculator::balanceTemp(float curveTemp, double fourth, ConversionOutcome& outcome) const {
+  const double w = balanceRemainder(fourth);
+  if (!hasBalance(w)) {
     outcome = ConversionOutcome::NoBalance;
     return curveTemp;
   }
-  const double objectTemp = std::pow(w, 0.25) - KELVIN + m_tempOffset;
-  if (objectTemp < LOWEST_OBJECT_TEMP) {
-    outcome = ConversionOutcome::BelowRange;
-    return curveTemp;
-  }
-  if (objectTemp > HIGHEST_OBJECT_TEMP) {
-    outcome = ConversionOutcome::AboveRange;
-    return curveTemp;
-  }
-  return static_cast<float>(objectTemp);
+  return objectTempFromRoot(std::pow(w, 0.25), curveTemp, outcome);
 }
 
 TempResult RadiometricCalculator::adFromTemp(float temp) const {

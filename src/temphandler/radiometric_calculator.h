@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -17,6 +18,11 @@ class RadiometricCalculator : public DetectorCalibration {
  public:
   RadiometricCalculator();
 
+  static constexpr double KELVIN = 273.15;
+  // The measuring range of the object temperature.
+  static constexpr double LOWEST_OBJECT_TEMP = -60.0;
+  static constexpr double HIGHEST_OBJECT_TEMP = 4000.0;
+
   TempResult tempFromAD(uint16_t ad) const;
   // tempFromAD without its trace line, and how it ended, so that a cache of
   // results can print the line of an object temperature outside the
@@ -24,7 +30,43 @@ class RadiometricCalculator : public DetectorCalibration {
   TempResult tempFromADQuietly(uint16_t ad, ConversionOutcome& outcome) const;
   // The temperature alone (the temp field of tempFromAD), quietly.
   float objectTempQuietly(uint16_t ad, ConversionOutcome& outcome) const;
+
+  // objectTempQuietly in its steps, for a table that keeps the part that
+  // depends on the curve alone and converts many values in passes. For an
+  // AD value whose shifted value has the curve temperature curveTemp (Ok):
+  //   fourth    = curveFourthPower(curveTemp)
+  //   remainder = balanceRemainder(fourth)
+  //   temp      = hasBalance(remainder)
+  //             ? objectTempFromRoot(std::pow(remainder, 0.25), curveTemp, outcome)
+  //             : curveTemp, outcome NoBalance
+  // which is what balanceTemp(curveTemp, fourth, outcome) does in one call.
+  static double curveFourthPower(float curveTemp) { return std::pow(static_cast<double>(curveTemp) + KELVIN, 4.0); }
+  double balanceRemainder(double fourth) const {
+    const double a = fourth / m_emissivityTimesTau;
+    return a - m_reflectedShare - m_atmosphereShare;
+  }
+  // Not a number when tau is 0: both shares are then infinite.
+  static bool hasBalance(double remainder) { return !(remainder < 0 || std::isnan(remainder)); }
+  float objectTempFromRoot(double root, float curveTemp, ConversionOutcome& outcome) const {
+    const double objectTemp = root - KELVIN + m_tempOffset;
+    if (objectTemp < LOWEST_OBJECT_TEMP) {
+      outcome = ConversionOutcome::BelowRange;
+      return curveTemp;
+    }
+    if (objectTemp > HIGHEST_OBJECT_TEMP) {
+      outcome = ConversionOutcome::AboveRange;
+      return curveTemp;
+    }
+    outcome = ConversionOutcome::Ok;
+    return static_cast<float>(objectTemp);
+  }
+  float balanceTemp(float curveTemp, double fourth, ConversionOutcome& outcome) const;
   void traceOutcome(ConversionOutcome outcome) const;
+  // Whether traceOutcome prints a line for the outcome: only an object
+  // temperature outside the measuring range does.
+  static bool tracesOutcome(ConversionOutcome outcome) {
+    return outcome == ConversionOutcome::BelowRange || outcome == ConversionOutcome::AboveRange;
+  }
   TempResult adFromTemp(float temp) const;
   // adFromTemp's AD value and how it ended; pointTemp is the curve's point
   // temperature where the lookup reached the curve.

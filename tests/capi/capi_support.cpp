@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -120,6 +123,19 @@ int openDescriptorCount() {
   return count - 1;  // the iterator's own descriptor
 }
 
+std::set<std::string> openDescriptors() {
+  std::set<std::string> result;
+  DIR* d = opendir("/proc/self/fd");
+  if (d == nullptr) return result;
+  const std::string own = std::to_string(dirfd(d));
+  while (const struct dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && name != own) result.insert(name);
+  }
+  closedir(d);
+  return result;
+}
+
 std::vector<uint16_t> rampFrame() {
   std::vector<uint16_t> frame(irtemp::FRAME_PIXELS);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(9000 + (i * 7) % 22000);
@@ -203,6 +219,23 @@ int32_t saveWithFileSizeLimit(FileHandle* handle, const std::string& target, con
   EXPECT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
   return static_cast<int8_t>(WEXITSTATUS(status));
+}
+
+bool canDropPrivileges() { return geteuid() == 0; }
+
+int runUnprivileged(const std::function<int()>& body) {
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    umask(022);
+    if (setgroups(0, nullptr) != 0 || setgid(NOGROUP) != 0 || setuid(NOBODY) != 0 || geteuid() == 0) _exit(255);
+    const int result = body();
+    std::fflush(stdout);
+    _exit(result & 0xFF);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace capi

@@ -6,6 +6,8 @@
 // that an export must agree with bit for bit.
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,15 @@
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define IRTEMP_TEST_ASAN 1
+#endif
+#endif
+
+// Set when the tests run under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+#define IRTEMP_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define IRTEMP_TEST_TSAN 1
 #endif
 #endif
 
@@ -77,6 +88,8 @@ int nextDescriptor();
 
 // The number of descriptors this process holds open.
 int openDescriptorCount();
+// The descriptors this process holds open, by number.
+std::set<std::string> openDescriptors();
 
 // 19200 AD values running through the curve of the default parameter block.
 std::vector<uint16_t> rampFrame();
@@ -115,6 +128,18 @@ std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, cons
 // result; 100 when the limit could not be set.
 int32_t saveWithFileSizeLimit(FileHandle* handle, const std::string& target, const std::vector<uint8_t>& jpeg,
                               const std::vector<uint8_t>& user, uint64_t limit);
+
+// The user and group "nobody" that unprivileged cases run as.
+constexpr unsigned int NOBODY = 65534;
+constexpr unsigned int NOGROUP = 65534;
+
+// Runs body in a child process that has given up root for user NOBODY and
+// group NOGROUP (no other groups), with a file mode creation mask of 022.
+// Returns what body returned (0 ... 255), or -1 when the child could not
+// drop its privileges or did not end normally. Only root can run it: tests
+// skip themselves otherwise (canDropPrivileges).
+int runUnprivileged(const std::function<int()>& body);
+bool canDropPrivileges();
 
 bool sameBits(const IRParaSetup& a, const IRParaSetup& b);
 bool sameBits(float a, float b);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -184,17 +185,20 @@ TEST_F(RegistryTest, AFileWithoutRadiometricBlockIsRefused) {
   }
 }
 
-// Descriptor 0 is an ordinary descriptor: a host that closed its standard
-// input still opens files.
-TEST_F(RegistryTest, DescriptorZeroIsAValidFile) {
+// A host that closed its standard input still opens files, but never on
+// descriptor 0: the file goes above the standard streams, and 0 stays free
+// for the host.
+TEST_F(RegistryTest, AClosedStandardInputIsNotTaken) {
   const int savedInput = dup(0);
   ASSERT_GE(savedInput, 0);
   std::vector<std::string> lines;
   FileHandle* h;
+  bool inputStillClosed;
   {
     TraceCapture capture;  // holds descriptors of its own: close 0 after it
     close(0);
     h = FPGA_open(path.c_str());
+    inputStillClosed = fcntl(0, F_GETFD) == -1;
     lines = capture.lines();
   }
   const float temp = getSpotTemp(h, 20000);
@@ -205,11 +209,54 @@ TEST_F(RegistryTest, DescriptorZeroIsAValidFile) {
   close(savedInput);
 
   ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(inputStillClosed);
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1], format("open filename:%s fd:0\n", path.c_str()));
+  int fd = -1;
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), ("open filename:" + path + " fd:%d").c_str(), &fd), 1) << lines[1];
+  EXPECT_GE(fd, 3);
   EXPECT_NE(temp, -1.0f);
   EXPECT_EQ(closed, 0);
-  EXPECT_EQ(closeLines.front(), "ready for close fd:0\n");
+  EXPECT_EQ(closeLines.front(), format("ready for close fd:%d\n", fd));
+}
+
+// A handle kept after FPGA_close is not open, even when new handles were
+// opened since: the address of a record closed a short while ago is not
+// handed out again, so the stale pointer cannot pass for another file.
+// This holds for the last 256 records closed.
+TEST_F(RegistryTest, AClosedHandleIsNotReusedForAWhile) {
+  const std::string otherPath = dir.file("other.ir");
+  irtemp::ParamBlockValues otherValues;
+  otherValues.emissivity = 50;
+  ASSERT_TRUE(capi::sampleFile(otherValues).writeTo(otherPath));
+
+  FileHandle* stale = openQuietly(path);
+  ASSERT_NE(stale, nullptr);
+  ASSERT_EQ(closeQuietly(stale), 0);
+  FileHandle* other = openQuietly(otherPath);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, stale);
+  {
+    TraceCapture quiet;
+    EXPECT_EQ(getSpotTemp(stale, 20000), -1.0f);
+    EXPECT_EQ(getIRParaSetup(stale).emissivity, 0.0f);
+    EXPECT_EQ(FPGA_close(stale), -1);
+  }
+  EXPECT_EQ(getIRParaSetup(other).emissivity, 0.5f);
+  ASSERT_EQ(closeQuietly(other), 0);
+
+  // Open and close one after the other: no handle takes the address of any
+  // of the 256 closed before it.
+  std::vector<FileHandle*> closedOnes;
+  for (int k = 0; k < 300; ++k) {
+    FileHandle* h = openQuietly(k % 2 == 0 ? path : otherPath);
+    ASSERT_NE(h, nullptr);
+    const size_t from = closedOnes.size() > 256 ? closedOnes.size() - 256 : 0;
+    ASSERT_EQ(std::find(closedOnes.begin() + static_cast<std::ptrdiff_t>(from), closedOnes.end(), h),
+              closedOnes.end())
+        << "handle " << k << " took the address of a handle closed " << closedOnes.size() - from << " closes ago";
+    ASSERT_EQ(closeQuietly(h), 0);
+    closedOnes.push_back(h);
+  }
 }
 
 TEST_F(RegistryTest, WithThreeOpenClosingTheMiddleOneKeepsTheOthers) {

@@ -5,18 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capi_support.h"
@@ -148,11 +153,14 @@ TEST_F(SaveasSafetyTest, ATargetThatCannotBeWrittenGivesMinusOne) {
   EXPECT_TRUE(std::filesystem::is_empty(subdir));
 }
 
+// As an unprivileged user (root writes into read-only directories).
 TEST_F(SaveasSafetyTest, AReadOnlyDirectoryGivesMinusOne) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+  if (!capi::canDropPrivileges()) GTEST_SKIP() << "needs root to run a child as nobody";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   const std::string sub = dir.file("ro");
   ASSERT_EQ(mkdir(sub.c_str(), 0555), 0);
-  EXPECT_EQ(save(sub + "/target.ir"), -1);
+  ASSERT_EQ(chown(sub.c_str(), capi::NOBODY, capi::NOGROUP), 0);
+  EXPECT_EQ(capi::runUnprivileged([&] { return save(sub + "/target.ir") + 1; }), 0);  // -1
   EXPECT_TRUE(std::filesystem::is_empty(sub));
 }
 
@@ -250,7 +258,6 @@ const DamageCase DAMAGES[] = {
     {"negative length", [] { return withEntry(3, BLOCK_EXTRA, 100, -4); }},
     {"block reaching into the trailer", [] { return withEntry(3, BLOCK_EXTRA, sampleSize() - 10, 7); }},
     {"huge length", [] { return withEntry(3, BLOCK_EXTRA, 420, INT32_MAX); }},
-    {"damaged old user data", [] { return withEntry(3, BLOCK_USERDATA, sampleSize(), 100); }},
     {"too short for a trailer", [] { return std::vector<uint8_t>{1, 2, 3}; }},
     {"no slot for the user data",
      [] {
@@ -295,8 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, SaveasRefusalTest, testing::ValuesIn(DAMAGES),
                            return name;
                          });
 
-// The edges of what is accepted: a block that ends right at the trailer, and
-// a directory that ends right at it.
+// The edge of what is accepted: a block that ends right at the trailer.
 TEST_F(SaveasSafetyTest, BlocksEndingAtTheTrailerAreCopied) {
   RadiometricFileBuilder f = capi::sampleFile();
   f.addBlock(3, BLOCK_EXTRA, {0x11, 0x22, 0x33});  // the last bytes in front of the trailer
@@ -307,22 +313,14 @@ TEST_F(SaveasSafetyTest, BlocksEndingAtTheTrailerAreCopied) {
   e.block(2, BLOCK_USERDATA, user);
   e.block(3, BLOCK_EXTRA, {0x11, 0x22, 0x33});
   EXPECT_EQ(capi::readFile(dir.file("edge.ir")), e.bytes());
-
-  // Header and directory only, ending at the trailer: a file without blocks.
-  RadiometricFileBuilder bare;
-  capi::writeFile(oldPath, bare.build());
-  EXPECT_EQ(save(dir.file("bare.ir")), 0);
-  ExpectedFile b(jpeg, capi::headerOf(bare.build()));
-  b.block(1, BLOCK_USERDATA, user);
-  EXPECT_EQ(capi::readFile(dir.file("bare.ir")), b.bytes());
 }
 
 // A block too large for the memory that can be had gives 3, and the target
 // stays as it was. The old file holds the block as a hole, so it takes no
 // disk space; the child process gets too little address space for it.
 TEST_F(SaveasSafetyTest, OutOfMemoryGivesThreeAndLeavesTheTarget) {
-#if defined(IRTEMP_TEST_ASAN)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#if defined(IRTEMP_TEST_ASAN) || defined(IRTEMP_TEST_TSAN)
+  GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #else
   constexpr int32_t BIG = 1 << 30;
   RadiometricFileBuilder f = capi::sampleFile();
@@ -347,7 +345,7 @@ TEST_F(SaveasSafetyTest, OutOfMemoryGivesThreeAndLeavesTheTarget) {
   const std::vector<uint8_t> previous = {5, 6, 7};
   capi::writeFile(existing, previous);
 
-  std::fflush(stdout);
+  capi::TraceCapture capture;
   const pid_t child = fork();
   if (child == 0) {
     struct rlimit rl = {rlim_t{512} << 20, rlim_t{512} << 20};
@@ -358,11 +356,291 @@ TEST_F(SaveasSafetyTest, OutOfMemoryGivesThreeAndLeavesTheTarget) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  const std::vector<std::string> lines = capture.lines();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 3);
+  // None of the copy's lines: the trace ends with the old descriptor and the
+  // reason.
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2].rfind("old fd:", 0), 0u) << lines[lines.size() - 2];
+  EXPECT_EQ(lines.back(), "not malloc memory:0\n");
   EXPECT_EQ(capi::readFile(existing), previous);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"existing.ir", "old.ir"}));
 #endif
 }
 
+// Old user data are never copied: an entry of them that does not lie inside
+// the file does not stand in the way of the save that replaces them. Their
+// slot stays empty and the new user data take the first empty one.
+TEST_F(SaveasSafetyTest, DamagedOldUserDataAreReplaced) {
+  const struct {
+    int32_t pointer;
+    int32_t length;
+  } entries[] = {{sampleSize(), 100}, {-8, 4}, {420, INT32_MAX}, {100, -4}};
+  const std::string target = dir.file("replaced.ir");
+  for (const auto& entry : entries) {
+    SCOPED_TRACE(std::to_string(entry.pointer) + " " + std::to_string(entry.length));
+    const std::vector<uint8_t> damaged = withEntry(3, BLOCK_USERDATA, entry.pointer, entry.length);
+    capi::writeFile(oldPath, damaged);
+    EXPECT_EQ(save(target), 0);
+    ExpectedFile e(jpeg, capi::headerOf(damaged));
+    e.block(1, BLOCK_RADIOMETRIC, capi::sampleFrame());
+    e.block(2, BLOCK_USERDATA, user);
+    EXPECT_EQ(capi::readFile(target), e.bytes());
+  }
+}
+
+// The handle measures with the frame it loaded when it was opened, and a save
+// must carry that frame. An open file that was changed on disk so that it no
+// longer holds the frame is refused before anything is written; the same
+// frame moved elsewhere in a rewritten file is saved.
+struct ChangeCase {
+  const char* name;
+  std::function<RadiometricFileBuilder()> file;
+  bool saved;
+};
+
+RadiometricFileBuilder radiometricEntryRetyped() {
+  RadiometricFileBuilder f = capi::sampleFile();
+  BlockEntry e = f.entry(1);
+  e.type = 9;
+  f.setEntry(1, e);
+  return f;
+}
+
+RadiometricFileBuilder withFrame(const irtemp::ParamBlockValues& values, std::vector<uint16_t> ad) {
+  return irtemp::standardRadiometricFile(values, ad, irtemp::minimalJpeg());
+}
+
+RadiometricFileBuilder frameMoved() {
+  RadiometricFileBuilder f;
+  f.setJpeg(capi::pictureBytes(777, 5));
+  f.addBlock(1, BLOCK_EXTRA, {1, 2, 3, 4, 5});
+  f.addBlock(2, BLOCK_RADIOMETRIC, capi::sampleFrame());
+  return f;
+}
+
+const ChangeCase CHANGES[] = {
+    {"radiometric entry of another type", radiometricEntryRetyped, false},
+    {"no block at all", [] { return RadiometricFileBuilder(); }, false},
+    {"one AD value changed",
+     [] {
+       std::vector<uint16_t> ad = capi::rampFrame();
+       ad[100] ^= 1;
+       return withFrame(capi::sampleValues(), ad);
+     },
+     false},
+    {"another emissivity",
+     [] {
+       irtemp::ParamBlockValues v = capi::sampleValues();
+       v.emissivity = 80;
+       return withFrame(v, capi::rampFrame());
+     },
+     false},
+    {"frame cut short",
+     [] {
+       RadiometricFileBuilder f = capi::sampleFile();
+       BlockEntry e = f.entry(1);
+       e.pointer += 30000;  // the frame would reach past the trailer
+       f.setEntry(1, e);
+       return f;
+     },
+     false},
+    {"same frame elsewhere", frameMoved, true},
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveasChangedFileTest : public SaveasSafetyTest, public testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(SaveasChangedFileTest, IsSavedOnlyWithTheFrameItWasOpenedWith) {
+  const RadiometricFileBuilder changed = GetParam().file();
+  capi::writeFile(oldPath, changed.build());  // the open file, rewritten in place
+  const std::string existing = dir.file("existing.ir");
+  const std::vector<uint8_t> previous = capi::pictureBytes(5000, 6);
+  capi::writeFile(existing, previous);
+
+  std::vector<std::string> lines;
+  int32_t result;
+  {
+    capi::TraceCapture capture;
+    result = saveas(handle, existing.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
+                    static_cast<int32_t>(user.size()));
+    lines = capture.lines();
+  }
+  if (!GetParam().saved) {
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(capi::readFile(existing), previous);
+    ASSERT_EQ(lines.size(), 2u);  // refused before the target was opened
+    EXPECT_EQ(lines[1], "new jpeg size:0xbb8 userData size:0x1f4\n");
+  } else {
+    EXPECT_EQ(result, 0);
+    ExpectedFile e(jpeg, capi::headerOf(changed.build()));
+    e.block(1, BLOCK_EXTRA, {1, 2, 3, 4, 5});
+    e.block(2, BLOCK_RADIOMETRIC, capi::sampleFrame());
+    e.block(3, BLOCK_USERDATA, user);
+    EXPECT_EQ(capi::readFile(existing), e.bytes());
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"existing.ir", "old.ir"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SaveasChangedFileTest, testing::ValuesIn(CHANGES),
+                         [](const testing::TestParamInfo<ChangeCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+// A save that fails after its target was opened prints none of the lines of
+// the copy: the trace down to "final file size" belongs to a save whose file
+// is in place. It ends with the old descriptor.
+TEST_F(SaveasSafetyTest, AFailedSavePrintsNoLineOfTheCopy) {
+  const std::string target = dir.file("target.ir");
+  std::vector<std::string> done;
+  {
+    capi::TraceCapture capture;
+    ASSERT_EQ(saveWithFileSizeLimit(target, 1u << 20), 0);
+    done = capture.lines();
+  }
+  ASSERT_EQ(std::remove(target.c_str()), 0);
+  ASSERT_EQ(done.size(), 4u + 2u + 2u * 16u + 1u);
+  ASSERT_EQ(done.back(), capi::format("final file size:0x%x", static_cast<unsigned int>(expectedBytes().size())));
+
+  // Inside the radiometric block, and at the trailer: the last write.
+  for (rlim_t limit : {rlim_t{20000}, static_cast<rlim_t>(expectedBytes().size() - 1)}) {
+    SCOPED_TRACE(limit);
+    std::vector<std::string> lines;
+    {
+      capi::TraceCapture capture;
+      EXPECT_EQ(saveWithFileSizeLimit(target, limit), -1);
+      lines = capture.lines();
+    }
+    EXPECT_EQ(lines, std::vector<std::string>(done.begin(), done.begin() + 4));
+    EXPECT_FALSE(capi::fileExists(target));
+  }
+}
+
+// A target that is a symbolic link to nothing: the file it points to is
+// created, and the link stays. Links are followed as the system follows
+// them (relative ones from the link's own directory, chains to their end);
+// one into a missing directory, or a loop, gives -1 and creates nothing.
+TEST_F(SaveasSafetyTest, ADanglingLinkGetsTheFileItPointsTo) {
+  ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+  const struct {
+    const char* link;
+    std::vector<std::pair<std::string, std::string>> links;  // name -> what it points to
+    const char* made;  // the file that the save creates, or nullptr
+  } cases[] = {
+      {"a.ir", {{"a.ir", "made.ir"}}, "made.ir"},
+      {"sub/b.ir", {{"sub/b.ir", "../made.ir"}}, "made.ir"},
+      {"c.ir", {{"c.ir", "sub/hop.ir"}, {"sub/hop.ir", "made.ir"}}, "sub/made.ir"},
+      {"d.ir", {{"d.ir", "@made.ir"}}, "made.ir"},  // @: absolute, in the scratch directory
+      {"e.ir", {{"e.ir", "missing/made.ir"}}, nullptr},
+      {"f.ir", {{"f.ir", "g.ir"}, {"g.ir", "f.ir"}}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    for (const auto& link : c.links) {
+      const std::string to = link.second[0] == '@' ? dir.file(link.second.substr(1)) : link.second;
+      ASSERT_EQ(symlink(to.c_str(), dir.file(link.first).c_str()), 0);
+    }
+    const std::vector<std::string> before = dir.names();
+    EXPECT_EQ(save(dir.file(c.link)), c.made != nullptr ? 0 : -1);
+    for (const auto& link : c.links) {
+      struct stat st;
+      ASSERT_EQ(lstat(dir.file(link.first).c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << link.first;
+    }
+    if (c.made != nullptr) {
+      EXPECT_EQ(capi::readFile(dir.file(c.made)), expectedBytes());
+      ASSERT_EQ(std::remove(dir.file(c.made).c_str()), 0);
+    }
+    EXPECT_EQ(dir.names(), before);
+    for (const auto& link : c.links) ASSERT_EQ(std::remove(dir.file(link.first).c_str()), 0);
+  }
+}
+
+// The mode creation mask is the process's, shared by every thread: a save
+// must never set it, not even for a moment (a file that another thread
+// created meanwhile would get the wrong permissions). The test program puts
+// its own umask() in front of the C library's and counts the calls.
+std::atomic<int> umaskCalls{0};
+std::atomic<bool> countUmaskCalls{false};
+
+TEST_F(SaveasSafetyTest, SavingNeverSetsTheUmask) {
+  const std::string existing = dir.file("existing.ir");
+  capi::writeFile(existing, {1, 2, 3});
+  countUmaskCalls = true;
+  const int32_t fresh = save(dir.file("fresh.ir"));
+  const int32_t replaced = save(existing);
+  countUmaskCalls = false;
+  EXPECT_EQ(fresh, 0);
+  EXPECT_EQ(replaced, 0);
+  EXPECT_EQ(umaskCalls.load(), 0);
+}
+
+// A host that has closed its standard streams: the files the library opens
+// never take descriptor 0, 1 or 2 (where the host's output, or the trace
+// lines, would go into them) and are closed on exec. Run in a child that
+// closes all three and prints without a buffer, so that a trace line would
+// at once land in whatever file holds descriptor 1.
+TEST_F(SaveasSafetyTest, AHostWithoutStandardStreamsGetsNoFileOnThem) {
+  const std::string other = dir.file("other.ir");
+  ASSERT_TRUE(capi::sampleFile().writeTo(other));
+  const std::string target = dir.file("copy.ir");
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(report[0]);
+    close(0);
+    close(1);
+    close(2);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::string failures;
+    auto checkStreamsClosed = [&](const char* when) {
+      for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) failures += capi::format("%s: descriptor %d is taken\n", when, fd);
+      }
+    };
+    const std::set<std::string> held = capi::openDescriptors();
+    FileHandle* h = FPGA_open(other.c_str());
+    if (h == nullptr) failures += "FPGA_open failed\n";
+    checkStreamsClosed("after FPGA_open");
+    for (const std::string& fd : capi::openDescriptors()) {
+      if (held.count(fd) == 0 && (fcntl(std::stoi(fd), F_GETFD) & FD_CLOEXEC) == 0) {
+        failures += "descriptor " + fd + " is not closed on exec\n";
+      }
+    }
+    const int32_t result = saveas(h, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
+                                  static_cast<int32_t>(user.size()));
+    if (result != 0) failures += capi::format("saveas gave %d\n", result);
+    checkStreamsClosed("after saveas");
+    if (FPGA_close(h) != 0) failures += "FPGA_close failed\n";
+    if (write(report[1], failures.data(), failures.size()) != static_cast<ssize_t>(failures.size())) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  std::string failures;
+  char buffer[256];
+  ssize_t got;
+  while ((got = read(report[0], buffer, sizeof buffer)) > 0) failures.append(buffer, static_cast<size_t>(got));
+  close(report[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(failures, "");
+  EXPECT_EQ(capi::readFile(target), expectedBytes());
+}
+
 }  // namespace
+
+// The umask() that the library finds first, ahead of the C library's: the
+// system call itself, counted while a test asks for it.
+extern "C" mode_t umask(mode_t mask) {
+  if (countUmaskCalls) ++umaskCalls;
+  return static_cast<mode_t>(syscall(SYS_umask, mask));
+}

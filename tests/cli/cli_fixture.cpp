@@ -92,6 +92,9 @@ void CliTest::SetUpTestSuite() {
   ASSERT_FALSE(sampleBytes.empty());
   writeBytes(sample(), sampleBytes);
   writeBytes(plainJpeg(), fakeJpeg(500));
+  std::filesystem::create_directory(emptyDir());
+  const ToolRun made = runProgram({MAKE_SAMPLE_PATH, "--exif", sampleWithExif()});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
 }
 
 void CliTest::TearDownTestSuite() { s_dir.reset(); }

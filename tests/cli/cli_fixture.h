@@ -86,6 +86,10 @@ class CliTest : public ::testing::Test {
   static std::string sample() { return path("sample.irt"); }
   // A JPEG without any measurement data.
   static std::string plainJpeg() { return path("plain.jpg"); }
+  // A directory without any file.
+  static std::string emptyDir() { return path("empty-dir"); }
+  // The sample as make_sample --exif writes it: its picture holds EXIF.
+  static std::string sampleWithExif() { return path("exif-sample.jpg"); }
 
   static constexpr size_t SCENE_JPEG_LENGTH = 1000;
   static RadiometricFileBuilder sceneWithBlocksBuilder();

@@ -31,7 +31,10 @@ const ErrorCase ERROR_CASES[] = {
      "cannot open {missing}: No such file or directory"},
     {"SaveasMissingFile", {"saveas", "{missing}", "{out.irt}"}, 1,
      "cannot open {missing}: No such file or directory"},
-    {"Directory", {"info", "{dir}"}, 1, "cannot open {dir}: it is a directory"},
+    {"DirectoryWithoutPictures", {"info", "{emptydir}"}, 2,
+     "{emptydir} holds no .jpg or .jpeg file (-r looks into its subdirectories)"},
+    {"DirectoriesWithoutPictures", {"stats", "-r", "{emptydir}", "{emptydir}/"}, 2,
+     "{emptydir} holds no .jpg or .jpeg file; {emptydir}/ holds no .jpg or .jpeg file"},
     {"Device", {"stats", "/dev/null"}, 1, "cannot open /dev/null: it is no ordinary file (a pipe, a device or a socket)"},
     {"InfoNotRadiometric", {"info", "{plain}"}, 1,
      "{plain} is not a radiometric image file: a JPEG picture without measurement data"},
@@ -82,7 +85,15 @@ const ErrorCase ERROR_CASES[] = {
     {"OffsetBelow", {"spot", "{scene}", "--ad", "20000", "--offset=-100.01"}, 2,
      "--offset -100.01 (held as the float -100.010002) is outside the accepted range -100.001 to 100.001"},
     {"HumidityInPerCent", {"spot", "{scene}", "--ad", "20000", "--humidity", "60"}, 2,
-     "--humidity 60 is outside the accepted range 0 to 1 (a fraction: 0.6 is 60 %)"},
+     "--humidity 60 is outside the accepted range 0 to 1: give a fraction (0.6) or per cent (60%)"},
+    {"HumidityJustAboveOne", {"stats", "{scene}", "--humidity", "1.01"}, 2,
+     "--humidity 1.01 is outside the accepted range 0 to 1: give a fraction (0.0101) or per cent (1.01%)"},
+    {"HumidityPerCentAbove", {"spot", "{scene}", "--ad", "20000", "--humidity", "150%"}, 2,
+     "--humidity 150% (1.5) is outside the accepted range 0 to 1"},
+    {"HumidityPerCentNotANumber", {"spot", "{scene}", "--ad", "20000", "--humidity", "%"}, 2,
+     "--humidity: '%' is not a finite number (give a fraction, 0.6, or per cent, 60%)"},
+    {"ReflectedBelowAbsoluteZero", {"stats", "{scene}", "--reflected=-273.2"}, 2,
+     "--reflected -273.2 (held as the float -273.200012) is outside the accepted range -273.15 to 4000"},
     {"HumidityNegative", {"stats", "{scene}", "--humidity=-0.1"}, 2,
      "--humidity -0.1 (held as the float -0.100000001) is outside the accepted range 0 to 1"},
     {"AmbientBelowAbsoluteZero", {"spot", "{scene}", "--ad", "20000", "--ambient=-300"}, 2,
@@ -93,7 +104,8 @@ const ErrorCase ERROR_CASES[] = {
      "--emissivity: 'nan' is not a finite number"},
     {"AmbientNotANumber", {"spot", "{scene}", "--ad", "20000", "--ambient", "warm"}, 2,
      "--ambient: 'warm' is not a finite number"},
-    {"HumidityInfinite", {"stats", "{scene}", "--humidity", "inf"}, 2, "--humidity: 'inf' is not a finite number"},
+    {"HumidityInfinite", {"stats", "{scene}", "--humidity", "inf"}, 2,
+     "--humidity: 'inf' is not a finite number (give a fraction, 0.6, or per cent, 60%)"},
     {"ReflectedBeyondFloat", {"stats", "{scene}", "--reflected", "1e39"}, 2,
      "--reflected: '1e39' is not a finite number"},
     {"FileValueRefusedBesideGivenOne", {"spot", "{refused}", "--ad", "20000", "--emissivity", "0.9"}, 2,
@@ -117,7 +129,32 @@ const ErrorCase ERROR_CASES[] = {
     {"RangeOneNumber", {"export", "{scene}", "-o", "{out.png}", "--range", "40"}, 2,
      "--range '40': expected LO:HI in degrees C, e.g. 20:40"},
     {"ScaleZero", {"export", "{scene}", "-o", "{out.png}", "--scale", "0"}, 2,
-     "--scale: Value 0 not in range 1 to 16"},
+     "--scale 0: give a whole number from 1 to 16 (pixels per frame pixel)"},
+    {"ScaleFraction", {"export", "{scene}", "-o", "{out.png}", "--scale", "2.5"}, 2,
+     "--scale 2.5: give a whole number from 1 to 16 (pixels per frame pixel)"},
+    {"ScaleForCsv", {"export", "{scene}", "-o", "{out.csv}", "--scale", "2"}, 2, "--scale applies to a .png output only"},
+    {"UnknownUnit", {"stats", "{scene}", "--unit", "R"}, 2, "--unit 'R': give C, F or K"},
+    {"RangeInFahrenheit", {"export", "{scene}", "-o", "{out.png}", "--unit", "F", "--range", "hot"}, 2,
+     "--range 'hot': expected LO:HI in degrees F, e.g. 20:40"},
+    {"UnknownFormat", {"export", "{scene}", "-o", "{out.csv}", "--format", "bmp"}, 2, "--format bmp: give csv, tiff or png"},
+    {"FormatAgainstExtension", {"export", "{scene}", "-o", "{out.csv}", "--format", "png"}, 2,
+     "--format png does not match -o {out.csv}"},
+    {"StdoutWithoutFormat", {"export", "{scene}", "-o", "-"}, 2,
+     "-o -: standard output takes --format csv, tiff or png"},
+    {"StdoutForTwoFiles", {"export", "{scene}", "{sample}", "-o", "-", "--format", "csv"}, 2,
+     "-o - writes one file to standard output: give one FILE"},
+    {"DirectoryWithoutFormat", {"export", "{scene}", "{sample}", "-o", "{out.dir}"}, 2,
+     "-o {out.dir}: a directory takes --format csv, tiff or png"},
+    {"TwoInputsOnOneOutput", {"export", "{scene}", "{emptydir}/../scene.irt", "-o", "{out.dir}", "--format", "csv"}, 2,
+     "{scene} and {emptydir}/../scene.irt would both be written to {out.dir}/scene.csv"},
+    {"FrameOutsideTheFile", {"spot", "{scene}", "1", "1", "--frame", "1"}, 2, "--frame 1: the file holds 1 frame (0)"},
+    {"FrameNotANumber", {"stats", "{scene}", "--frame", "last"}, 2, "--frame last: give a whole number from 0"},
+    {"FrameNegative", {"export", "{scene}", "-o", "{out.csv}", "--frame=-1"}, 2, "--frame -1: give a whole number from 0"},
+    {"JobsZero", {"stats", "{scene}", "--jobs", "0"}, 2, "--jobs 0: give a whole number from 1 to 1024"},
+    {"JobsNotANumber", {"info", "{scene}", "--jobs", "all"}, 2, "--jobs all: give a whole number from 1 to 1024"},
+    {"UserDataOfTwoFiles", {"info", "{scene}", "{sample}", "--user-data", "{out.irt}"}, 2,
+     "--user-data writes the user data of one file: give one FILE"},
+    {"UserDataOfAFileWithout", {"info", "{scene}", "--user-data", "{out.irt}"}, 1, "{scene} holds no user data"},
     {"OutputDirectoryMissing", {"export", "{scene}", "-o", "{missing}/x.png"}, 1,
      "cannot write {missing}/x.png: No such file or directory"},
     {"CsvDirectoryMissing", {"export", "{scene}", "-o", "{missing}/x.csv"}, 1,
@@ -133,13 +170,25 @@ const ErrorCase ERROR_CASES[] = {
      "cannot open {missing}: No such file or directory"},
     {"SaveasTargetDirectoryMissing", {"saveas", "{scene}", "{missing}/x.irt"}, 1,
      "cannot write {missing}/x.irt: No such file or directory"},
+    {"SaveasEmissivityNotStorable", {"saveas", "{scene}", "{out.irt}", "--emissivity", "0.955"}, 2,
+     "emissivity 0.955 cannot be stored in the parameter block, which holds whole hundredths from 0 to 2.55"},
+    {"SaveasDistanceNotStorable", {"saveas", "{scene}", "{out.irt}", "--distance", "2.5"}, 2,
+     "distance 2.5 cannot be stored in the parameter block, which holds whole metres from 0 to 65535"},
+    {"SaveasEmissivityOutOfRange", {"saveas", "{scene}", "{out.irt}", "--emissivity", "1.5"}, 2,
+     "--emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
     // The command line itself.
     {"NoCommand", {}, 2, "give a command: info, spot, stats, export or saveas (irtemp --help tells more)"},
     {"UnknownCommand", {"measure", "{scene}"}, 2,
-     "give a command: info, spot, stats, export or saveas (irtemp --help tells more)"},
+     "unknown command 'measure': give one of info, spot, stats, export or saveas (irtemp --help tells more)"},
+    {"UnknownCommandAfterTrace", {"--trace", "statistics", "{scene}"}, 2,
+     "unknown command 'statistics': give one of info, spot, stats, export or saveas (irtemp --help tells more)"},
     {"UnknownOption", {"info", "{scene}", "--colour"}, 2, "The following argument was not expected: --colour"},
     {"MeasurementOptionOnInfo", {"info", "{scene}", "--emissivity", "0.5"}, 2,
-     "The following arguments were not expected: 0.5 --emissivity"},
+     "info takes no measurement options (--emissivity): it shows the file's own parameters; spot, stats and "
+     "export measure with other values"},
+    {"HumidityOnInfo", {"info", "{scene}", "--humidity=60%"}, 2,
+     "info takes no measurement options (--humidity): it shows the file's own parameters; spot, stats and "
+     "export measure with other values"},
     {"InfoWithoutFile", {"info"}, 2, "FILE is required"},
 };
 
@@ -151,8 +200,8 @@ class CliErrorPath : public CliTest, public ::testing::WithParamInterface<ErrorC
     std::vector<std::pair<std::string, std::string>> names = {
         {"{scene}", scene()},   {"{sample}", sample()},         {"{plain}", plainJpeg()},
         {"{refused}", sceneWithRefusedOffset()}, {"{damaged}", damagedScene()}, {"{dir}", dir()},
-        {"{missing}", path("missing")}};
-    for (const char* ext : {"csv", "tiff", "png", "bmp", "irt"}) {
+        {"{missing}", path("missing")},          {"{emptydir}", emptyDir()}};
+    for (const char* ext : {"csv", "tiff", "png", "bmp", "irt", "dir"}) {
       names.push_back({std::string("{out.") + ext + "}", path(std::string("out-") + GetParam().name + "." + ext)});
     }
     for (const auto& [from, to] : names) {
@@ -232,10 +281,11 @@ INSTANTIATE_TEST_SUITE_P(Bounds, CliAcceptedBound,
 
 using CliTrace = CliTest;
 
-TEST_F(CliTrace, LibraryTraceLinesAppearOnlyWithTrace) {
+TEST_F(CliTrace, LibraryTraceLinesGoToStandardErrorOnlyWithTrace) {
   const ToolRun quiet = runTool({"spot", scene(), "0", "0"});
   ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
   EXPECT_EQ(quiet.out.find("data success"), std::string::npos) << quiet.out;
+  EXPECT_EQ(quiet.err, "");
 
   // The lines the library prints while opening the file, and the report
   // behind them.
@@ -248,8 +298,10 @@ TEST_F(CliTrace, LibraryTraceLinesAppearOnlyWithTrace) {
         std::vector<std::string>{"spot", scene(), "0", "0", "--trace"}}) {
     const ToolRun traced = runTool(args);
     ASSERT_EQ(traced.exitCode, 0) << traced.err;
-    EXPECT_EQ(traced.out, opening + report);
-    EXPECT_EQ(traced.err, "");
+    // The library's lines go to standard error: the report stays as it is,
+    // JSON too.
+    EXPECT_EQ(traced.out, report);
+    EXPECT_EQ(traced.err, opening);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -132,6 +133,7 @@ DecodedPng decodePng(const std::string& path) {
 }
 
 bool isPanelText(const Rgb& c) { return c == cli::PANEL_TEXT; }
+int textHeightOf(int pixelScale) { return cli::textHeight(pixelScale >= 3 ? 2 : 1); }
 
 struct PngCase {
   const char* palette;
@@ -141,25 +143,42 @@ void PrintTo(const PngCase& c, std::ostream* os) { *os << c.palette << " x" << c
 
 class CliPngExport : public CliTest, public ::testing::WithParamInterface<PngCase> {};
 
-TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsOwnRange) {
+TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   const PngCase& c = GetParam();
   const std::string png = path(std::string("scene-") + c.palette + std::to_string(c.scale) + ".png");
   const ToolRun run = runTool({"export", scene(), "-o", png, "--palette", c.palette, "--scale", std::to_string(c.scale)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
   const DecodedPng d = decodePng(png);
   const int s = c.scale;
-  EXPECT_EQ(d.height, ROWS * s);
+  ASSERT_GT(d.height, ROWS * s);          // the frame and the caption under it
   ASSERT_GT(d.width, COLUMNS * s + 40);  // the frame and a panel with the bar and its labels
 
   const Palette& palette = *findPalette(c.palette);
+  const cli::RangeColours beyond = cli::rangeColours(palette);
   const std::set<std::tuple<int, int, int>> colours = [&] {
     std::set<std::tuple<int, int, int>> all;
     for (const Rgb& p : palette.colours) all.insert({p.r, p.g, p.b});
     return all;
   }();
-  ASSERT_EQ(colours.count({palette.noData.r, palette.noData.g, palette.noData.b}), 0u);
 
+  // The default range: the 1st to the 99th percentile of the measured
+  // temperatures, linear between the closest ranks.
   ReferenceFile ref(scene());
+  std::vector<float> measured;
+  for (uint16_t ad : sceneFrame()) {
+    if (ref.outcome(ad) == "measured") measured.push_back(ref.spotTemp(ad));
+  }
+  std::sort(measured.begin(), measured.end());
+  const auto percentile = [&](double p) {
+    const double rank = p / 100.0 * (measured.size() - 1);
+    const size_t k = static_cast<size_t>(rank);
+    return static_cast<float>(measured[k] + (static_cast<double>(measured[k + 1]) - measured[k]) * (rank - k));
+  };
+  const float low = percentile(1.0);
+  const float high = percentile(99.0);
+  const cli::ColourScale scale({low, high});
+  size_t below = 0, above = 0;
   for (int y = 0; y < ROWS; ++y) {
     for (int x = 0; x < COLUMNS; ++x) {
       const uint16_t ad = sceneAD(x, y);
@@ -169,28 +188,42 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsOwnRange) {
       ASSERT_EQ(d.at(x * s + s - 1, y * s + s - 1), shown);
       if (ref.outcome(ad) != "measured") {
         ASSERT_EQ(shown, palette.noData) << x << ", " << y;
+        continue;
+      }
+      const float t = ref.spotTemp(ad);
+      if (t < low) {
+        ASSERT_EQ(shown, beyond.below) << x << ", " << y;
+        ++below;
+      } else if (t > high) {
+        ASSERT_EQ(shown, beyond.above) << x << ", " << y;
+        ++above;
       } else {
-        ASSERT_EQ(colours.count({shown.r, shown.g, shown.b}), 1u) << x << ", " << y;
+        ASSERT_EQ(shown, palette.colours[static_cast<size_t>(scale.index(t))]) << x << ", " << y;
       }
     }
   }
-  // Without --range the scale spans the frame's measured temperatures.
-  EXPECT_EQ(d.at(ScenePixels::MIN_X * s, ScenePixels::MIN_Y * s), palette.colours[0]);
-  EXPECT_EQ(d.at(ScenePixels::MAX_X * s, ScenePixels::MAX_Y * s), palette.colours[255]);
+  // About one in a hundred lies beyond each end; the extremes certainly.
+  EXPECT_GT(below, 100u);
+  EXPECT_GT(above, 100u);
+  EXPECT_EQ(d.at(ScenePixels::MIN_X * s, ScenePixels::MIN_Y * s), beyond.below);
+  EXPECT_EQ(d.at(ScenePixels::MAX_X * s, ScenePixels::MAX_Y * s), beyond.above);
 
-  // The colour bar: high end at the top, low end at the bottom, and white
-  // label pixels to its right.
-  const cli::ColourScale scale({ref.spotTemp(10001), ref.spotTemp(29999)});
-  const cli::FalseColourLayout layout = cli::falseColourLayout(COLUMNS, ROWS, s, scale);
+  // The colour bar: high end at the top, low end at the bottom, the
+  // swatches beyond it, and white label pixels to its right.
+  const cli::FalseColourLayout layout = cli::falseColourLayout(COLUMNS, ROWS, s, {"scene.irt"});
   EXPECT_EQ(layout.width, d.width);
   const int barX = layout.barLeft + layout.barWidth / 2;
   EXPECT_EQ(d.at(barX, layout.barTop), palette.colours[255]);
   EXPECT_EQ(d.at(barX, layout.barBottom), palette.colours[0]);
+  EXPECT_EQ(d.at(barX, layout.aboveTop + 1), beyond.above);
+  EXPECT_EQ(d.at(barX, layout.belowTop + 1), beyond.below);
   int text = 0;
-  for (int y = 0; y < d.height; ++y) {
+  for (int y = 0; y < layout.frameHeight; ++y) {
     for (int x = layout.labelLeft; x < d.width; ++x) text += isPanelText(d.at(x, y)) ? 1 : 0;
   }
   EXPECT_GT(text, 100);
+  // The caption's legend shows the no-data colour.
+  EXPECT_EQ(d.at(layout.barWidth / 2 + 6, d.height - 6 - textHeightOf(s) / 2 - 1), palette.noData);
 }
 
 INSTANTIATE_TEST_SUITE_P(Palettes, CliPngExport,
@@ -199,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Palettes, CliPngExport,
                            return info.param.palette + std::string("Scale") + std::to_string(info.param.scale);
                          });
 
-TEST_F(CliExport, PngRangeClampsTemperaturesBeyondItsEnds) {
+TEST_F(CliExport, PngRangeShowsTemperaturesBeyondItsEndsInTheirOwnColours) {
   const std::string png = path("range.png");
   ReferenceFile ref(scene());
   // A range inside the frame's: the coldest pixels take the first colour,
@@ -210,9 +243,9 @@ TEST_F(CliExport, PngRangeClampsTemperaturesBeyondItsEnds) {
   const DecodedPng d = decodePng(png);
   const Palette& iron = *findPalette("iron");
   ASSERT_LT(ref.spotTemp(sceneAD(0, 1)), 0.0f);
-  EXPECT_EQ(d.at(0, 1), iron.colours[0]);
+  EXPECT_EQ(d.at(0, 1), cli::rangeColours(iron).below);
   ASSERT_GT(ref.spotTemp(sceneAD(159, 119)), 40.0f);
-  EXPECT_EQ(d.at(159, 119), iron.colours[255]);
+  EXPECT_EQ(d.at(159, 119), cli::rangeColours(iron).above);
   // Find a pixel near 20 C and check its colour's index.
   for (int x = 0; x < COLUMNS; ++x) {
     const float t = ref.spotTemp(sceneAD(x, 60));

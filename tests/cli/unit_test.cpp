@@ -8,10 +8,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 
+#include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
@@ -100,6 +103,156 @@ TEST(CliPalette, EachRunsFromItsLowToItsHighEndWithoutItsNoDataColour) {
   EXPECT_EQ(paletteNames(), "iron, rainbow, grey");
   EXPECT_THROW(paletteNamed("jet"), CliError);
   EXPECT_THROW(paletteNamed(""), CliError);
+}
+
+TEST(CliNumberFormat, JsonHoldsTheShortestTextOfAFloat) {
+  EXPECT_EQ(nlohmann::json(jsonFloat(0.95f)).dump(), "0.95");
+  EXPECT_EQ(nlohmann::json(jsonFloat(100000.0f)).dump(), "100000.0");
+  EXPECT_EQ(nlohmann::json(jsonFloat(-17.125147f)).dump(), "-17.125147");
+  for (float v : {0.6f, 1.0009999f, 114.99577f, 1e-7f}) {
+    EXPECT_EQ(bitsOf(nlohmann::json::parse(nlohmann::json(jsonFloat(v)).dump()).get<float>()), bitsOf(v));
+  }
+  EXPECT_EQ(countText(0, "pixel"), "0 pixels");
+  EXPECT_EQ(countText(1, "pixel"), "1 pixel");
+  EXPECT_EQ(countText(2, "file"), "2 files");
+}
+
+TEST(CliUnits, EachUnitAndItsWay) {
+  struct Case {
+    const char* text;
+    Unit unit;
+    const char* letter;
+    double at100;
+  };
+  for (const Case& c : {Case{"C", Unit::Celsius, "C", 100.0}, Case{"c", Unit::Celsius, "C", 100.0},
+                        Case{"F", Unit::Fahrenheit, "F", 212.0}, Case{"k", Unit::Kelvin, "K", 373.15}}) {
+    ASSERT_TRUE(parseUnit(c.text).has_value()) << c.text;
+    EXPECT_EQ(*parseUnit(c.text), c.unit);
+    EXPECT_STREQ(unitLetter(c.unit), c.letter);
+    EXPECT_EQ(inUnit(100.0, c.unit), c.at100);
+    EXPECT_NEAR(toCelsius(c.at100, c.unit), 100.0, 1e-12);
+  }
+  EXPECT_FALSE(parseUnit("R").has_value());
+  EXPECT_FALSE(parseUnit("").has_value());
+  EXPECT_EQ(spanInUnit(10.0, Unit::Fahrenheit), 18.0);
+  EXPECT_EQ(spanInUnit(10.0, Unit::Kelvin), 10.0);
+}
+
+TEST(CliCsv, CellsThatHoldSeparatorsAreQuoted) {
+  EXPECT_EQ(csvCell("ok"), "ok");
+  EXPECT_EQ(csvCell("rect 1,2,3,4"), "\"rect 1,2,3,4\"");
+  EXPECT_EQ(csvCell("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(csvCell("two\nlines"), "\"two\nlines\"");
+}
+
+TEST(CliPicture, JpegSizeComesFromTheFrameHeader) {
+  // SOI, an APP0 segment, a frame header (baseline or progressive), EOI.
+  const auto jpeg = [](uint8_t sof, bool withApp) {
+    std::vector<uint8_t> j = {0xFF, 0xD8};
+    if (withApp) j.insert(j.end(), {0xFF, 0xE0, 0x00, 0x04, 'a', 'b'});
+    j.insert(j.end(), {0xFF, sof, 0x00, 0x0B, 8, 0x01, 0xE0, 0x02, 0x80, 1, 1, 0x11, 0});
+    j.insert(j.end(), {0xFF, 0xD9});
+    return j;
+  };
+  for (uint8_t sof : {uint8_t{0xC0}, uint8_t{0xC2}}) {
+    const std::optional<PictureSize> s = jpegSize(jpeg(sof, true));
+    ASSERT_TRUE(s.has_value());
+    EXPECT_EQ(s->width, 640);
+    EXPECT_EQ(s->height, 480);
+  }
+  EXPECT_FALSE(jpegSize(jpeg(0xC4, false)).has_value());  // a table, no frame header
+  std::vector<uint8_t> cut = jpeg(0xC0, true);
+  cut.resize(12);
+  EXPECT_FALSE(jpegSize(cut).has_value());
+  EXPECT_FALSE(jpegSize({0x89, 'P', 'N', 'G'}).has_value());
+}
+
+TemperatureFrame frameOf(const std::vector<float>& temps, const std::vector<Outcome>& outcomes) {
+  TemperatureFrame f;
+  f.width = static_cast<int>(temps.size());
+  f.height = 1;
+  f.temps = temps;
+  f.outcomes = outcomes;
+  return f;
+}
+
+TEST(CliColourScale, DefaultRangeRunsFromTheFirstToTheNinetyNinthPercentile) {
+  std::vector<float> temps;
+  for (int i = 0; i < 101; ++i) temps.push_back(static_cast<float>(i));
+  std::vector<Outcome> outcomes(temps.size(), Outcome::Measured);
+  // A pixel without an object temperature does not count, whatever its value.
+  temps.push_back(4001.0f);
+  outcomes.push_back(Outcome::AboveCurve);
+  const std::optional<TemperatureRange> r = robustRange(frameOf(temps, outcomes));
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->low, 1.0f);
+  EXPECT_EQ(r->high, 99.0f);
+  const std::optional<TemperatureRange> flat = robustRange(frameOf({20.0f, 20.0f}, {Outcome::Measured, Outcome::Measured}));
+  ASSERT_TRUE(flat.has_value());
+  EXPECT_EQ(flat->low, 19.5f);
+  EXPECT_EQ(flat->high, 20.5f);
+  EXPECT_FALSE(robustRange(frameOf({-4001.0f}, {Outcome::BelowCurve})).has_value());
+}
+
+TEST(CliColourScale, ARangeFarFromTheFrameIsWarnedAbout) {
+  const TemperatureFrame f = frameOf({20.0f, 30.0f}, {Outcome::Measured, Outcome::Measured});
+  struct Case {
+    TemperatureRange range;
+    const char* warning;  // nullptr: none
+  };
+  const Case cases[] = {
+      {{15.0f, 35.0f}, nullptr},
+      {{0.0f, 100.0f}, nullptr},  // the frame takes a tenth of the scale
+      {{100.0f, 200.0f}, "--range 100:200 lies above the frame's temperatures, 20 to 30 \u00b0C: every pixel takes the "
+                         "colour below the scale"},
+      {{-50.0f, 10.0f}, "--range -50:10 lies below the frame's temperatures, 20 to 30 \u00b0C: every pixel takes the "
+                        "colour above the scale"},
+      {{-500.0f, 500.0f}, "--range -500:500 lies far outside the frame's temperatures, 20 to 30 \u00b0C: they take "
+                          "less than a tenth of the scale"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<std::string> w = rangeWarning(c.range, f, "\u00b0C");
+    if (c.warning == nullptr) {
+      EXPECT_FALSE(w.has_value()) << *w;
+    } else {
+      EXPECT_EQ(w.value_or("(none)"), c.warning);
+    }
+  }
+}
+
+TEST(CliColourScale, EndLabelsFitTheirColumn) {
+  EXPECT_EQ(endLabel(21.34, 14.0), "21.3");
+  EXPECT_EQ(endLabel(-20.0, 60.0), "-20.0");
+  EXPECT_EQ(endLabel(21.346, 0.5), "21.35");
+  EXPECT_EQ(endLabel(-1234.5, 5000.0), "-1234.5");
+  EXPECT_EQ(endLabel(123456.7, 1e6), "123457");
+  EXPECT_EQ(endLabel(-12345678.0, 1e8), "-1e+07");
+  EXPECT_EQ(endLabel(12345678.0, 1e8), "1.2e+07");
+  for (double v : {0.0, 4000.0, -273.15, 1e9, -1e12}) {
+    EXPECT_LE(endLabel(v, 100.0).size(), static_cast<size_t>(LABEL_CHARS)) << v;
+  }
+}
+
+TEST(CliPalette, ColoursBeyondTheScaleAreTheirOwn) {
+  for (const Palette* p : palettes()) {
+    const RangeColours beyond = rangeColours(*p);
+    EXPECT_NE(beyond.below, beyond.above) << p->name;
+    for (const Rgb& c : {beyond.below, beyond.above}) {
+      EXPECT_NE(c, p->noData) << p->name;
+      for (const Rgb& own : p->colours) ASSERT_NE(c, own) << p->name;
+    }
+  }
+}
+
+TEST(CliBitmapFont, EveryPrintableCharacterHasItsOwnGlyph) {
+  std::set<GlyphRows> seen;
+  for (int c = 0x21; c < 0x7F; ++c) {
+    const GlyphRows& rows = glyphRows(static_cast<char>(c));
+    EXPECT_NE(rows, GlyphRows{}) << static_cast<char>(c);
+    EXPECT_TRUE(seen.insert(rows).second) << static_cast<char>(c);
+  }
+  EXPECT_EQ(glyphRows('\x01'), glyphRows('?'));
+  EXPECT_EQ(fontText("25 \u00b0C, \u00e9t\u00e9"), std::string("25 ") + DEGREE_SIGN + "C, ?t?");
 }
 
 TEST(CliBitmapFont, EveryCharacterOfTheLabelsHasItsOwnGlyph) {

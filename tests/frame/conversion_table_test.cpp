@@ -1,15 +1,19 @@
 // The table of conversion results must give exactly what tempFromAD gives:
 // the same bits, the same status, the same trace lines, also after the
-// parameters, the shift or the curve change.
+// parameters, the shift or the curve change, whether a value is filled one
+// at a time or with a frame in passes, from scratch or from the curve part
+// the table kept.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/trace.h"
+#include "temphandler/conversion_table.h"
 #include "temphandler/temp_handler.h"
 
 namespace irtemp {
@@ -54,6 +58,54 @@ void expectTableMatchesEveryValue(TempHandler& h) {
   }
 }
 
+// All 65536 AD values as one frame through the table, against the
+// step-by-step conversion. Returns false at the first difference.
+bool frameMatchesEveryValue(TempHandler& h) {
+  std::vector<uint16_t> all(65536);
+  for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<uint16_t>(v);
+  FrameTemperatures out;
+  EXPECT_TRUE(h.convertFrame(all.data(), all.size(), FrameGeometry{256, 256}, out));
+  for (size_t v = 0; v < all.size(); ++v) {
+    ConversionOutcome want = ConversionOutcome::Ok;
+    const float temp = h.objectTempQuietly(static_cast<uint16_t>(v), want);
+    if (bitsOf(temp) != bitsOf(out.temps[v]) || want != out.outcomes[v]) {
+      ADD_FAILURE() << "ad " << v << ": table " << out.temps[v] << " outcome " << int(out.outcomes[v])
+                    << ", conversion " << temp << " outcome " << int(want);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The same through single conversions (objectTemp, the getSpotTemp path).
+bool singlesMatchEveryValue(TempHandler& h) {
+  for (uint32_t v = 0; v < 65536; ++v) {
+    ConversionOutcome want = ConversionOutcome::Ok;
+    ConversionOutcome got = ConversionOutcome::NotYet;
+    const float temp = h.objectTempQuietly(static_cast<uint16_t>(v), want);
+    const float cached = h.objectTempCached(static_cast<uint16_t>(v), &got);
+    if (bitsOf(temp) != bitsOf(cached) || want != got) {
+      ADD_FAILURE() << "ad " << v << ": table " << cached << " outcome " << int(got) << ", conversion " << temp
+                    << " outcome " << int(want);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Both ways of filling: a frame first and single values reading what it
+// left, then (after the inputs are marked changed again, with the same
+// values) single values first and a frame reading them.
+void expectBothFillsMatch(TempHandler& h) {
+  ::testing::internal::CaptureStdout();
+  const bool frameFirst = frameMatchesEveryValue(h) && singlesMatchEveryValue(h);
+  h.setReflectTemp(h.reflectTemp());
+  const bool singlesFirst = frameFirst && singlesMatchEveryValue(h) && frameMatchesEveryValue(h);
+  std::fflush(stdout);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(singlesFirst);
+}
+
 class ConversionTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,26 +125,39 @@ TEST_F(ConversionTableTest, IsAllocatedOnlyWhenFirstUsed) {
   EXPECT_TRUE(h.conversionTable().isAllocated());
 }
 
+// One change of a conversion input, as the calculator's setters make it.
+struct Change {
+  const char* what;
+  void (*apply)(TempHandler&);
+};
+
+// Each measurement parameter, the shift (also far enough for the shifted
+// values to wrap), a balance that leaves nothing for cold objects, and new
+// curves, the first one again at the end.
+const Change CHANGES[] = {
+    {"emissivity", [](TempHandler& c) { c.setObjectPara(ObjectPara{0.5f, 5.0f, 0.0f, 0.0f}); }},
+    {"offset", [](TempHandler& c) { c.setObjectPara(ObjectPara{0.5f, 5.0f, 40.0f, 0.0f}); }},
+    {"distance", [](TempHandler& c) { c.setObjectPara(ObjectPara{0.5f, 3000.0f, 40.0f, 0.0f}); }},
+    {"ambient", [](TempHandler& c) { c.setEnvTemp(-10.0f); }},
+    {"humidity", [](TempHandler& c) { c.setHumidity(0.95f); }},
+    {"reflected", [](TempHandler& c) { c.setReflectTemp(80.0f); }},
+    {"no balance for cold objects",
+     [](TempHandler& c) {
+       c.setObjectPara(ObjectPara{0.1f, 5.0f, 0.0f, 0.0f});
+       c.setReflectTemp(250.0f);
+     }},
+    {"shutter", [](TempHandler& c) { c.applyShutterTemp(40.0f); }},
+    {"stored shift", [](TempHandler& c) { c.loadShutterDeltaAD(-1234); }},
+    {"shift past the end", [](TempHandler& c) { c.loadShutterDeltaAD(40000); }},
+    {"curve", [](TempHandler& c) { c.loadCurve(defaultCalibrationCurve()); }},
+    {"first curve again", [](TempHandler& c) { c.loadCurve(risingCurve()); }},
+    {"emissivity on the first curve", [](TempHandler& c) { c.setObjectPara(ObjectPara{0.97f, 2.0f, 0.0f, 0.0f}); }},
+};
+
 TEST_F(ConversionTableTest, MatchesDirectConversionAcrossParameterChanges) {
   ::testing::internal::CaptureStdout();
   expectTableMatchesEveryValue(h);
-
-  struct Change {
-    const char* what;
-    void (*apply)(TempHandler&);
-  };
-  const Change changes[] = {
-      {"emissivity", [](TempHandler& c) { c.setObjectPara(ObjectPara{0.5f, 5.0f, 0.0f, 0.0f}); }},
-      {"offset", [](TempHandler& c) { c.setObjectPara(ObjectPara{0.5f, 5.0f, 40.0f, 0.0f}); }},
-      {"distance", [](TempHandler& c) { c.setObjectPara(ObjectPara{0.5f, 3000.0f, 40.0f, 0.0f}); }},
-      {"ambient", [](TempHandler& c) { c.setEnvTemp(-10.0f); }},
-      {"humidity", [](TempHandler& c) { c.setHumidity(0.95f); }},
-      {"reflected", [](TempHandler& c) { c.setReflectTemp(80.0f); }},
-      {"shutter", [](TempHandler& c) { c.applyShutterTemp(40.0f); }},
-      {"stored shift", [](TempHandler& c) { c.loadShutterDeltaAD(-1234); }},
-      {"curve", [](TempHandler& c) { c.loadCurve(defaultCalibrationCurve()); }},
-  };
-  for (const Change& change : changes) {
+  for (const Change& change : CHANGES) {
     change.apply(h);
     SCOPED_TRACE(change.what);
     expectTableMatchesEveryValue(h);
@@ -100,6 +165,19 @@ TEST_F(ConversionTableTest, MatchesDirectConversionAcrossParameterChanges) {
   }
   std::fflush(stdout);
   ::testing::internal::GetCapturedStdout();
+}
+
+TEST_F(ConversionTableTest, EveryValueMatchesAfterEachChangeThroughFramesAndSingles) {
+  expectBothFillsMatch(h);
+  for (const Change& change : CHANGES) {
+    ::testing::internal::CaptureStdout();
+    change.apply(h);
+    std::fflush(stdout);
+    ::testing::internal::GetCapturedStdout();
+    SCOPED_TRACE(change.what);
+    expectBothFillsMatch(h);
+    if (HasFailure()) break;
+  }
 }
 
 TEST_F(ConversionTableTest, RepeatsTheOutOfRangeTraceOnEveryCall) {
@@ -199,6 +277,171 @@ TEST_F(ConversionTableTest, OwnFrameIsConvertedWhenNoBufferIsGiven) {
   FrameTemperatures out;
   ASSERT_TRUE(h.convertFrame(nullptr, 0, FrameGeometry{}, out));
   EXPECT_EQ(bitsOf(out.temps[123]), bitsOf(h.tempFromAD(10123).temp));
+}
+
+// ---------------------------------------------------------------- curves
+
+// A curve as setCurve takes it: the AD range as given, not derived from the
+// points as loadCurve derives it.
+struct CurveCase {
+  const char* name;
+  CalibrationCurve curve;
+  bool rangeAsGiven;  // install with setCurve, minAD and maxAD as set here
+  int32_t shift;
+};
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+
+// The points given; count, when not negative, is stored instead of theirs.
+CalibrationCurve curveOf(std::initializer_list<std::pair<uint16_t, int16_t>> points, int count = -1) {
+  CalibrationCurve c{};
+  int k = 0;
+  for (const auto& p : points) {
+    c.pointAD[k] = p.first;
+    c.pointTemp[k] = p.second;
+    ++k;
+  }
+  c.pointCount = static_cast<uint16_t>(count >= 0 ? count : k);
+  return c;
+}
+
+CalibrationCurve withRange(CalibrationCurve c, uint16_t minAD, uint16_t maxAD) {
+  c.minAD = minAD;
+  c.maxAD = maxAD;
+  return c;
+}
+
+CalibrationCurve sixtyFivePoints() {
+  CalibrationCurve c{};
+  for (int k = 0; k < CURVE_MAX_POINTS; ++k) {
+    c.pointAD[k] = static_cast<uint16_t>(1000 + k * 1000);
+    c.pointTemp[k] = static_cast<int16_t>(-30 + k * 9);
+  }
+  c.pointCount = 65;  // more than the arrays hold: read as 60
+  return c;
+}
+
+const CurveCase CURVES[] = {
+    {"forty_rising_points", risingCurve(), false, 0},
+    {"default_two_points", defaultCalibrationCurve(), false, 0},
+    {"default_shifted_down", defaultCalibrationCurve(), false, -30000},
+    {"repeated_ad_and_temperature", curveOf({{5000, 0}, {9000, 20}, {9000, 25}, {14000, 25}, {14000, 25}, {30000, 90}}),
+     false, 1500},
+    {"descending_unusable", curveOf({{30000, 10}, {20000, 20}, {40000, 30}}), false, 0},
+    {"no_points", curveOf({{20000, 10}}, 0), false, 0},
+    {"one_point", curveOf({{20000, 36}}), false, 0},
+    {"range_wider_than_points", withRange(curveOf({{10000, 0}, {20000, 40}, {30000, 100}}), 2000, 50000), true, 0},
+    {"range_narrower_than_points", withRange(curveOf({{10000, 0}, {20000, 40}, {30000, 100}}), 15000, 25000), true,
+     -700},
+    {"range_outside_points", withRange(curveOf({{10000, 0}, {20000, 40}}), 40000, 60000), true, 0},
+    {"points_at_both_ends", curveOf({{0, -200}, {65535, 6000}}), false, 0},
+    {"count_above_sixty", sixtyFivePoints(), false, 333},
+};
+
+class TableOverCurve : public ::testing::TestWithParam<CurveCase> {};
+
+TEST_P(TableOverCurve, EveryValueMatchesTheConversion) {
+  const CurveCase& c = GetParam();
+  TempHandler h;
+  if (c.rangeAsGiven) {
+    h.setCurve(c.curve);
+  } else {
+    h.loadCurve(c.curve);
+  }
+  h.loadShutterDeltaAD(c.shift);
+  expectBothFillsMatch(h);
+  // The same curve after a parameter change: the curve parts are reused.
+  h.setObjectPara(ObjectPara{0.6f, 10.0f, -5.0f, 0.0f});
+  expectBothFillsMatch(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, TableOverCurve, ::testing::ValuesIn(CURVES),
+                         [](const ::testing::TestParamInfo<CurveCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- epochs
+
+// Results carry the epoch of their inputs in a few bits, and curve parts the
+// epoch of their curve: after as many changes as those bits count, an old
+// result must not read as a new one. Two parameter sets (or two curves) in
+// turn, far more often than the epochs count. Round r converts the values
+// of set r % sets only, so a value converted in one round is next converted
+// with the other parameter set, a whole cycle of epochs later.
+void expectSetMatches(TempHandler& h, int round, int sets) {
+  const int set = round % sets;
+  const uint16_t values[] = {static_cast<uint16_t>(4000 + set * 50), static_cast<uint16_t>(4025 + set * 50)};
+  FrameTemperatures out;
+  ASSERT_TRUE(h.convertFrame(values, 1, FrameGeometry{1, 1}, out));
+  ConversionOutcome want = ConversionOutcome::Ok;
+  const float first = h.objectTempQuietly(values[0], want);
+  ASSERT_EQ(bitsOf(first), bitsOf(out.temps[0])) << "round " << round << ", ad " << values[0];
+  ASSERT_EQ(want, out.outcomes[0]) << "round " << round;
+  ConversionOutcome single = ConversionOutcome::NotYet;
+  const float second = h.objectTempQuietly(values[1], want);
+  ASSERT_EQ(bitsOf(second), bitsOf(h.objectTempCached(values[1], &single))) << "round " << round << ", ad " << values[1];
+  ASSERT_EQ(want, single) << "round " << round;
+}
+
+TEST(ConversionTableEpochs, ManyParameterChangesNeverServeAnOldResult) {
+  TempHandler h;
+  h.loadCurve(risingCurve());
+  for (int round = 0; round < 200; ++round) {
+    h.setEnvTemp(round % 2 == 0 ? 10.0f : 30.0f);
+    expectSetMatches(h, round, 31);
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+}
+
+TEST(ConversionTableEpochs, ManyCurveChangesNeverServeAnOldCurvePart) {
+  TempHandler h;
+  CalibrationCurve warmer = risingCurve();
+  for (int k = 0; k < 40; ++k) warmer.pointTemp[k] = static_cast<int16_t>(warmer.pointTemp[k] + 7);
+  for (int round = 0; round < 1100; ++round) {
+    h.loadCurve(round % 2 == 0 ? risingCurve() : warmer);
+    h.loadShutterDeltaAD(0);
+    expectSetMatches(h, round, 255);
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+}
+
+// ---------------------------------------------------------------- curve parts
+
+// Every curve temperature of two curves (all 65536 AD values on the default
+// curve, the sample-like rising one) and the pow() result of its balance
+// term survive the one-word encoding bit for bit.
+TEST(CurvePartWord, KeepsEveryCurveTemperatureAndPowResultBitForBit) {
+  TempHandler h;
+  const CalibrationCurve curves[] = {defaultCalibrationCurve(), risingCurve(), curveOf({{0, -200}, {65535, 6000}})};
+  for (const CalibrationCurve& curve : curves) {
+    h.loadCurve(curve);
+    for (uint32_t v = 0; v < 65536; ++v) {
+      float curveTemp = 0.0f;
+      if (h.curveTemperature(static_cast<uint16_t>(v), curveTemp) != ConversionOutcome::Ok) continue;
+      const double fourth = RadiometricCalculator::curveFourthPower(curveTemp);
+      uint64_t word = 0;
+      ASSERT_TRUE(CurvePartWord::encode(200, static_cast<uint16_t>(v), curveTemp, fourth, word)) << "ad " << v;
+      ASSERT_TRUE(CurvePartWord::holds(word, 200, static_cast<uint16_t>(v)));
+      ASSERT_FALSE(CurvePartWord::holds(word, 201, static_cast<uint16_t>(v)));
+      ASSERT_FALSE(CurvePartWord::holds(word, 200, static_cast<uint16_t>(v ^ 1)));
+      ASSERT_EQ(bitsOf(curveTemp), bitsOf(CurvePartWord::curveTemp(word))) << "ad " << v;
+      const double back = CurvePartWord::fourth(word);
+      ASSERT_EQ(0, std::memcmp(&fourth, &back, sizeof back)) << "ad " << v << ": " << fourth << " became " << back;
+    }
+  }
+}
+
+TEST(CurvePartWord, RefusesWhatItCannotRebuild) {
+  uint64_t word = 0;
+  const double exact = RadiometricCalculator::curveFourthPower(36.6f);
+  EXPECT_TRUE(CurvePartWord::encode(1, 20000, 36.6f, exact, word));
+  EXPECT_FALSE(CurvePartWord::encode(1, 20000, 36.6f, exact * 1.0001, word));  // far more than a byte of units
+  EXPECT_FALSE(CurvePartWord::encode(1, 20000, 36.6f, -exact, word));
+  EXPECT_FALSE(CurvePartWord::encode(1, 20000, 36.6f, std::numeric_limits<double>::infinity(), word));
+  EXPECT_FALSE(CurvePartWord::encode(1, 20000, 36.6f, std::numeric_limits<double>::quiet_NaN(), word));
+  EXPECT_FALSE(CurvePartWord::encode(1, 20000, std::numeric_limits<float>::quiet_NaN(), exact, word));
+}
+
+TEST(ConversionTableSize, StaysWithinHalfAMebibytePerFile) {
+  EXPECT_LE(ConversionTable::allocatedBytes(), size_t{512} * 1024);
 }
 
 }  // namespace

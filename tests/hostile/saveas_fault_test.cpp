@@ -2,9 +2,9 @@
 // cuts the new file at the start, inside and at the edge of every part that
 // saveas writes, in a file with several kinds of blocks. Every cut gives -1,
 // leaves an existing target as it was byte for byte, creates no target and
-// leaves no temporary file. Targets that are not regular files, and open
-// files whose copy would not measure as they do, are refused, and the
-// target stays what it was.
+// leaves no temporary file. Targets that are not regular files are
+// refused, and the target stays what it was; an open file whose radiometric
+// block says it is shorter than its frame is copied frame and all.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -132,47 +133,43 @@ TEST_F(SaveasFaultTest, AFailedSaveOverTheOpenFileKeepsFileAndHandle) {
   }
 }
 
-// A radiometric block shorter than a frame: the handle read its frame from
-// the block's pointer on, past the block's end, and a copy of the block
-// alone would measure differently. saveas refuses the file; a block of a
-// whole frame or more is saved.
-TEST_F(SaveasFaultTest, ARadiometricBlockShorterThanAFrameIsNotSaved) {
-  const std::string existing = dir.file("existing.ir");
-  const std::vector<uint8_t> previous = {1, 2, 3};
-  capi::writeFile(existing, previous);
+// A radiometric block whose length says less than a frame: the handle read
+// its frame from the block's pointer on, past the block's end, and opens and
+// measures. saveas copies the whole frame (the entry as it stands), so the
+// copy opens and measures bit for bit as the original, whatever the length.
+TEST_F(SaveasFaultTest, ARadiometricBlockShorterThanAFrameIsCopiedWhole) {
+  const std::string copyPath = dir.file("copy.ir");
   const int32_t frame = static_cast<int32_t>(irtemp::RADIOMETRIC_FRAME_SIZE);
-  for (int32_t length : {1, 420, 1792, frame - 1, frame, frame + 1}) {
+  for (int32_t length : {1, 420, 1792, frame - 1, -5, frame, frame + 1}) {
     SCOPED_TRACE(length);
     irtemp::RadiometricFileBuilder file = hostile::soundFile();
     file.appendBytes({9, 9});  // room for the longest block
+    file.addBlock(3, BLOCK_EXTRA, {7, 7, 7});
     irtemp::BlockEntry e = file.entry(1);
     e.length = length;
     file.setEntry(1, e);
     const std::string path = dir.file("short.ir");
     ASSERT_TRUE(file.writeTo(path));
-    FileHandle* h = open(path);
-    ASSERT_NE(h, nullptr);
+    FileHandle* original = open(path);
+    ASSERT_NE(original, nullptr);
     {
       capi::TraceCapture quiet;
-      const int32_t result = saveas(h, existing.c_str(), jpeg.data(), 10, user.data(), 10);
-      EXPECT_EQ(result, length >= frame ? 0 : -1);
-      FPGA_close(h);
+      EXPECT_EQ(saveas(original, copyPath.c_str(), jpeg.data(), 10, user.data(), 10), 0);
     }
-    if (length < frame) {
-      EXPECT_EQ(capi::readFile(existing), previous);
-    } else {
-      FileHandle* copy = open(existing);
-      ASSERT_NE(copy, nullptr);
-      FileHandle* original = open(path);
-      for (uint16_t ad : {10000, 15000, 29999}) {
-        EXPECT_TRUE(capi::sameBits(getSpotTemp(copy, ad), getSpotTemp(original, ad))) << ad;
-      }
-      capi::TraceCapture quiet;
-      FPGA_close(copy);
-      FPGA_close(original);
-      capi::writeFile(existing, previous);
+    const std::vector<uint8_t> copied = capi::readFile(copyPath);
+    // Picture, header, directory; then the radiometric block, as long as the
+    // frame or its length, whichever is more; the user data; the extra block.
+    const size_t radiometric = static_cast<size_t>(std::max(length, frame));
+    ASSERT_EQ(copied.size(), 10u + 416u + radiometric + 10u + 3u + 4u);
+    FileHandle* copy = open(copyPath);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(capi::sameBits(getIRParaSetup(copy), getIRParaSetup(original)));
+    for (uint16_t ad : {10000, 15000, 21000, 29999}) {
+      EXPECT_TRUE(capi::sameBits(getSpotTemp(copy, ad), getSpotTemp(original, ad))) << ad;
     }
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"existing.ir", "old.ir", "short.ir"}));
+    capi::TraceCapture quiet;
+    FPGA_close(copy);
+    FPGA_close(original);
   }
 }
 

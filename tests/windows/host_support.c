@@ -3,6 +3,13 @@
 #include <inttypes.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dirent.h>
+#endif
 
 #include "stdout_capture.h"
 
@@ -64,6 +71,31 @@ int fileExists(const char* name) {
   if (file == NULL) return 0;
   fclose(file);
   return 1;
+}
+
+int filesNamedLike(const char* prefix) {
+  int count = 0;
+#if defined(_WIN32)
+  char pattern[MAX_PATH];
+  WIN32_FIND_DATAA found;
+  HANDLE search;
+  snprintf(pattern, sizeof pattern, "%s*", prefix);
+  search = FindFirstFileA(pattern, &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do {
+    ++count;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+#else
+  DIR* dir = opendir(".");
+  struct dirent* entry;
+  if (dir == NULL) return 0;
+  while ((entry = readdir(dir)) != NULL) {
+    if (strncmp(entry->d_name, prefix, strlen(prefix)) == 0) ++count;
+  }
+  closedir(dir);
+#endif
+  return count;
 }
 
 uint32_t readLE32At(const uint8_t* bytes, size_t offset) {

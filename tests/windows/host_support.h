@@ -23,6 +23,9 @@ char* openTraced(const IrtempLibrary* lib, const char* name, FileHandle** handle
 uint8_t* readFileBytes(const char* name, size_t* size);
 int writeFileBytes(const char* name, const uint8_t* bytes, size_t size);
 int fileExists(const char* name);
+/* How many files of the current directory have names that begin with
+   prefix. */
+int filesNamedLike(const char* prefix);
 
 uint32_t readLE32At(const uint8_t* bytes, size_t offset);
 uint16_t readLE16At(const uint8_t* bytes, size_t offset);

@@ -157,34 +157,70 @@ static void theSavedFileReadsLikeTheOld(const IrtempLibrary* lib) {
   remove(target);
 }
 
-/* Saving over the handle's own file: POSIX renames the new file over it;
-   Windows cannot replace a file that is open, so the save is refused and
-   the file stays as it was. The handle keeps reading its own file. */
+/* Saving over the handle's own file, as a host's plain Save does: the new
+   file is renamed over the open one (on Windows the handle's file is open
+   with delete sharing, so the rename may replace it), the save returns 0 and
+   prints its whole trace, and the handle goes on reading the file it
+   opened: it measures as before and saves the old content again. */
 static void savingOverTheOpenFile(const IrtempLibrary* lib) {
   static const char target[] = "saved_over_itself.irt";
+  static const char again[] = "saved_again.irt";
+  static const char finalLine[] = "final file size:0x";
   size_t size = 0;
   uint8_t* original = readFileBytes(FIXTURE_STANDARD, &size);
   FileHandle* handle;
+  FileHandle* reopened;
   uint8_t* after;
   size_t afterSize = 0;
   int32_t result;
+  char* trace;
+  const char* last;
+  float before;
+  SavedFileExpectation expectation;
   CHECK(original != NULL && writeFileBytes(target, original, size));
   handle = openQuietly(lib, target);
   CHECK(handle != NULL);
-  result = saveQuietly(lib, handle, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER);
-  after = readFileBytes(target, &afterSize);
-#if defined(_WIN32)
-  CHECK_INT_EQ(result, -1);
-  CHECK(after != NULL && afterSize == size && memcmp(after, original, size) == 0);
-#else
+  before = lib->getSpotTemp(handle, 9999 + 13768);
+  captureStart();
+  result = lib->saveas(handle, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER);
+  trace = captureStop();
   CHECK_INT_EQ(result, 0);
+  last = trace != NULL ? strrchr(trace, '\n') : NULL;
+  CHECK(last != NULL && strncmp(last + 1, finalLine, sizeof finalLine - 1) == 0);
+  free(trace);
+  after = readFileBytes(target, &afterSize);
   CHECK_INT_EQ(afterSize, sizeof JPEG + 160 + 256 + 40192 + sizeof USER + 4);
-#endif
-  CHECK_FLOAT_BITS_EQ(lib->getSpotTemp(handle, 9999 + 13768), -4001.0f);
+  memset(&expectation, 0, sizeof expectation);
+  expectation.oldFile = FIXTURE_STANDARD;
+  expectation.jpeg = JPEG;
+  expectation.jpegLength = (int32_t)sizeof JPEG;
+  expectation.user = USER;
+  expectation.userLength = (int32_t)sizeof USER;
+  expectation.source[0] = 17;
+  expectation.source[1] = -1;
+  checkSavedFile(target, &expectation);
+
+  /* The handle still holds the old file: the same results, and a copy of
+     the old content (its picture, not the one just saved). */
+  CHECK_FLOAT_BITS_EQ(lib->getSpotTemp(handle, 9999 + 13768), before);
+  remove(again);
+  CHECK_INT_EQ(saveQuietly(lib, handle, again, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER), 0);
+  checkSavedFile(again, &expectation);
   closeQuietly(lib, handle);
+  /* Once the handle is closed no file of the saves is left beside. */
+  CHECK_INT_EQ(filesNamedLike(".irtemp-"), 0);
+
+  /* The new file opens and measures as the old one did. */
+  reopened = openQuietly(lib, target);
+  CHECK(reopened != NULL);
+  if (reopened != NULL) {
+    CHECK_FLOAT_BITS_EQ(lib->getSpotTemp(reopened, 9999 + 13768), before);
+    closeQuietly(lib, reopened);
+  }
   free(original);
   free(after);
   remove(target);
+  remove(again);
 }
 
 void runSaveasSuite(const IrtempLibrary* lib) {

@@ -15,6 +15,11 @@ namespace irtemp::cli {
 
 bool Command::chosen() const { return m_app != nullptr && m_app->parsed(); }
 
+TraceSink traceInto(const RunContext& context, std::string& err) {
+  if (!context.trace) return nullptr;
+  return [&err](const std::string& text) { err += text; };
+}
+
 std::optional<double> parseFiniteNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
   const char* begin = text.c_str();
@@ -97,7 +102,7 @@ const char* optionHelp(Parameter p) {
     case Parameter::Emissivity: return "emissivity of the object, a fraction";
     case Parameter::Distance: return "distance to the object in metres";
     case Parameter::Ambient: return "ambient temperature in degrees C";
-    case Parameter::Humidity: return "relative humidity, a fraction: 0.6 is 60 %";
+    case Parameter::Humidity: return "relative humidity, a fraction (0.6) or per cent (60%)";
     case Parameter::Reflected: return "reflected temperature in degrees C";
     case Parameter::Offset: return "degrees C added to every object temperature";
   }
@@ -111,8 +116,17 @@ std::string refusal(Parameter p, const std::string& text, double decimal, float 
   std::string message = optionName(p) + " " + text;
   if (static_cast<double>(held) != decimal) message += " (held as the float " + formatFloatExactly(held) + ")";
   message += " is outside the accepted range " + rangeText(p);
-  if (p == Parameter::Humidity && held > 1.0f && held <= 100.0f) message += " (a fraction: 0.6 is 60 %)";
   return message;
+}
+
+// A humidity is a fraction (0.6) or per cent (60%). The per-cent form is
+// divided in double and then held as a float: "60%" is the float 0.6.
+std::optional<double> parseHumidity(const std::string& text, bool& perCent) {
+  perCent = !text.empty() && text.back() == '%';
+  if (!perCent) return parseFiniteNumber(text);
+  const std::optional<double> number = parseFiniteNumber(text.substr(0, text.size() - 1));
+  if (!number) return std::nullopt;
+  return *number / 100.0;
 }
 
 bool sameObjectParameters(const Parameters& a, const Parameters& b) {
@@ -140,7 +154,75 @@ void addMeasurementOptions(CLI::App& command, MeasurementOptions& options) {
   }
 }
 
-void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options) {
+void addRefusedMeasurementOptions(CLI::App& command, MeasurementOptions& options) {
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    options.option[i] = command.add_option(optionName(ALL_PARAMETERS[i]), options.text[i])->group("");
+  }
+}
+
+void refuseMeasurementOptions(const std::string& command, const MeasurementOptions& options) {
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    if (!options.given(i)) continue;
+    failUsage(command + " takes no measurement options (" + optionName(ALL_PARAMETERS[i]) +
+              "): it shows the file's own parameters; spot, stats and export measure with other values");
+  }
+}
+
+std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options) {
+  std::array<std::optional<float>, 6> values;
+  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
+    if (!options.given(i)) continue;
+    const Parameter parameter = ALL_PARAMETERS[i];
+    const std::string& text = options.text[i];
+    bool perCent = false;
+    const std::optional<double> decimal =
+        parameter == Parameter::Humidity ? parseHumidity(text, perCent) : parseFiniteNumber(text);
+    if (!decimal) {
+      failUsage(optionName(parameter) + ": '" + text + "' is not a finite number" +
+                (parameter == Parameter::Humidity ? " (give a fraction, 0.6, or per cent, 60%)" : ""));
+    }
+    const float held = static_cast<float>(*decimal);
+    if (parameter == Parameter::Humidity && !perCent && held > 1.0f) {
+      failUsage(optionName(parameter) + " " + text + " is outside the accepted range " + rangeText(parameter) +
+                ": give a fraction (" + formatFloat(static_cast<float>(*decimal / 100.0)) + ") or per cent (" +
+                text + "%)");
+    }
+    if (!parameterRange(parameter).contains(held)) {
+      failUsage(perCent ? optionName(parameter) + " " + text + " (" + formatFloat(held) +
+                              ") is outside the accepted range " + rangeText(parameter)
+                        : refusal(parameter, text, *decimal, held));
+    }
+    values[i] = held;
+  }
+  return values;
+}
+
+void addFrameOption(CLI::App& command, std::string& frame, CLI::Option*& option) {
+  option = command.add_option("--frame", frame, "the frame of a sequence to measure, 0 for the first (default 0)")
+               ->type_name("I");
+}
+
+std::optional<int> frameOption(const std::string& text, const CLI::Option* option) {
+  if (option == nullptr || option->count() == 0) return std::nullopt;
+  long long n = 0;
+  if (!parseWholeNumber(text, n) || n < 0 || n > 1000000000) failUsage("--frame " + text + ": give a whole number from 0");
+  return static_cast<int>(n);
+}
+
+void addUnitOption(CLI::App& command, std::string& unit) {
+  command.add_option("--unit", unit, "C, F or K: the unit of the temperatures printed and exported (default C); "
+                                     "the measurement parameters stay in degrees C")
+      ->type_name("C|F|K");
+}
+
+Unit unitOption(const std::string& text) {
+  if (text.empty()) return Unit::Celsius;
+  const std::optional<Unit> unit = parseUnit(text);
+  if (!unit) failUsage("--unit '" + text + "': give C, F or K");
+  return *unit;
+}
+
+void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options, std::string& err) {
   const Parameters stored = file.storedParameters();
   const Parameters inUse = file.parameters();
   const bool fileValuesRefused = !sameObjectParameters(stored, inUse);
@@ -153,30 +235,24 @@ void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options
   // error alone.
   const auto warnOfRefusedValues = [&] {
     if (!fileValuesRefused || objectGiven) return;
-    std::cerr << "irtemp: warning: the calculator refused the file's emissivity " << formatFloat(stored.emissivity)
-              << ", distance " << formatFloat(stored.distance) << " and offset " << formatFloat(stored.offset)
-              << "; it measures with emissivity " << formatFloat(inUse.emissivity) << ", distance "
-              << formatFloat(inUse.distance) << " and offset " << formatFloat(inUse.offset) << '\n';
+    err += "irtemp: warning: the calculator refused the file's emissivity " + formatFloat(stored.emissivity) + ", distance " +
+                      formatFloat(stored.distance) + " and offset " + formatFloat(stored.offset) +
+                      "; it measures with emissivity " + formatFloat(inUse.emissivity) + ", distance " +
+                      formatFloat(inUse.distance) + " and offset " + formatFloat(inUse.offset) + "\n";
   };
   if (!options.anyGiven()) {
     warnOfRefusedValues();
     return;
   }
 
+  const std::array<std::optional<float>, 6> given = givenMeasurementValues(options);
   Parameters p = inUse;
   for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
-    if (!options.given(i)) continue;
     const Parameter parameter = ALL_PARAMETERS[i];
-    const std::string& text = options.text[i];
-    const std::optional<double> decimal = parseFiniteNumber(text);
-    if (!decimal) failUsage(optionName(parameter) + ": '" + text + "' is not a finite number");
-    const float held = static_cast<float>(*decimal);
-    if (!parameterRange(parameter).contains(held)) failUsage(refusal(parameter, text, *decimal, held));
-    field(p, parameter) = held;
-  }
-  for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
-    if (options.given(i)) continue;
-    const Parameter parameter = ALL_PARAMETERS[i];
+    if (given[i]) {
+      field(p, parameter) = *given[i];
+      continue;
+    }
     // A given emissivity, distance or offset goes with the file's own values
     // of the other two, as the file records them.
     const bool fromFile = objectGiven && isObjectParameter(parameter);

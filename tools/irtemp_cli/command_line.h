@@ -12,6 +12,8 @@
 
 #include <irtemp/irtemp.hpp>
 
+#include "irtemp_cli/reporting.h"
+
 namespace CLI {
 class App;
 class Option;
@@ -44,9 +46,14 @@ class CliError : public std::runtime_error {
 
 // What every command gets from the options in front of it.
 struct RunContext {
-  // Where the library's trace lines go (--trace), or nullptr.
-  TraceSink trace;
+  // --trace: the library's trace lines go to standard error, each file's in
+  // front of its report.
+  bool trace = false;
 };
+
+// The sink of a file's trace lines under --trace: appends them to err
+// (which must outlive the file object); nullptr without --trace.
+TraceSink traceInto(const RunContext& context, std::string& err);
 
 // One subcommand of the tool: its options are registered on the parent
 // application, and run() does the work once the command line has been
@@ -104,8 +111,31 @@ struct MeasurementOptions {
 
 void addMeasurementOptions(CLI::App& command, MeasurementOptions& options);
 
-// Applies the options given to the open file and prints its warnings on
-// standard error. The values not given stay those the file measures with.
+// The same options on a command that takes none (info): given, they end
+// the command with a usage error that says so, rather than CLI11's "not
+// expected".
+void addRefusedMeasurementOptions(CLI::App& command, MeasurementOptions& options);
+void refuseMeasurementOptions(const std::string& command, const MeasurementOptions& options);
+
+// The values given, checked and held as floats, indexed like
+// ALL_PARAMETERS; nothing for an option not given. A value that is not a
+// finite number or lies outside its accepted range ends the command with
+// a usage error naming the range. --humidity takes a fraction (0.6) or per
+// cent (60%); a bare number above 1 is refused with that hint.
+std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options);
+
+// --frame I of the commands that measure: a whole number from 0, checked
+// against each file's frame count when it is opened. Nothing when not given.
+void addFrameOption(CLI::App& command, std::string& frame, CLI::Option*& option);
+std::optional<int> frameOption(const std::string& text, const CLI::Option* option);
+
+// --unit C|F|K of the commands that print or export temperatures.
+void addUnitOption(CLI::App& command, std::string& unit);
+// The unit given (Celsius when none); a usage error for another letter.
+Unit unitOption(const std::string& text);
+
+// Applies the options given to the open file and appends its warnings
+// ("irtemp: warning: ...", each a line) to err. The values not given stay those the file measures with.
 // A value that is not a finite number, or that lies outside the accepted
 // range (parameterRange), ends the command with a usage error naming the
 // range; so does a given emissivity, distance or offset beside a file value
@@ -115,6 +145,6 @@ void addMeasurementOptions(CLI::App& command, MeasurementOptions& options);
 // Without an emissivity, distance or offset given, a file whose own three
 // the calculator refused is measured with its defaults, with a warning that
 // says so.
-void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options);
+void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options, std::string& err);
 
 }  // namespace irtemp::cli

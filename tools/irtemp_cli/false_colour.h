@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ struct TemperatureRange {
   float high = 0.0f;
 };
 
-// "LO:HI" with finite numbers and LO < HI. Throws CliError (usage error).
-TemperatureRange parseTemperatureRange(const std::string& text);
+// "LO:HI" with finite numbers and LO < HI, in the unit named by unitWords.
+// Throws CliError (usage error).
+TemperatureRange parseTemperatureRange(const std::string& text, const std::string& unitWords = "degrees C");
 
 // A range for the measured temperatures of a frame: a frame of one
 // temperature (or none: low == high) is widened by half a degree on either
@@ -48,8 +50,10 @@ class ColourScale {
   TemperatureRange range() const { return m_range; }
 
   // The palette index 0 ... 255 of a temperature: the nearest step of the
-  // scale, temperatures beyond either end taking the end's colour.
+  // scale, temperatures beyond either end taking the end's index.
   int index(float temp) const;
+  bool below(float temp) const { return temp < m_range.low; }
+  bool above(float temp) const { return temp > m_range.high; }
   // Where a temperature lies along the scale, 0 at low and 1 at high.
   double fraction(double temp) const;
 
@@ -86,9 +90,8 @@ class RgbImage {
   std::vector<uint8_t> m_pixels;
 };
 
-// A tiny 5 x 7 pixel font for the labels of the colour bar: the digits,
-// '-', '+', '.', 'C', the degree sign DEGREE_SIGN and the space. Any other
-// character is drawn blank.
+// A 5 x 7 pixel font: the printable ASCII characters and the degree sign
+// DEGREE_SIGN; any other character is drawn as '?'.
 constexpr int GLYPH_WIDTH = 5;
 constexpr int GLYPH_HEIGHT = 7;
 constexpr int GLYPH_ADVANCE = GLYPH_WIDTH + 1;  // one blank column between characters
@@ -97,6 +100,10 @@ constexpr char DEGREE_SIGN = '\xB0';
 // Row r (0 at the top) of a character; bit 4 is the leftmost column.
 using GlyphRows = std::array<uint8_t, GLYPH_HEIGHT>;
 const GlyphRows& glyphRows(char c);
+
+// UTF-8 text as the font draws it: ASCII as it is, the degree sign as
+// DEGREE_SIGN, any other character as '?'.
+std::string fontText(const std::string& utf8);
 
 // Width and height in pixels of text drawn with each font pixel as a
 // scale x scale square.
@@ -107,10 +114,39 @@ inline int textHeight(int scale) { return GLYPH_HEIGHT * scale; }
 // are left out.
 void drawText(RgbImage& image, int x, int y, const std::string& text, int scale, Rgb colour);
 
+// The colours of pixels measured below and above the scale: none of them
+// among the palette's 256 colours, nor its no-data colour.
+struct RangeColours {
+  Rgb below;
+  Rgb above;
+};
+RangeColours rangeColours(const Palette& palette);
+
+// The default range of a picture: the 1st to the 99th percentile of the
+// measured temperatures (linear interpolation between the closest ranks),
+// so that one hot spot does not squeeze the scene into a few colours; a
+// frame of one temperature is widened as spanningRange does. Nothing when
+// no pixel was measured.
+std::optional<TemperatureRange> robustRange(const TemperatureFrame& frame);
+
+// A warning for a range given that lies far outside the frame's measured
+// temperatures (every pixel beyond one end, or the frame's span under a
+// tenth of the range's), or nothing.
+std::optional<std::string> rangeWarning(TemperatureRange range, const TemperatureFrame& frame,
+                                        const std::string& unit);
+
+// The text at an end of the colour bar: the range's own value with one
+// decimal (two for a range under one degree), in at most LABEL_CHARS
+// characters.
+constexpr int LABEL_CHARS = 7;
+std::string endLabel(double value, double span);
+
 // Where the parts of a false-colour picture lie: the frame, each of its
 // pixels a pixelScale x pixelScale square, at the top left; to its right a
-// panel with the colour bar (high end at the top) and the labels of the
-// scale, the unit above the bar.
+// panel of a fixed width with the unit, the colour of temperatures above
+// the scale, the colour bar (high end at the top) with its labels, and the
+// colour of those below; under both the caption, each line wrapped to the
+// width, and the legend of the pixels without an object temperature.
 struct FalseColourLayout {
   int pixelScale = 1;
   int fontScale = 1;
@@ -120,7 +156,13 @@ struct FalseColourLayout {
   int barWidth = 0;
   int barTop = 0;     // the row of the scale's high end
   int barBottom = 0;  // the row of its low end
+  int aboveTop = 0;   // the swatch of temperatures above the scale
+  int belowTop = 0;   // and below it; both barWidth x textHeight
   int labelLeft = 0;
+  int captionTop = 0;
+  int lineHeight = 0;
+  std::vector<std::string> captionLines;  // as the font draws them, legend excluded
+  int legendTop = 0;
   int width = 0;
   int height = 0;
 
@@ -133,13 +175,22 @@ constexpr int MAX_PIXEL_SCALE = 16;
 constexpr Rgb PANEL_BACKGROUND = {24, 24, 24};
 constexpr Rgb PANEL_TEXT = {255, 255, 255};
 constexpr Rgb BAR_OUTLINE = {160, 160, 160};
+// The legend's name of the no-data colour.
+extern const char* const NO_DATA_LEGEND;
 
-// For a frame of columns x rows pixels.
-FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const ColourScale& scale);
+// For a frame of columns x rows pixels and the caption's lines (UTF-8).
+FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const std::vector<std::string>& caption);
 
-// Every pixel measured takes the palette colour of its temperature, every
-// other pixel the palette's no-data colour.
+// What the picture shows besides the frame.
+struct PictureText {
+  std::string unit = "\u00b0C";       // above the bar (UTF-8)
+  std::vector<std::string> caption;  // file, date, emissivity, range (UTF-8)
+};
+
+// Every pixel measured inside the scale takes the palette colour of its
+// temperature, those below or above it the range colours, every other
+// pixel the palette's no-data colour.
 RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette, const ColourScale& scale,
-                           int pixelScale);
+                           int pixelScale, const PictureText& text = PictureText());
 
 }  // namespace irtemp::cli

@@ -1,15 +1,20 @@
-// irtemp info FILE: what the file holds and how the library loaded it.
+// irtemp info FILE...: what a file holds and how the library loaded it.
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
+#include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/input.h"
+#include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
+#include "irtemp_cli/writers.h"
 
 namespace irtemp::cli {
 
@@ -41,20 +46,66 @@ CurveSummary summarizeCurve(const RadiometricFile& file) {
   return s;
 }
 
-nlohmann::json orNull(const std::optional<float>& t) { return t ? nlohmann::json(*t) : nlohmann::json(nullptr); }
+nlohmann::json orNull(const std::optional<float>& t) { return t ? jsonFloat(*t) : nlohmann::json(nullptr); }
+
+// The picture in front of the measurement data, and what it says of itself.
+struct PictureSummary {
+  size_t bytes = 0;
+  std::optional<PictureSize> size;
+  std::optional<Exif> exif;
+  std::string exifError;
+  std::optional<size_t> userData;
+};
+
+PictureSummary summarizePicture(const RadiometricFile& file) {
+  PictureSummary s;
+  const std::vector<uint8_t> jpeg = file.jpeg();
+  s.bytes = jpeg.size();
+  s.size = jpegSize(jpeg);
+  s.exif = readExif(jpeg, s.exifError);
+  const std::optional<std::vector<uint8_t>> user = file.userData();
+  if (user) s.userData = user->size();
+  return s;
+}
+
+nlohmann::json finiteOrNull(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
+
+nlohmann::json exifJson(const Exif& x) {
+  nlohmann::json j;
+  j["date_time_original"] = x.dateTimeOriginal;
+  j["date_time"] = x.dateTime;
+  j["make"] = x.make;
+  j["model"] = x.model;
+  if (x.latitude && x.longitude) {
+    j["gps"] = {{"latitude", finiteOrNull(x.latitude->degrees())},
+                {"longitude", finiteOrNull(x.longitude->degrees())},
+                {"altitude", x.altitude ? finiteOrNull(x.altitudeMetres()) : nlohmann::json(nullptr)}};
+  } else {
+    j["gps"] = nullptr;
+  }
+  return j;
+}
 
 std::string typeNameOf(const BlockEntry& e) { return e.empty() ? "empty" : blockTypeName(e.type); }
 
-nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, const CurveSummary& c) {
+nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, const CurveSummary& c,
+                        const PictureSummary& picture) {
   const FileLayout& layout = file.layout();
   nlohmann::json j;
   j["file"] = path;
   j["file_size"] = layout.fileSize;
   j["jpeg_length"] = layout.jpegLength;
+  j["jpeg_width"] = picture.size ? nlohmann::json(picture.size->width) : nlohmann::json(nullptr);
+  j["jpeg_height"] = picture.size ? nlohmann::json(picture.size->height) : nlohmann::json(nullptr);
+  j["frame"] = {{"width", file.width()}, {"height", file.height()}};
+  j["frame_count"] = file.frameCount();
+  j["user_data_length"] = picture.userData ? nlohmann::json(*picture.userData) : nlohmann::json(nullptr);
+  j["exif"] = picture.exif ? exifJson(*picture.exif) : nlohmann::json(nullptr);
+  if (!picture.exifError.empty()) j["exif_error"] = picture.exifError;
   j["parameters"] = parametersJson(file.storedParameters());
   j["in_force"] = inForceJson(file);
-  j["shutter"] = {{"temperature", file.shutterTemperature()},
-                  {"delta_ad", file.shutterShift()},
+  j["shutter"] = {{"temperature", jsonFloat(file.shutterTemperature())},
+                  {"delta_ad", jsonFloat(file.shutterShift())},
                   {"applied_shift", file.appliedShutterShift()}};
   nlohmann::json points = nlohmann::json::array();
   for (int i = 0; i < c.usedPoints; ++i) points.push_back({{"ad", c.curve.pointAD[i]}, {"temp", c.curve.pointTemp[i]}});
@@ -106,10 +157,34 @@ void printBlocks(std::ostream& out, const FileLayout& layout) {
   printField(out, "empty slots", std::to_string(empty), 2);
 }
 
-void printInfo(std::ostream& out, const std::string& path, const RadiometricFile& file, const CurveSummary& c) {
+void printPicture(std::ostream& out, const RadiometricFile& file, const PictureSummary& picture) {
+  printField(out, "JPEG picture",
+             countText(picture.bytes, "byte") +
+                 (picture.size ? ", " + std::to_string(picture.size->width) + " x " +
+                                     std::to_string(picture.size->height) + " pixels"
+                               : std::string(", size unknown (no frame header)")));
+  printField(out, "frame", std::to_string(file.width()) + " x " + std::to_string(file.height()) + " pixels");
+  printField(out, "frames", std::to_string(file.frameCount()));
+  printField(out, "user data", picture.userData ? countText(*picture.userData, "byte") : std::string("none"));
+  if (!picture.exif) {
+    printField(out, "EXIF", picture.exifError.empty() ? "none" : "cannot be read: " + picture.exifError);
+    return;
+  }
+  const Exif& x = *picture.exif;
+  out << "EXIF\n";
+  const std::string taken = x.captureTime();
+  printField(out, "taken", taken.empty() ? "-" : taken, 2);
+  const std::string camera = x.make + (x.make.empty() || x.model.empty() ? "" : " ") + x.model;
+  printField(out, "camera", camera.empty() ? "-" : camera, 2);
+  const std::string position = x.positionText();
+  printField(out, "position", position.empty() ? "-" : position, 2);
+}
+
+void printInfo(std::ostream& out, const std::string& path, const RadiometricFile& file, const CurveSummary& c,
+               const PictureSummary& picture) {
   const FileLayout& layout = file.layout();
-  printField(out, "file", path + ", " + std::to_string(layout.fileSize) + " bytes");
-  printField(out, "JPEG picture", std::to_string(layout.jpegLength) + " bytes");
+  printField(out, "file", path + ", " + countText(static_cast<size_t>(layout.fileSize), "byte"));
+  printPicture(out, file, picture);
   printField(out, "file type", std::to_string(layout.fileType));
 
   const Parameters p = file.storedParameters();
@@ -163,26 +238,50 @@ void printInfo(std::ostream& out, const std::string& path, const RadiometricFile
 class InfoCommand : public Command {
  public:
   explicit InfoCommand(CLI::App& parent) {
-    m_app = parent.add_subcommand("info", "Show the measurement parameters, shutter, calibration curve, block "
-                                          "directory and picture size of a file");
-    m_app->add_option("FILE", m_file, "radiometric image file")->required();
-    m_app->add_flag("--json", m_json, "print JSON instead of text");
+    m_app = parent.add_subcommand("info", "Show the picture (size, EXIF), user data, measurement parameters, "
+                                          "shutter, calibration curve and block directory of files");
+    addBatchOptions(*m_app, m_batch, "radiometric image files");
+    m_app->add_flag("--json", m_json, "print JSON instead of text (an array of objects for several files)");
+    m_userDataOption = m_app->add_option("--user-data", m_userData, "also write the file's user data to OUT")
+                           ->type_name("OUT");
+    addRefusedMeasurementOptions(*m_app, m_refused);
   }
 
   int run(const RunContext& context) override {
-    const RadiometricFile file = openRadiometricFile(m_file, context.trace);
-    const CurveSummary curve = summarizeCurve(file);
-    if (m_json) {
-      std::cout << infoJson(m_file, file, curve).dump(2) << '\n';
-    } else {
-      printInfo(std::cout, m_file, file, curve);
+    refuseMeasurementOptions("info", m_refused);
+    jobCount(m_batch);
+    const InputList inputs = collectInputs(m_batch);
+    const bool writeUserData = m_userDataOption->count() > 0;
+    if (writeUserData && (inputs.several || inputs.files.size() != 1)) {
+      failUsage("--user-data writes the user data of one file: give one FILE");
     }
-    return EXIT_OK;
+    const FileWork work = [&](const InputFile& input, FileReport& report) {
+      const RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
+      const CurveSummary curve = summarizeCurve(file);
+      const PictureSummary picture = summarizePicture(file);
+      if (writeUserData) {
+        const std::optional<std::vector<uint8_t>> user = file.userData();
+        if (!user) failFile(input.path + " holds no user data");
+        writeOutput(m_userData, *user);
+      }
+      if (m_json) {
+        report.out = infoJson(input.path, file, curve, picture).dump(2) + (inputs.several ? "" : "\n");
+      } else {
+        std::ostringstream text;
+        printInfo(text, input.path, file, curve, picture);
+        report.out = text.str();
+      }
+    };
+    return runBatch(inputs, m_batch, m_json && inputs.several ? ReportStyle::JsonArray : ReportStyle::Text,
+                    SummaryTable{}, work);
   }
 
  private:
-  std::string m_file;
+  BatchOptions m_batch;
   bool m_json = false;
+  std::string m_userData;
+  CLI::Option* m_userDataOption = nullptr;
+  MeasurementOptions m_refused;
 };
 
 }  // namespace

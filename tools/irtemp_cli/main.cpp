@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <irtemp_version.h>
@@ -20,25 +22,45 @@ int main(int argc, char** argv) {
   // --trace may also follow the subcommand.
   app.fallthrough();
   bool trace = false;
-  app.add_flag("--trace", trace, "show the library's trace lines on standard output");
+  app.add_flag("--trace", trace, "show the library's trace lines on standard error");
   app.set_version_flag("--version", IRTEMP_VERSION_STRING);
   app.footer("Exit codes: 0 done; 1 the file cannot be used or written; 2 the command line is wrong.\n");
 
+  // The first word that is no option names the command. Only that command
+  // registers its options: setting up all of them would cost a run of
+  // `irtemp stats FILE` a good part of its start-up. Without a known
+  // command every one is set up, for the help and the error message.
+  std::string word;
+  for (int i = 1; i < argc && word.empty(); ++i) {
+    if (argv[i][0] != '-') word = argv[i];
+  }
+  using AddCommand = std::unique_ptr<Command> (*)(CLI::App&);
+  const std::pair<const char*, AddCommand> ALL_COMMANDS[] = {{"info", addInfoCommand},
+                                                              {"spot", addSpotCommand},
+                                                              {"stats", addStatsCommand},
+                                                              {"export", addExportCommand},
+                                                              {"saveas", addSaveasCommand},
+                                                              {"view", addViewCommand}};
+  bool known = false;
+  for (const auto& [name, add] : ALL_COMMANDS) known = known || word == name;
   std::vector<std::unique_ptr<Command>> commands;
-  commands.push_back(addInfoCommand(app));
-  commands.push_back(addSpotCommand(app));
-  commands.push_back(addStatsCommand(app));
-  commands.push_back(addExportCommand(app));
-  commands.push_back(addSaveasCommand(app));
-  commands.push_back(addViewCommand(app));
+  for (const auto& [name, add] : ALL_COMMANDS) {
+    if (!known || word == name) commands.push_back(add(app));
+  }
 
+  const char* const COMMANDS = "info, spot, stats, export or saveas";
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // Help and version end the program successfully, with CLI11's output.
     if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) return app.exit(e);
     if (app.get_subcommands().empty()) {
-      std::cerr << "irtemp: give a command: info, spot, stats, export or saveas (irtemp --help tells more)\n";
+      if (word.empty()) {
+        std::cerr << "irtemp: give a command: " << COMMANDS << " (irtemp --help tells more)\n";
+      } else {
+        std::cerr << "irtemp: unknown command '" << word << "': give one of " << COMMANDS
+                  << " (irtemp --help tells more)\n";
+      }
     } else {
       std::cerr << "irtemp: " << e.what() << '\n';
     }
@@ -46,7 +68,7 @@ int main(int argc, char** argv) {
   }
 
   RunContext context;
-  if (trace) context.trace = [](const std::string& text) { std::cout << text; };
+  context.trace = trace;
   try {
     for (const std::unique_ptr<Command>& command : commands) {
       if (command->chosen()) return command->run(context);

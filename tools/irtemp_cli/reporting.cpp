@@ -1,7 +1,9 @@
 #include "irtemp_cli/reporting.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace irtemp::cli {
 
@@ -40,7 +42,75 @@ std::string formatFloatExactly(float value) {
   return text;
 }
 
+nlohmann::json jsonFloat(float value) {
+  if (!std::isfinite(value)) return nlohmann::json(nullptr);
+  return nlohmann::json(std::strtod(formatFloat(value).c_str(), nullptr));
+}
+
+std::string countText(size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 const char* const DEGREES = "\u00b0C";
+
+std::optional<Unit> parseUnit(const std::string& text) {
+  if (text == "C" || text == "c") return Unit::Celsius;
+  if (text == "F" || text == "f") return Unit::Fahrenheit;
+  if (text == "K" || text == "k") return Unit::Kelvin;
+  return std::nullopt;
+}
+
+const char* unitLetter(Unit unit) {
+  switch (unit) {
+    case Unit::Fahrenheit: return "F";
+    case Unit::Kelvin: return "K";
+    case Unit::Celsius: break;
+  }
+  return "C";
+}
+
+const char* unitSymbol(Unit unit) {
+  switch (unit) {
+    case Unit::Fahrenheit: return "\u00b0F";
+    case Unit::Kelvin: return "K";
+    case Unit::Celsius: break;
+  }
+  return DEGREES;
+}
+
+const char* unitWords(Unit unit) {
+  switch (unit) {
+    case Unit::Fahrenheit: return "degrees F";
+    case Unit::Kelvin: return "kelvin";
+    case Unit::Celsius: break;
+  }
+  return "degrees C";
+}
+
+double inUnit(double celsius, Unit unit) {
+  switch (unit) {
+    case Unit::Fahrenheit: return celsius * 9.0 / 5.0 + 32.0;
+    case Unit::Kelvin: return celsius + 273.15;
+    case Unit::Celsius: break;
+  }
+  return celsius;
+}
+
+float inUnit(float celsius, Unit unit) {
+  if (unit == Unit::Celsius) return celsius;
+  return static_cast<float>(inUnit(static_cast<double>(celsius), unit));
+}
+
+double spanInUnit(double celsius, Unit unit) { return unit == Unit::Fahrenheit ? celsius * 9.0 / 5.0 : celsius; }
+
+double toCelsius(double value, Unit unit) {
+  switch (unit) {
+    case Unit::Fahrenheit: return (value - 32.0) * 5.0 / 9.0;
+    case Unit::Kelvin: return value - 273.15;
+    case Unit::Celsius: break;
+  }
+  return value;
+}
 
 void printField(std::ostream& out, const std::string& label, const std::string& value, int indent) {
   std::string line(static_cast<size_t>(indent), ' ');
@@ -51,17 +121,18 @@ void printField(std::ostream& out, const std::string& label, const std::string& 
 }
 
 nlohmann::json parametersJson(const Parameters& p) {
-  return {{"emissivity", p.emissivity}, {"envTemp", p.ambient},     {"humidity", p.humidity},
-          {"reflectTemp", p.reflected}, {"distance", p.distance},   {"tempOffset", p.offset},
-          {"reserved1", p.reserved1},   {"reserved2", p.reserved2}};
+  return {{"emissivity", jsonFloat(p.emissivity)}, {"envTemp", jsonFloat(p.ambient)},
+          {"humidity", jsonFloat(p.humidity)},     {"reflectTemp", jsonFloat(p.reflected)},
+          {"distance", jsonFloat(p.distance)},     {"tempOffset", jsonFloat(p.offset)},
+          {"reserved1", jsonFloat(p.reserved1)},   {"reserved2", jsonFloat(p.reserved2)}};
 }
 
 nlohmann::json inForceJson(const RadiometricFile& file) {
   const Parameters p = file.parameters();
-  return {{"emissivity", p.emissivity},
-          {"distance", p.distance},
-          {"tempOffset", p.offset},
-          {"transmittance", file.transmittance()}};
+  return {{"emissivity", jsonFloat(p.emissivity)},
+          {"distance", jsonFloat(p.distance)},
+          {"tempOffset", jsonFloat(p.offset)},
+          {"transmittance", jsonFloat(file.transmittance())}};
 }
 
 const char* blockTypeName(int32_t type) {

@@ -1,5 +1,6 @@
-// irtemp saveas FILE OUT [--jpeg PICTURE] [--user DATA]: a copy of the file
-// with a new picture and/or new user data, written by the library.
+// irtemp saveas FILE OUT [--jpeg PICTURE] [--user DATA] [--emissivity E ...]:
+// a copy of the file with a new picture, new user data and/or new
+// measurement parameters, written by the library.
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +10,7 @@
 
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/input.h"
+#include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
 
@@ -37,11 +39,35 @@ class SaveasCommand : public Command {
     m_app->add_option("OUT", m_out, "the file to write")->required();
     m_jpegOption = m_app->add_option("--jpeg", m_jpeg, "the new JPEG picture (default: the file's own picture)");
     m_userOption = m_app->add_option("--user", m_user, "the new user data (default: the file's own, if any)");
+    addMeasurementOptions(*m_app, m_measurement);
   }
 
   int run(const RunContext& context) override {
-    const RadiometricFile file = openRadiometricFile(m_file, context.trace);
+    const std::array<std::optional<float>, 6> given = givenMeasurementValues(m_measurement);
+    std::string err;
+    const RadiometricFile file = openRadiometricFile(m_file, traceInto(context, err));
+    std::cerr << err;
     SaveOptions options;
+    // The parameters not given stay as the file stores them (not as the
+    // calculator may have replaced them): the copy's block differs from the
+    // file's in the values given alone.
+    std::string parameterText;
+    if (m_measurement.anyGiven()) {
+      Parameters p = file.storedParameters();
+      for (size_t i = 0; i < given.size(); ++i) {
+        if (!given[i]) continue;
+        field(p, ALL_PARAMETERS[i]) = *given[i];
+        parameterText += std::string(", ") + parameterName(ALL_PARAMETERS[i]) + " " + formatFloat(*given[i]) +
+                         parameterUnit(ALL_PARAMETERS[i]);
+      }
+      options.parameters = p;
+      // A value that the parameter block cannot hold exactly is a bad
+      // command line, told in the library's words.
+      SaveOptions parametersAlone;
+      parametersAlone.parameters = p;
+      const Result<std::vector<uint8_t>> probe = file.copyBytes(parametersAlone);
+      if (!probe && probe.error().kind == ErrorKind::NotStorable) failUsage(probe.error().message);
+    }
     if (m_jpegOption->count() > 0) {
       options.jpeg = readInputFile(m_jpeg);
       requireJpeg(*options.jpeg, m_jpeg);
@@ -56,7 +82,7 @@ class SaveasCommand : public Command {
     const size_t user = options.userData ? options.userData->size() : ownUserData ? ownUserData->size() : 0;
     std::cout << "wrote " << m_out << ": picture " << sizeText(picture, !options.jpeg) << ", user data "
               << (options.userData || ownUserData ? sizeText(user, !options.userData) : std::string("none"))
-              << '\n';
+              << parameterText << '\n';
     return EXIT_OK;
   }
 
@@ -67,6 +93,7 @@ class SaveasCommand : public Command {
   std::string m_user;
   CLI::Option* m_jpegOption = nullptr;
   CLI::Option* m_userOption = nullptr;
+  MeasurementOptions m_measurement;
 };
 
 }  // namespace

@@ -23,6 +23,8 @@ class SpotCommand : public Command {
     m_adOption = m_app->add_option("--ad", m_ad, "convert this AD value instead of a pixel")
                      ->check(CLI::Range(0, 65535));
     m_app->add_flag("--json", m_json, "print JSON instead of text");
+    addUnitOption(*m_app, m_unitText);
+    addFrameOption(*m_app, m_frameText, m_frameOption);
     addMeasurementOptions(*m_app, m_measurement);
   }
 
@@ -32,13 +34,23 @@ class SpotCommand : public Command {
     if (pixelGiven && adGiven) failUsage("spot: give either a pixel X Y or --ad N, not both");
     if (!adGiven && m_yOption->count() == 0) failUsage("spot: give a pixel X Y, or --ad N");
     if (pixelGiven) requirePixelInFrame(m_x, m_y);
+    const Unit unit = unitOption(m_unitText);
+    const std::optional<int> frame = frameOption(m_frameText, m_frameOption);
+    givenMeasurementValues(m_measurement);
 
-    RadiometricFile file = openRadiometricFile(m_file, context.trace);
-    prepareMeasurement(file, m_measurement);
+    std::string err;
+    RadiometricFile file = selectFrame(openRadiometricFile(m_file, traceInto(context, err)), frame);
+    prepareMeasurement(file, m_measurement, err);
+    std::cerr << err;
+    err.clear();
     const uint16_t ad = adGiven ? static_cast<uint16_t>(m_ad)
                                 : file.adFrame()[static_cast<size_t>(m_y) * static_cast<size_t>(file.width()) +
                                                  static_cast<size_t>(m_x)];
     const Conversion c = file.temperatureOf(ad);
+    std::cerr << err;
+    // A placeholder is a code, not a temperature: it is given as the
+    // library returns it, in no other unit.
+    const float shown = c.measured() ? inUnit(c.temp, unit) : c.temp;
     const uint16_t shifted =
         static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(file.appliedShutterShift()));
 
@@ -50,16 +62,17 @@ class SpotCommand : public Command {
       }
       j["ad"] = ad;
       j["corrected_ad"] = shifted;
-      j["temperature"] = c.temp;
+      j["temperature"] = jsonFloat(shown);
       j["outcome"] = outcomeText(c.outcome);
+      j["unit"] = unitLetter(unit);
       std::cout << j.dump(2) << '\n';
       return EXIT_OK;
     }
     if (pixelGiven) printField(std::cout, "pixel", std::to_string(m_x) + ", " + std::to_string(m_y));
     printField(std::cout, "AD", std::to_string(ad) + " (shifted " + std::to_string(shifted) + ")");
     printField(std::cout, "temperature",
-               formatFloat(c.temp) +
-                   (c.measured() ? std::string(" ") + DEGREES : std::string(" (no object temperature)")));
+               formatFloat(shown) +
+                   (c.measured() ? std::string(" ") + unitSymbol(unit) : std::string(" (no object temperature)")));
     printField(std::cout, "outcome", outcomeText(c.outcome));
     return EXIT_OK;
   }
@@ -73,6 +86,9 @@ class SpotCommand : public Command {
   CLI::Option* m_yOption = nullptr;
   CLI::Option* m_adOption = nullptr;
   bool m_json = false;
+  std::string m_unitText;
+  std::string m_frameText;
+  CLI::Option* m_frameOption = nullptr;
   MeasurementOptions m_measurement;
 };
 

@@ -1,11 +1,6 @@
 #include "irtemp_cli/writers.h"
 
-#include <png.h>
-#include <tiffio.h>
-
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "irtemp_cli/command_line.h"
@@ -17,7 +12,7 @@ void writeOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (const Error e = writeFileAtomically(path, bytes.data(), bytes.size())) failFile(e.message);
 }
 
-void writeTemperatureCsv(const std::string& path, const TemperatureFrame& frame) {
+std::string encodeTemperatureCsv(const TemperatureFrame& frame) {
   std::string text;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
@@ -26,128 +21,204 @@ void writeTemperatureCsv(const std::string& path, const TemperatureFrame& frame)
     }
     text += '\n';
   }
-  writeOutput(path, std::vector<uint8_t>(text.begin(), text.end()));
+  return text;
 }
 
 namespace {
 
-// A TIFF written into memory: libtiff's client procedures over a growing
-// buffer, and the last message of its error handler for this file alone.
-struct MemoryTiff {
-  std::vector<uint8_t> bytes;
-  toff_t position = 0;
-  std::string lastError;
+// TIFF field types.
+constexpr uint16_t TYPE_BYTE = 1;
+constexpr uint16_t TYPE_ASCII = 2;
+constexpr uint16_t TYPE_SHORT = 3;
+constexpr uint16_t TYPE_LONG = 4;
+constexpr uint16_t TYPE_RATIONAL = 5;
+constexpr uint16_t TYPE_UNDEFINED = 7;
 
-  static MemoryTiff& of(thandle_t handle) { return *static_cast<MemoryTiff*>(handle); }
+void putLE16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
 
-  static tmsize_t read(thandle_t handle, void* data, tmsize_t size) {
-    MemoryTiff& m = of(handle);
-    if (size < 0 || m.position >= m.bytes.size()) return 0;
-    const size_t n = std::min(static_cast<size_t>(size), m.bytes.size() - static_cast<size_t>(m.position));
-    std::memcpy(data, m.bytes.data() + m.position, n);
-    m.position += n;
-    return static_cast<tmsize_t>(n);
+void putLE32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// One image file directory: its entries, written in tag order, with the
+// values that do not fit an entry's four bytes right behind it.
+class Ifd {
+ public:
+  void add(uint16_t tag, uint16_t type, uint32_t count, std::vector<uint8_t> value) {
+    m_entries.push_back({tag, type, count, std::move(value)});
   }
-  static tmsize_t write(thandle_t handle, void* data, tmsize_t size) {
-    MemoryTiff& m = of(handle);
-    if (size < 0) return -1;
-    const size_t end = static_cast<size_t>(m.position) + static_cast<size_t>(size);
-    if (end > m.bytes.size()) m.bytes.resize(end);
-    std::memcpy(m.bytes.data() + m.position, data, static_cast<size_t>(size));
-    m.position = end;
-    return size;
+  void ascii(uint16_t tag, const std::string& text) {
+    if (text.empty()) return;
+    std::vector<uint8_t> v(text.begin(), text.end());
+    v.push_back(0);
+    const uint32_t count = static_cast<uint32_t>(v.size());  // before v is moved away
+    add(tag, TYPE_ASCII, count, std::move(v));
   }
-  static toff_t seek(thandle_t handle, toff_t offset, int whence) {
-    MemoryTiff& m = of(handle);
-    switch (whence) {
-      case SEEK_SET: m.position = offset; break;
-      case SEEK_CUR: m.position += offset; break;
-      case SEEK_END: m.position = m.bytes.size() + offset; break;
-      default: return static_cast<toff_t>(-1);
+  void shortValue(uint16_t tag, uint16_t value) {
+    std::vector<uint8_t> v;
+    putLE16(v, value);
+    add(tag, TYPE_SHORT, 1, std::move(v));
+  }
+  void longValue(uint16_t tag, uint32_t value) {
+    std::vector<uint8_t> v;
+    putLE32(v, value);
+    add(tag, TYPE_LONG, 1, std::move(v));
+  }
+  void rationals(uint16_t tag, const IrtempRational* r, uint32_t count) {
+    std::vector<uint8_t> v;
+    for (uint32_t i = 0; i < count; ++i) {
+      putLE32(v, r[i].numerator);
+      putLE32(v, r[i].denominator);
     }
-    return m.position;
+    add(tag, TYPE_RATIONAL, count, std::move(v));
   }
-  static int close(thandle_t) { return 0; }
-  static toff_t size(thandle_t handle) { return of(handle).bytes.size(); }
-  static int map(thandle_t, void**, toff_t*) { return 0; }  // no mapping: libtiff reads through read()
-  static void unmap(thandle_t, void*, toff_t) {}
+  // Replaces the value of a LONG entry added before.
+  void setLong(uint16_t tag, uint32_t value) {
+    for (Entry& e : m_entries) {
+      if (e.tag == tag) {
+        e.value.clear();
+        putLE32(e.value, value);
+      }
+    }
+  }
+  bool empty() const { return m_entries.empty(); }
 
-  static int keepError(TIFF*, void* user, const char*, const char* format, va_list args) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, args);
-    static_cast<MemoryTiff*>(user)->lastError = text;
-    return 1;  // handled: nothing goes to standard error
+  // The bytes it takes: the directory, then its values, each at an even
+  // offset.
+  size_t size() const {
+    size_t n = 2 + 12 * m_entries.size() + 4;
+    for (const Entry& e : m_entries) {
+      if (e.value.size() > 4) n += e.value.size() + (e.value.size() & 1);
+    }
+    return n;
   }
-  static int ignoreWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+  // Appends it to out, which ends at its offset.
+  void write(std::vector<uint8_t>& out) {
+    std::sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+    const size_t start = out.size();
+    size_t data = start + 2 + 12 * m_entries.size() + 4;
+    putLE16(out, static_cast<uint16_t>(m_entries.size()));
+    for (const Entry& e : m_entries) {
+      putLE16(out, e.tag);
+      putLE16(out, e.type);
+      putLE32(out, e.count);
+      if (e.value.size() <= 4) {
+        std::vector<uint8_t> inline4 = e.value;
+        inline4.resize(4, 0);
+        out.insert(out.end(), inline4.begin(), inline4.end());
+      } else {
+        putLE32(out, static_cast<uint32_t>(data));
+        data += e.value.size() + (e.value.size() & 1);
+      }
+    }
+    putLE32(out, 0);  // no next directory
+    for (const Entry& e : m_entries) {
+      if (e.value.size() <= 4) continue;
+      out.insert(out.end(), e.value.begin(), e.value.end());
+      if (e.value.size() & 1) out.push_back(0);
+    }
+  }
+
+ private:
+  struct Entry {
+    uint16_t tag;
+    uint16_t type;
+    uint32_t count;
+    std::vector<uint8_t> value;
+  };
+  std::vector<Entry> m_entries;
 };
 
-struct TiffOptions {
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  ~TiffOptions() { TIFFOpenOptionsFree(options); }
-};
+// Baseline tags.
+constexpr uint16_t IMAGE_WIDTH = 256, IMAGE_LENGTH = 257, BITS_PER_SAMPLE = 258, COMPRESSION = 259,
+                   PHOTOMETRIC = 262, IMAGE_DESCRIPTION = 270, MAKE = 271, MODEL = 272, STRIP_OFFSETS = 273,
+                   SAMPLES_PER_PIXEL = 277, ROWS_PER_STRIP = 278, STRIP_BYTE_COUNTS = 279, PLANAR_CONFIG = 284,
+                   SOFTWARE = 305, DATE_TIME = 306, SAMPLE_FORMAT = 339, EXIF_IFD = 34665, GPS_IFD = 34853;
+// EXIF and GPS tags.
+constexpr uint16_t EXIF_VERSION = 36864, DATE_TIME_ORIGINAL = 36867;
+constexpr uint16_t GPS_VERSION = 0, GPS_LATITUDE_REF = 1, GPS_LATITUDE = 2, GPS_LONGITUDE_REF = 3,
+                   GPS_LONGITUDE = 4, GPS_ALTITUDE_REF = 5, GPS_ALTITUDE = 6;
 
 }  // namespace
 
-void writeTemperatureTiff(const std::string& path, const TemperatureFrame& frame) {
-  MemoryTiff memory;
-  const TiffOptions options;
-  if (options.options == nullptr) failFile("cannot write " + path + ": out of memory");
-  TIFFOpenOptionsSetErrorHandlerExtR(options.options, MemoryTiff::keepError, &memory);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.options, MemoryTiff::ignoreWarning, nullptr);
-  TIFF* tiff = TIFFClientOpenExt(path.c_str(), "w", &memory, MemoryTiff::read, MemoryTiff::write, MemoryTiff::seek,
-                                 MemoryTiff::close, MemoryTiff::size, MemoryTiff::map, MemoryTiff::unmap,
-                                 options.options);
-  const auto fail = [&]() {
-    failFile("cannot write " + path + (memory.lastError.empty() ? "" : ": " + memory.lastError));
-  };
-  if (tiff == nullptr) fail();
+std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const TiffTags& tags) {
   const uint32_t width = static_cast<uint32_t>(frame.width);
   const uint32_t height = static_cast<uint32_t>(frame.height);
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 32);
-  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
-  TIFFSetField(tiff, TIFFTAG_IMAGEDESCRIPTION, "object temperature, degrees C");
-  std::vector<float> row(width);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) row[x] = frame.at(static_cast<int>(x), static_cast<int>(y));
-    if (TIFFWriteScanline(tiff, row.data(), y, 0) < 0) {
-      TIFFClose(tiff);
-      fail();
+  const uint32_t stripBytes = width * height * 4;
+
+  Ifd main;
+  main.longValue(IMAGE_WIDTH, width);
+  main.longValue(IMAGE_LENGTH, height);
+  main.shortValue(BITS_PER_SAMPLE, 32);
+  main.shortValue(COMPRESSION, 1);   // none
+  main.shortValue(PHOTOMETRIC, 1);   // black is zero
+  main.ascii(IMAGE_DESCRIPTION, tags.description);
+  main.longValue(STRIP_OFFSETS, 0);  // set below
+  main.shortValue(SAMPLES_PER_PIXEL, 1);
+  main.longValue(ROWS_PER_STRIP, height);
+  main.longValue(STRIP_BYTE_COUNTS, stripBytes);
+  main.shortValue(PLANAR_CONFIG, 1);  // contiguous
+  main.ascii(SOFTWARE, tags.software);
+  main.shortValue(SAMPLE_FORMAT, 3);  // IEEE floating point
+
+  Ifd exifIfd;
+  Ifd gpsIfd;
+  if (tags.exif) {
+    const Exif& x = *tags.exif;
+    main.ascii(MAKE, x.make);
+    main.ascii(MODEL, x.model);
+    main.ascii(DATE_TIME, x.dateTime);
+    if (!x.dateTimeOriginal.empty()) {
+      exifIfd.add(EXIF_VERSION, TYPE_UNDEFINED, 4, {'0', '2', '3', '2'});
+      exifIfd.ascii(DATE_TIME_ORIGINAL, x.dateTimeOriginal);
+    }
+    if (x.latitude || x.longitude || x.altitude) {
+      gpsIfd.add(GPS_VERSION, TYPE_BYTE, 4, {2, 3, 0, 0});
+      if (x.latitude) {
+        gpsIfd.ascii(GPS_LATITUDE_REF, std::string(1, x.latitude->ref));
+        gpsIfd.rationals(GPS_LATITUDE, x.latitude->dms, 3);
+      }
+      if (x.longitude) {
+        gpsIfd.ascii(GPS_LONGITUDE_REF, std::string(1, x.longitude->ref));
+        gpsIfd.rationals(GPS_LONGITUDE, x.longitude->dms, 3);
+      }
+      if (x.altitude) {
+        gpsIfd.add(GPS_ALTITUDE_REF, TYPE_BYTE, 1, {static_cast<uint8_t>(x.belowSeaLevel ? 1 : 0)});
+        gpsIfd.rationals(GPS_ALTITUDE, &*x.altitude, 1);
+      }
     }
   }
-  // TIFFClose writes the directory; a failure shows only through the error
-  // handler.
-  TIFFClose(tiff);
-  if (!memory.lastError.empty()) fail();
-  writeOutput(path, memory.bytes);
-}
+  if (!exifIfd.empty()) main.longValue(EXIF_IFD, 0);
+  if (!gpsIfd.empty()) main.longValue(GPS_IFD, 0);
 
-void writePng(const std::string& path, const RgbImage& image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width());
-  png.height = static_cast<png_uint_32>(image.height());
-  png.format = PNG_FORMAT_RGB;
-  // The first call tells the size, the second writes.
-  png_alloc_size_t size = 0;
-  std::vector<uint8_t> bytes;
-  if (png_image_write_to_memory(&png, nullptr, &size, 0, image.data(), 0, nullptr) != 0) {
-    bytes.resize(size);
-    if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.data(), 0, nullptr) != 0) bytes.resize(size);
+  // Header, the main directory, the EXIF and GPS directories, the strip.
+  const size_t mainAt = 8;
+  const size_t exifAt = mainAt + main.size();
+  const size_t gpsAt = exifAt + (exifIfd.empty() ? 0 : exifIfd.size());
+  const size_t stripAt = gpsAt + (gpsIfd.empty() ? 0 : gpsIfd.size());
+  main.setLong(STRIP_OFFSETS, static_cast<uint32_t>(stripAt));
+  main.setLong(EXIF_IFD, static_cast<uint32_t>(exifAt));
+  main.setLong(GPS_IFD, static_cast<uint32_t>(gpsAt));
+
+  std::vector<uint8_t> out = {'I', 'I', 42, 0};
+  putLE32(out, static_cast<uint32_t>(mainAt));
+  main.write(out);
+  if (!exifIfd.empty()) exifIfd.write(out);
+  if (!gpsIfd.empty()) gpsIfd.write(out);
+  out.reserve(out.size() + stripBytes);
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      uint32_t bits = 0;
+      const float v = frame.at(x, y);
+      std::memcpy(&bits, &v, sizeof bits);
+      putLE32(out, bits);
+    }
   }
-  if (PNG_IMAGE_FAILED(png)) {
-    const std::string reason = png.message;
-    png_image_free(&png);
-    failFile("cannot write " + path + ": " + reason);
-  }
-  writeOutput(path, bytes);
+  return out;
 }
 
 }  // namespace irtemp::cli

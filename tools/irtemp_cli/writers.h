@@ -1,32 +1,37 @@
 #pragma once
 
-// The files that export writes. Each is encoded in memory first and then
-// written through the library's writeFileAtomically: path is either
-// replaced whole or stays as it was, and no partial file stays behind.
+// The files that export writes: the encoders of CSV and TIFF, and the
+// output of their bytes to a file through the library's writeFileAtomically:
+// the file is either replaced whole or stays as it was, and no partial file
+// stays behind.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
 
-#include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/media.h"
 
 namespace irtemp::cli {
 
-// Each writes path in full or throws CliError (file error).
+// The temperature of every pixel, one line per row of the frame, values
+// separated by commas, each printed so that it reads back as the very same
+// float. Pixels without an object temperature carry the value the library
+// returns for them (-4001, 4001 or the curve temperature).
+std::string encodeTemperatureCsv(const TemperatureFrame& frame);
 
-// The object temperature of every pixel in degrees C, one line per row of
-// the frame, values separated by commas, each printed so that it reads back
-// as the very same float. Pixels without an object temperature carry the
-// value the library returns for them (-4001, 4001 or the curve temperature).
-void writeTemperatureCsv(const std::string& path, const TemperatureFrame& frame);
+// What a TIFF export says besides its values.
+struct TiffTags {
+  std::string description;  // ImageDescription (ASCII): what the values are, and the parameters used
+  std::string software;     // Software
+  std::optional<Exif> exif;  // carried over: Make, Model, DateTime; DateTimeOriginal (EXIF IFD); the GPS IFD
+};
 
-// The same values as a TIFF of 32-bit IEEE floats, one sample per pixel.
-void writeTemperatureTiff(const std::string& path, const TemperatureFrame& frame);
-
-// An 8-bit RGB PNG.
-void writePng(const std::string& path, const RgbImage& image);
+// A little-endian baseline TIFF of one strip of 32-bit IEEE floats, one
+// sample per pixel, with the tags above.
+std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const TiffTags& tags);
 
 // bytes to path through writeFileAtomically; throws CliError (file error)
 // with the library's message.

@@ -1,0 +1,124 @@
+// cli_speed: the irtemp tool timed as whole processes, each figure against
+// its floor in the same run.
+//
+//   cli_speed IRTEMP TRIVIAL SAMPLE [FILES [LOOP_FILES]]
+//
+// 1. Start-up: `irtemp stats SAMPLE` against TRIVIAL (a C program that does
+//    nothing), in turns, ten runs of each per round; the median of the
+//    rounds' ratios.
+// 2. Many files: FILES hard links to SAMPLE in a temporary directory (the
+//    page cache holds them), measured by one `irtemp stats DIR --quiet`
+//    with all processors, against a shell loop of one `irtemp stats` per
+//    file over LOOP_FILES of them; files per second of each, their ratio,
+//    and the peak memory of the one process.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Runs argv with standard output on /dev/null; the peak memory in KiB.
+long run(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "cli_speed: cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  struct rusage usage = {};
+  wait4(pid, &status, 0, &usage);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "cli_speed: %s failed\n", argv[0]);
+    std::exit(1);
+  }
+  return usage.ru_maxrss;
+}
+
+double seconds(const std::vector<std::string>& args, int times, long* peak = nullptr) {
+  const Clock::time_point start = Clock::now();
+  for (int i = 0; i < times; ++i) {
+    const long p = run(args);
+    if (peak != nullptr) *peak = std::max(*peak, p);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s IRTEMP TRIVIAL SAMPLE [FILES [LOOP_FILES]]\n", argv[0]);
+    return 2;
+  }
+  const std::string irtemp = argv[1];
+  const std::string trivial = argv[2];
+  const std::string sample = argv[3];
+  const int files = argc > 4 ? std::atoi(argv[4]) : 10000;
+  const int loopFiles = argc > 5 ? std::atoi(argv[5]) : 500;
+
+  // 1. Start-up.
+  std::vector<double> tool, floor, ratio;
+  for (int round = 0; round < 40; ++round) {
+    const double a = seconds({irtemp, "stats", sample}, 10) / 10;
+    const double b = seconds({trivial}, 10) / 10;
+    tool.push_back(a);
+    floor.push_back(b);
+    ratio.push_back(a / b);
+  }
+  std::printf("start-up: irtemp stats FILE %.0f us, trivial C program %.0f us, ratio %.2f (median of 40 rounds)\n",
+              median(tool) * 1e6, median(floor) * 1e6, median(ratio));
+
+  // 2. Many files.
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("irtemp-cli-speed-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  std::vector<std::string> paths;
+  for (int i = 0; i < files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%05d.jpg", i);
+    paths.push_back((dir / name).string());
+    fs::create_hard_link(sample, paths.back());
+  }
+  run({irtemp, "stats", dir.string(), "--quiet"});  // warm the page cache
+  long peak = 0;
+  const double one = seconds({irtemp, "stats", dir.string(), "--quiet"}, 3, &peak) / 3;
+  std::string loop = "for f in";
+  for (int i = 0; i < loopFiles && i < files; ++i) loop += " " + paths[static_cast<size_t>(i)];
+  loop += "; do \"" + irtemp + "\" stats \"$f\"; done";
+  const double shell = seconds({"/bin/sh", "-c", loop}, 1);
+  const double onePerFile = one / files;
+  const double shellPerFile = shell / std::min(loopFiles, files);
+  std::printf("one process, %d files, all processors: %.3f s, %.0f files/s, peak memory %.1f MiB\n", files, one,
+              1 / onePerFile, peak / 1024.0);
+  std::printf("shell loop, one process per file (%d files): %.0f files/s\n", std::min(loopFiles, files),
+              1 / shellPerFile);
+  std::printf("one process against the shell loop: %.1f times as fast per file\n", shellPerFile / onePerFile);
+  fs::remove_all(dir);
+  return 0;
+}

@@ -1,0 +1,208 @@
+#include "irtemp_cli/media.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "irtemp_cli/command_line.h"
+
+namespace irtemp::cli {
+
+namespace {
+
+// The JPEG markers that carry a frame header: SOF0 ... SOF15 less DHT (C4),
+// JPG (C8) and DAC (CC).
+bool isFrameHeader(uint8_t marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+std::string directoryOfThisProgram() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return ".";
+  path.resize(static_cast<size_t>(n));
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+struct Module {
+  const IrtempMedia* media = nullptr;
+  std::string error;
+};
+
+const Module& module() {
+  static Module m;
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    const std::string dir = directoryOfThisProgram();
+    std::string tried;
+    for (const std::string& path : {dir + "/" IRTEMP_MEDIA_FILE_NAME,
+                                    dir + "/" IRTEMP_MEDIA_INSTALLED_DIR "/" IRTEMP_MEDIA_FILE_NAME}) {
+      void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (handle == nullptr) {
+        const char* reason = dlerror();
+        if (tried.empty()) tried = reason != nullptr ? reason : path;
+        continue;
+      }
+      const auto entry = reinterpret_cast<IrtempMediaEntry>(dlsym(handle, IRTEMP_MEDIA_ENTRY));
+      const IrtempMedia* media = entry != nullptr ? entry() : nullptr;
+      if (media == nullptr || media->version != IRTEMP_MEDIA_VERSION) {
+        m.error = "the media module " + path + " is not the one of this irtemp";
+        return;
+      }
+      m.media = media;
+      return;
+    }
+    m.error = "cannot load the media module " IRTEMP_MEDIA_FILE_NAME " (" + tried + ")";
+  });
+  return m;
+}
+
+std::string text(const char* field) { return field; }
+
+// Whether the picture has an APP1 segment of EXIF before its scan: a
+// picture without one needs no module to say so.
+bool hasExifSegment(const std::vector<uint8_t>& jpeg) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return true;  // not a JPEG: the module judges
+  static const uint8_t EXIF_NAME[] = {'E', 'x', 'i', 'f', 0, 0};
+  size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return false;
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+      at += 2;
+      continue;
+    }
+    const size_t length = static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3];
+    if (marker == 0xE1 && length >= 8 && at + 4 + sizeof EXIF_NAME <= jpeg.size() &&
+        std::equal(EXIF_NAME, EXIF_NAME + sizeof EXIF_NAME, jpeg.begin() + static_cast<long>(at) + 4)) {
+      return true;
+    }
+    if (length < 2) return true;
+    at += 2 + length;
+  }
+  return at < jpeg.size();  // a structure this scan does not follow: the module judges
+}
+
+}  // namespace
+
+std::optional<PictureSize> jpegSize(const std::vector<uint8_t>& jpeg) {
+  if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return std::nullopt;
+  size_t at = 2;
+  while (at + 4 <= jpeg.size()) {
+    if (jpeg[at] != 0xFF) return std::nullopt;
+    const uint8_t marker = jpeg[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {  // no length
+      at += 2;
+      continue;
+    }
+    if (marker == 0xD9 || marker == 0xDA) return std::nullopt;  // end, or the scan before any frame header
+    const size_t length = static_cast<size_t>(jpeg[at + 2]) << 8 | jpeg[at + 3];
+    if (length < 2 || at + 2 + length > jpeg.size()) return std::nullopt;
+    if (isFrameHeader(marker)) {
+      if (length < 7) return std::nullopt;
+      const int height = jpeg[at + 5] << 8 | jpeg[at + 6];
+      const int width = jpeg[at + 7] << 8 | jpeg[at + 8];
+      return PictureSize{width, height};
+    }
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+double GpsCoordinate::degrees() const {
+  double value = 0.0;
+  double unit = 1.0;
+  for (const IrtempRational& r : dms) {
+    if (r.denominator == 0) return NAN;
+    value += static_cast<double>(r.numerator) / r.denominator / unit;
+    unit *= 60.0;
+  }
+  return ref == 'S' || ref == 'W' ? -value : value;
+}
+
+std::string Exif::captureTime() const {
+  std::string t = dateTimeOriginal.empty() ? dateTime : dateTimeOriginal;
+  // "2024:03:14 10:25:00" reads as a date once its first two colons are
+  // dashes.
+  if (t.size() >= 10 && t[4] == ':' && t[7] == ':') {
+    t[4] = '-';
+    t[7] = '-';
+  }
+  return t;
+}
+
+double Exif::altitudeMetres() const {
+  if (!altitude || altitude->denominator == 0) return NAN;
+  const double metres = static_cast<double>(altitude->numerator) / altitude->denominator;
+  return belowSeaLevel ? -metres : metres;
+}
+
+std::string Exif::positionText() const {
+  if (!latitude || !longitude) return "";
+  char line[128];
+  std::snprintf(line, sizeof line, "%.6f %c, %.6f %c", std::fabs(latitude->degrees()), latitude->ref,
+                std::fabs(longitude->degrees()), longitude->ref);
+  std::string position = line;
+  if (altitude) {
+    std::snprintf(line, sizeof line, ", %g m", altitudeMetres());
+    position += line;
+  }
+  return position;
+}
+
+std::optional<Exif> readExif(const std::vector<uint8_t>& jpeg, std::string& error) {
+  if (!hasExifSegment(jpeg)) return std::nullopt;
+  const Module& m = module();
+  if (m.media == nullptr) {
+    error = m.error;
+    return std::nullopt;
+  }
+  IrtempExif raw;
+  char message[256] = "";
+  const int found = m.media->readExif(jpeg.data(), jpeg.size(), &raw, message, sizeof message);
+  if (found < 0) error = message;
+  if (found <= 0) return std::nullopt;
+  Exif exif;
+  exif.dateTimeOriginal = text(raw.dateTimeOriginal);
+  exif.dateTime = text(raw.dateTime);
+  exif.make = text(raw.make);
+  exif.model = text(raw.model);
+  if (raw.hasLatitude) {
+    exif.latitude = GpsCoordinate{raw.latitudeRef[0] == 'S' ? 'S' : 'N', {raw.latitude[0], raw.latitude[1], raw.latitude[2]}};
+  }
+  if (raw.hasLongitude) {
+    exif.longitude =
+        GpsCoordinate{raw.longitudeRef[0] == 'W' ? 'W' : 'E', {raw.longitude[0], raw.longitude[1], raw.longitude[2]}};
+  }
+  if (raw.hasAltitude) exif.altitude = raw.altitude;
+  exif.belowSeaLevel = raw.altitudeRef == 1;
+  return exif;
+}
+
+std::vector<uint8_t> encodePng(const RgbImage& image, const std::string& path) {
+  const Module& m = module();
+  if (m.media == nullptr) failFile("cannot write " + path + ": " + m.error);
+  IrtempMediaBytes png{nullptr, 0};
+  char message[256] = "";
+  if (m.media->encodePng(image.data(), image.width(), image.height(), &png, message, sizeof message) != 0) {
+    failFile("cannot write " + path + ": " + message);
+  }
+  std::vector<uint8_t> bytes(png.data, png.data + png.size);
+  m.media->freeBytes(&png);
+  return bytes;
+}
+
+}  // namespace irtemp::cli
