@@ -9,13 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "irtemp_cli/command_line.h"
-
 namespace irtemp::view {
 
 namespace {
 
-using irtemp::cli::failFile;
+[[noreturn]] void failFile(const std::string& message) { throw ViewError(message); }
 
 // The real path of an existing path, or nothing.
 std::optional<std::string> realPath(const std::string& path) {

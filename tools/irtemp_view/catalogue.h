@@ -9,12 +9,19 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
 
 namespace irtemp::view {
+
+// Ends the viewer before it serves: one line for the person who started it.
+class ViewError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 struct Picture {
   std::string folder;  // absolute, symbolic links resolved; copies are saved here
@@ -36,8 +43,8 @@ class Catalogue {
   // radiometric file; a folder contributes its .jpg and .jpeg files (any
   // letter case, not hidden ones, sorted by name) whose real path lies
   // inside it: a symbolic link that leads out of the folder is left out.
-  // Throws irtemp::cli::CliError (file error) for a file that cannot be
-  // used, a folder that cannot be read, or when no picture is left.
+  // Throws ViewError for a file that cannot be used, a folder that cannot
+  // be read, or when no picture is left.
   explicit Catalogue(const std::vector<std::string>& inputs);
 
   size_t size() const;

@@ -1,72 +1,52 @@
-// irtemp view FILE|DIR... [--port N] [--no-open]: the local web viewer.
+// irtemp view FILE|DIR... [--port N] [--no-open]: the local web viewer. The
+// viewer itself lives in the view module (view_module.h), loaded here when
+// the command runs, from the tool's own directory or, when installed, from
+// <prefix>/<libdir>/irtemp.
 
 #include "irtemp_view/view_command.h"
 
 #include <CLI/CLI.hpp>
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "irtemp_view/catalogue.h"
-#include "irtemp_view/server.h"
-
-extern char** environ;
+#include "irtemp_view/view_module.h"
 
 namespace irtemp::cli {
 
 namespace {
 
-using irtemp::view::Catalogue;
-using irtemp::view::ViewServer;
+std::string directoryOfThisProgram() {
+  std::string path(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+  if (n <= 0) return ".";
+  path.resize(static_cast<size_t>(n));
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash);
+}
 
-// Starts xdg-open on the address; does not wait for it. The child starts
-// with the default signal handling, not the viewer's.
-void openBrowser(const std::string& url) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  std::string program = "xdg-open";
-  std::string address = url;
-  char* argv[] = {program.data(), address.data(), nullptr};
-  pid_t pid = 0;
-  const int error = posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv, environ);
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) {
-    std::cerr << "irtemp view: cannot open a browser (xdg-open: " << std::strerror(error)
-              << "): open the address yourself\n";
-    return;
-  }
-  // Reaped whenever it ends; some browsers keep xdg-open waiting.
-  std::thread([pid] {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+const IrtempView& viewModule() {
+  const std::string dir = directoryOfThisProgram();
+  std::string tried;
+  for (const std::string& path :
+       {dir + "/" IRTEMP_VIEW_FILE_NAME, dir + "/" IRTEMP_VIEW_INSTALLED_DIR "/" IRTEMP_VIEW_FILE_NAME}) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* reason = dlerror();
+      if (tried.empty()) tried = reason != nullptr ? reason : path;
+      continue;
     }
-  }).detach();
+    const auto entry = reinterpret_cast<IrtempViewEntry>(dlsym(handle, IRTEMP_VIEW_ENTRY));
+    const IrtempView* view = entry != nullptr ? entry() : nullptr;
+    if (view == nullptr || view->version != IRTEMP_VIEW_VERSION) {
+      failFile("the view module " + path + " is not the one of this irtemp");
+    }
+    return *view;
+  }
+  failFile("cannot load the view module " IRTEMP_VIEW_FILE_NAME " (" + tried + ")");
 }
 
 class ViewCommand : public Command {
@@ -82,49 +62,14 @@ class ViewCommand : public Command {
   }
 
   int run(const RunContext&) override {
-    Catalogue catalogue(m_inputs);
-
-    // Ctrl-C and the like are taken by one thread that stops the server:
-    // blocked here, before the server starts its threads, which inherit the
-    // mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, s);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    ::signal(SIGPIPE, SIG_IGN);
-
-    ViewServer server(catalogue);
-    const int port = server.bind(m_port);
-    if (port < 0) {
-      failFile(m_port != 0 ? "view: cannot listen on 127.0.0.1:" + std::to_string(m_port) + " (is it in use?)"
-                           : std::string("view: cannot listen on 127.0.0.1"));
-    }
-    const std::string url = server.url();
-    std::cout << "irtemp view: " << catalogue.size() << (catalogue.size() == 1 ? " picture" : " pictures")
-              << " at\n"
-              << url << "\n(Ctrl-C stops the viewer)" << std::endl;
-
-    std::atomic<bool> finished{false};
-    std::thread waiter([&] {
-      bool stopping = false;
-      while (!finished) {
-        const timespec tick{0, 100 * 1000 * 1000};
-        const int signal = sigtimedwait(&stopSignals, nullptr, &tick);
-        if (signal > 0) {
-          if (stopping) _exit(130);  // a second Ctrl-C
-          stopping = true;
-        }
-        // Until the server runs, a stop has nothing to stop: asked again
-        // until serving ends.
-        if (stopping) server.stop();
-      }
-    });
-    if (!m_noOpen) openBrowser(url);
-    const bool served = server.run();
-    finished = true;
-    waiter.join();
-    std::cout << "irtemp view: stopped" << std::endl;
-    return served ? EXIT_OK : EXIT_FILE_ERROR;
+    const IrtempView& view = viewModule();
+    std::vector<const char*> inputs;
+    for (const std::string& input : m_inputs) inputs.push_back(input.c_str());
+    const IrtempViewOptions options = {inputs.data(), inputs.size(), m_port, m_noOpen ? 0 : 1};
+    char error[1024] = "";
+    std::cout.flush();
+    if (view.run(&options, error, sizeof error) != 0) failFile(error);
+    return EXIT_OK;
   }
 
  private:
