@@ -27,5 +27,5 @@ if (missing.length > 0) {
   console.log(`skipped: ${text}`);
   process.exit(77);
 }
-const run = spawnSync(process.execPath, ['--test', '--test-reporter=spec', suite], { stdio: 'inherit' });
+const run = spawnSync(process.execPath, ['--test', suite], { stdio: 'inherit' });
 process.exit(run.status === null ? 1 : run.status);
