@@ -29,6 +29,12 @@ before(async () => {
   // A link inside the folder that leads out of it, and one that stays in.
   symlinkSync(join(outside, 'secret.jpg'), join(folder, 'link-out.jpg'));
   symlinkSync(join(folder, 'inside.jpg'), join(folder, 'link-in.jpg'));
+  // Pictures by their extension in any letter case; hidden files and others
+  // are no pictures of the folder.
+  makeSample(join(folder, 'zz-upper.JPEG'));
+  makeSample(join(folder, '.hidden.jpg'));
+  writeFileSync(join(folder, 'notes.txt'), 'a note');
+  mkdirSync(join(folder, 'sub.jpg'));
   viewer = await startViewer([folder]);
   base = `/${viewer.token}`;
 });
@@ -104,9 +110,9 @@ describe('the token and the address', () => {
 });
 
 describe('only the pictures named', () => {
-  test('a folder lists its pictures, not a link that leads out of it', async () => {
+  test('a folder lists its pictures, not a link that leads out of it, nor hidden files or folders', async () => {
     const session = await stillServing();
-    assert.deepEqual(session.files.map((f) => f.name), ['inside.jpg', 'link-in.jpg']);
+    assert.deepEqual(session.files.map((f) => f.name), ['inside.jpg', 'link-in.jpg', 'zz-upper.JPEG']);
   });
 
   const paths = [
@@ -117,7 +123,7 @@ describe('only the pictures named', () => {
     ['an absolute path', () => `${base}//etc/passwd`, 404],
     ['an absolute path as a picture', () => `${base}/api/files//etc/passwd/frame`, 404],
     ['a picture by name', () => `${base}/api/files/secret.jpg/frame`, 404],
-    ['a picture beyond the list', () => `${base}/api/files/2/frame`, 404],
+    ['a picture beyond the list', () => `${base}/api/files/3/frame`, 404],
     ['a huge picture number', () => `${base}/api/files/99999999999999999999/frame`, 404],
     ['a negative picture number', () => `${base}/api/files/-1/frame`, 404],
     ['a page file that is not there', () => `${base}/secret.txt`, 404],
