@@ -10,7 +10,7 @@ import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  artifactsDir, fixture, launchBrowser, makeSample, rectStats, scratchDir, spot, startViewer,
+  artifactsDir, fixture, launchBrowser, makeSample, rectStats, scratchDir, spot, startViewer, tiffFloats,
 } from './support.mjs';
 
 const WIDTH = 160;
@@ -359,28 +359,33 @@ describe('exports', () => {
   const frameTemps = () => page.evaluate(() => Array.from({ length: 160 * 120 },
     (_, i) => window.irtempView.temperatureAt(i % 160, Math.floor(i / 160))));
 
-  test('CSV and TIFF hold the temperatures of the frame shown', async () => {
-    await applyParameters({ emissivity: '0.85' });
-    const temps = await frameTemps();
-    for (const [link, name] of [['#export-csv', 'a-sample.csv'], ['#export-tiff', 'a-sample.tiff']]) {
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click(link)]);
-      assert.equal(download.suggestedFilename(), name);
-      const path = join(artifacts, name);
-      await download.saveAs(path);
-      let values;
-      if (name.endsWith('.csv')) {
-        const rows = readFileSync(path, 'utf8').trimEnd().split('\n');
-        assert.equal(rows.length, HEIGHT);
-        values = rows.flatMap((r) => r.split(',').map((v) => Math.fround(Number(v))));
-      } else {
-        const tiff = readFileSync(path);
-        const image = (await import('./support.mjs')).tiffFloats(tiff);
-        assert.deepEqual([image.width, image.height, image.bitsPerSample, image.sampleFormat], [WIDTH, HEIGHT, 32, 3]);
-        values = image.floats;
+  test('CSV and TIFF hold the temperatures of the frame shown, and no number where there is none', async () => {
+    for (const emissivity of ['0.85', '0.01']) {
+      await applyParameters({ emissivity });
+      const temps = await frameTemps();
+      const outcomes = await page.evaluate(() => Array.from({ length: 160 * 120 },
+        (_, i) => window.irtempView.outcomeAt(i % 160, Math.floor(i / 160))));
+      const unmeasured = outcomes.filter((o) => o !== 0).length;
+      assert.equal(unmeasured > 0, emissivity === '0.01', `pixels without an object temperature at ${emissivity}`);
+      for (const [link, name] of [['#export-csv', 'a-sample.csv'], ['#export-tiff', 'a-sample.tiff']]) {
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click(link)]);
+        assert.equal(download.suggestedFilename(), name);
+        const path = join(artifacts, `e${emissivity}-${name}`);
+        await download.saveAs(path);
+        let values;
+        if (name.endsWith('.csv')) {
+          const rows = readFileSync(path, 'utf8').trimEnd().split('\n');
+          assert.equal(rows.length, HEIGHT);
+          values = rows.flatMap((r) => r.split(',').map((v) => (v === '' ? null : Math.fround(Number(v)))));
+        } else {
+          const image = tiffFloats(readFileSync(path));
+          assert.deepEqual([image.width, image.height, image.bitsPerSample, image.sampleFormat], [WIDTH, HEIGHT, 32, 3]);
+          values = image.floats.map((v) => (Number.isNaN(v) ? null : v));
+        }
+        assert.equal(values.length, WIDTH * HEIGHT);
+        const wrong = values.filter((v, i) => (outcomes[i] === 0 ? v !== temps[i] : v !== null)).length;
+        assert.equal(wrong, 0, `${name} at emissivity ${emissivity}: the frame's values, none for the ${unmeasured} others`);
       }
-      assert.equal(values.length, WIDTH * HEIGHT);
-      const differing = values.filter((v, i) => v !== temps[i]).length;
-      assert.equal(differing, 0, `${name}: every value is the frame's`);
     }
     await applyParameters({ emissivity: '0.95' });
   });
