@@ -10,13 +10,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-build=build-view
+# IRTEMP_VIEW_BUILD names a build to reuse (CI passes the one of the
+# README's test command); otherwise a build of its own.
+build=${IRTEMP_VIEW_BUILD:-build-view}
 
 bash scripts/install-deps.sh
 
 (cd tests/view && npm ci --no-audit --no-fund)
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
+fi
 cmake --build "$build" -j"$jobs" --target irtemp_cli make_sample irtemp_view_fixture
 
 IRTEMP_VIEW_REQUIRE=1 ctest --test-dir "$build" -R '^view\.' --output-on-failure -j"$jobs"
