@@ -2,7 +2,6 @@
 // for bit; the PNG shows the frame in the palette's colours beside a
 // colour bar.
 
-#include <png.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "png_reader.h"
 #include "irtemp_cli/false_colour.h"
 
 namespace irtemp::test {
@@ -198,34 +198,6 @@ TEST_F(CliExport, CsvOfTheSceneLeavesTheCellsBeyondTheCurveEmpty) {
   EXPECT_EQ(csvCells(csv)[0][10], "4001");
   // What spot says of such a pixel.
   EXPECT_EQ(parseJson(runTool({"spot", scene(), "0", "0", "--json"}).out).at("outcome"), "below the curve");
-}
-
-struct DecodedPng {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb at(int x, int y) const {
-    const size_t o = (static_cast<size_t>(y) * width + x) * 3;
-    return {rgb[o], rgb[o + 1], rgb[o + 2]};
-  }
-};
-
-DecodedPng decodePng(const std::string& path) {
-  DecodedPng d;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    ADD_FAILURE() << "not a PNG: " << path << ": " << image.message;
-    return d;
-  }
-  image.format = PNG_FORMAT_RGB;
-  d.width = static_cast<int>(image.width);
-  d.height = static_cast<int>(image.height);
-  d.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr) == 0) {
-    ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
-  }
-  return d;
 }
 
 bool isPanelText(const Rgb& c) { return c == cli::PANEL_TEXT; }

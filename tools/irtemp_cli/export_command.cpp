@@ -129,7 +129,11 @@ PixelMark parseSpot(const std::string& text) {
     ok = !part.empty() && end == part.c_str() + part.size() && errno != ERANGE;
   }
   if (!ok) failUsage("--spot '" + text + "': expected X,Y, two whole numbers");
-  requirePixelInFrame(xy[0], xy[1]);
+  try {
+    requirePixelInFrame(xy[0], xy[1]);
+  } catch (const CliError& e) {
+    failUsage("--spot '" + text + "': " + e.what());
+  }
   PixelMark m;
   m.x = static_cast<int>(xy[0]);
   m.y = static_cast<int>(xy[1]);
@@ -347,6 +351,11 @@ class ExportCommand : public Command {
         }
         writeOutput(out, bytes);
       });
+      // With several inputs the last line counts what was kept.
+      if (frames.all && !inputs.several && report.kept > 0) {
+        report.err += "irtemp: kept " + countText(report.kept, "output") +
+                      " that existed already (--force replaces them)\n";
+      }
     };
     return runBatch(inputs, m_batch, toStdout ? ReportStyle::Raw : ReportStyle::Text, SummaryTable{}, work);
   }
