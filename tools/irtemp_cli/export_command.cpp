@@ -6,6 +6,7 @@
 #include <irtemp_version.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/marks.h"
 #include "irtemp_cli/measurement.h"
@@ -216,7 +218,7 @@ class ExportCommand : public Command {
     const Unit unit = unitOption(m_unitText);
     const FrameChoice frames = frameChoice(m_frames);
     givenMeasurementValues(m_measurement);
-    jobCount(m_batch);
+    const int jobs = jobCount(m_batch);
     std::optional<ExportFormat> given;
     if (m_formatOption->count() > 0) {
       given = formatNamed(m_format);
@@ -271,18 +273,20 @@ class ExportCommand : public Command {
       }
     }
 
+    // The frames of one file share the threads; several files take them
+    // file by file.
+    const int frameThreads = inputs.files.size() == 1 ? jobs : 1;
     const FileWork work = [&](const InputFile& input, FileReport& report) {
       const size_t index = static_cast<size_t>(&input - inputs.files.data());
-      if (!frames.all && toDirectory && !m_force && fs::exists(outputs[index], ec)) {
+      std::error_code exists;  // of this file's own: files are worked on at once
+      if (!frames.all && toDirectory && !m_force && fs::exists(outputs[index], exists)) {
         report.kept = 1;
         return;
       }
-      RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
-      std::vector<std::string> warned;
-      const auto measure = [&](RadiometricFile& f) {
-        std::string warnings;
+      const TraceSink trace = traceInto(context, report.err);
+      RadiometricFile file = openRadiometricFile(input.path, trace);
+      const auto measure = [&](RadiometricFile& f, std::string& warnings) {
         prepareMeasurement(f, m_measurement, warnings);
-        appendNewLines(warnings, warned, report.err);
         return inUnitFrame(f.temperatures(), unit);
       };
       // The frames of a sequence share one colour scale: by default it
@@ -290,27 +294,33 @@ class ExportCommand : public Command {
       std::optional<TemperatureRange> range = givenRange;
       bool rangeOfAllFrames = false;
       if (format == ExportFormat::Png && frames.all && !range && file.frameCount() > 1) {
-        std::optional<TemperatureRange> all;
-        forEachFrame(file, frames, [&](RadiometricFile& f, int) {
-          if (const std::optional<TemperatureRange> r = robustRange(measure(f))) {
-            all = all ? TemperatureRange{std::min(all->low, r->low), std::max(all->high, r->high)} : *r;
-          }
-        });
-        range = all;
-        rangeOfAllFrames = all.has_value();
+        std::vector<std::optional<TemperatureRange>> ranges(static_cast<size_t>(file.frameCount()));
+        measureFrames(file, frames, frameThreads, trace, report.err,
+                      [&](RadiometricFile& f, int slot, std::string& warnings) {
+                        ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
+                      });
+        for (const std::optional<TemperatureRange>& r : ranges) {
+          if (!r) continue;
+          range = range ? TemperatureRange{std::min(range->low, r->low), std::max(range->high, r->high)} : *r;
+        }
+        rangeOfAllFrames = range.has_value();
       }
 
       const int count = file.frameCount();
-      forEachFrame(file, frames, [&](RadiometricFile& f, int frameIndex) {
+      std::atomic<size_t> kept{0};
+      std::atomic<bool> interrupted{false};
+      measureFrames(file, frames, frameThreads, trace, report.err, [&](RadiometricFile& f, int, std::string& warnings) {
         // Ctrl-C: no output is started any more.
-        if (report.interrupted) return;
+        if (interrupted.load()) return;
+        const int frameIndex = f.frameIndex();
         const std::string out =
             frames.all ? framePath(outputs[index], frameIndex, count, extensionOf(format)) : outputs[index];
-        if (frames.all && !m_force && fs::exists(out, ec)) {
-          ++report.kept;
+        std::error_code existing;
+        if (frames.all && !m_force && fs::exists(out, existing)) {
+          ++kept;
           return;
         }
-        const TemperatureFrame frame = measure(f);
+        const TemperatureFrame frame = measure(f, warnings);
         std::vector<uint8_t> bytes;
         switch (format) {
           case ExportFormat::Csv: {
@@ -324,21 +334,19 @@ class ExportCommand : public Command {
             tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
             std::string why;
             tags.exif = readExif(f.jpeg(), why);
-            if (!why.empty() && frameIndex == 0) {
-              report.err += "irtemp: warning: " + input.path + ": EXIF not carried over: " + why + "\n";
-            }
+            if (!why.empty()) warnings += "irtemp: warning: " + input.path + ": EXIF not carried over: " + why + "\n";
             bytes = encodeTemperatureTiff(frame, tags, noData);
             break;
           }
           case ExportFormat::Png: {
             const std::string name = baseName(input.path) + (frames.all ? " frame " + std::to_string(frameIndex) : "");
             bytes = renderPng(input, name, f, frame, unit, palette, pixelScale, range, givenRange.has_value(),
-                              rangeOfAllFrames, marks, out, report);
+                              rangeOfAllFrames, marks, out, warnings);
             break;
           }
         }
         if (interruptRequested()) {
-          report.interrupted = true;
+          interrupted.store(true);
           return;
         }
         if (toStdout) {
@@ -346,11 +354,14 @@ class ExportCommand : public Command {
           return;
         }
         if (toDirectory) {
+          std::error_code made;
           const fs::path parent = fs::path(out).parent_path();
-          if (!parent.empty()) fs::create_directories(parent, ec);
+          if (!parent.empty()) fs::create_directories(parent, made);
         }
         writeOutput(out, bytes);
       });
+      report.interrupted = interrupted.load();
+      report.kept += kept.load();
       // With several inputs the last line counts what was kept.
       if (frames.all && !inputs.several && report.kept > 0) {
         report.err += "irtemp: kept " + countText(report.kept, "output") +
@@ -419,19 +430,19 @@ class ExportCommand : public Command {
                                  const TemperatureFrame& frame, Unit unit, const Palette& palette, int pixelScale,
                                  const std::optional<TemperatureRange>& chosenRange, bool rangeGiven,
                                  bool rangeOfAllFrames, const PictureMarks& marks, const std::string& out,
-                                 FileReport& report) const {
+                                 std::string& warnings) const {
     TemperatureRange range;
     if (chosenRange) {
       range = *chosenRange;
       if (rangeGiven) {
         if (const std::optional<std::string> w = rangeWarning(range, frame, unitSymbol(unit))) {
-          report.err += "irtemp: warning: " + input.path + ": " + *w + "\n";
+          warnings += "irtemp: warning: " + input.path + ": " + *w + "\n";
         }
       }
     } else if (const std::optional<TemperatureRange> robust = robustRange(frame)) {
       range = *robust;
     } else {
-      report.err += "irtemp: warning: " + input.path + ": no pixel of the frame has an object temperature\n";
+      warnings += "irtemp: warning: " + input.path + ": no pixel of the frame has an object temperature\n";
       range = spanningRange(0.0f, 0.0f);
     }
     PictureText text;

@@ -130,39 +130,6 @@ RadiometricFile selectFrame(RadiometricFile file, const std::optional<int>& fram
   return std::move(one).value();
 }
 
-void forEachFrame(RadiometricFile& file, const FrameChoice& choice,
-                  const std::function<void(RadiometricFile& frame, int index)>& measure) {
-  if (!choice.all) {
-    if (!choice.frame) {
-      measure(file, file.frameIndex());
-      return;
-    }
-    RadiometricFile one = selectFrame(std::move(file), choice.frame);
-    measure(one, one.frameIndex());
-    file = std::move(one);
-    return;
-  }
-  const int count = file.frameCount();
-  for (int i = 0; i < count; ++i) {
-    Result<RadiometricFile> one = file.frame(i);
-    if (!one) failFile(one.error().message);
-    measure(*one, i);
-  }
-}
-
-void appendNewLines(const std::string& text, std::vector<std::string>& given, std::string& err) {
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    end = end == std::string::npos ? text.size() : end + 1;
-    std::string line = text.substr(at, end - at);
-    at = end;
-    if (std::find(given.begin(), given.end(), line) != given.end()) continue;
-    err += line;
-    given.push_back(std::move(line));
-  }
-}
-
 std::vector<uint8_t> readInputFile(const std::string& path) {
   Result<std::vector<uint8_t>> bytes = readWholeFile(path);
   if (!bytes) failFile(openErrorText(path, bytes.error()));

@@ -5,14 +5,12 @@
 // library, and the picture or user data that saveas puts into a copy.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
 
-#include "irtemp_cli/command_line.h"
 
 namespace irtemp::cli {
 
@@ -56,19 +54,6 @@ RadiometricFile openRadiometricFile(const std::string& path, const TraceSink& tr
 // itself without one. Throws CliError (usage error) naming the file's frame
 // count for a frame outside it.
 RadiometricFile selectFrame(RadiometricFile file, const std::optional<int>& frame);
-
-// Calls measure with each frame that choice names (command_line.h), in
-// order, and the frame's index: the file itself without --frame or
-// --all-frames, frame I of --frame (selectFrame), or every frame of the file
-// as an object of its own. Each frame starts from its own stored
-// parameters: measure applies the options given to every one.
-void forEachFrame(RadiometricFile& file, const FrameChoice& choice,
-                  const std::function<void(RadiometricFile& frame, int index)>& measure);
-
-// The warnings of a frame that are not among those already given: the
-// frames of a sequence share most of them (a refused file value warns
-// once, not once per frame). Appends the new lines of text to err.
-void appendNewLines(const std::string& text, std::vector<std::string>& given, std::string& err);
 
 // The whole content of an ordinary file. Throws CliError (file error).
 std::vector<uint8_t> readInputFile(const std::string& path);

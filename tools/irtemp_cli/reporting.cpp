@@ -113,12 +113,16 @@ double toCelsius(double value, Unit unit) {
   return value;
 }
 
-void printField(std::ostream& out, const std::string& label, const std::string& value, int indent) {
+std::string fieldText(const std::string& label, const std::string& value, int indent) {
   std::string line(static_cast<size_t>(indent), ' ');
   line += label;
   const size_t used = columns(line);
   line.append(used < LABEL_WIDTH ? LABEL_WIDTH - used : 1, ' ');
-  out << line << value << '\n';
+  return line + value + '\n';
+}
+
+void printField(std::ostream& out, const std::string& label, const std::string& value, int indent) {
+  out << fieldText(label, value, indent);
 }
 
 std::string textTable(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {

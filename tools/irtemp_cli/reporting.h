@@ -59,6 +59,8 @@ double toCelsius(double value, Unit unit);
 
 // "  label        value": the labels of a text report padded to one column.
 void printField(std::ostream& out, const std::string& label, const std::string& value, int indent = 0);
+// The same line as text.
+std::string fieldText(const std::string& label, const std::string& value, int indent = 0);
 
 // A table for people: the header and the rows in columns, each as wide as
 // its widest cell, two spaces apart; one line per row.

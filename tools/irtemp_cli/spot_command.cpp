@@ -9,6 +9,7 @@
 
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
+#include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/reporting.h"
 
@@ -46,23 +47,19 @@ class SpotCommand : public Command {
     givenMeasurementValues(m_measurement);
 
     std::string err;
-    RadiometricFile file = openRadiometricFile(m_file, traceInto(context, err));
-    std::vector<std::string> warned;
+    const TraceSink trace = traceInto(context, err);
+    RadiometricFile file = openRadiometricFile(m_file, trace);
+    const size_t slots = static_cast<size_t>(framesToMeasure(file, frames));
     nlohmann::json objects = nlohmann::json::array();
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<std::string>> rows(slots);
     std::string text;
-    forEachFrame(file, frames, [&](RadiometricFile& f, int index) {
-      std::string warnings;
+    measureFrames(file, frames, 1, trace, err, [&](RadiometricFile& f, int slot, std::string& warnings) {
       prepareMeasurement(f, m_measurement, warnings);
-      appendNewLines(warnings, warned, err);
-      std::cerr << err;
-      err.clear();
+      const int index = f.frameIndex();
       const uint16_t ad = adGiven ? static_cast<uint16_t>(m_ad)
                                   : f.adFrame()[static_cast<size_t>(m_y) * static_cast<size_t>(f.width()) +
                                                 static_cast<size_t>(m_x)];
       const Conversion c = f.temperatureOf(ad);
-      std::cerr << err;
-      err.clear();
       // A placeholder is a code, not a temperature: it is given as the
       // library returns it, in no other unit.
       const float shown = c.measured() ? inUnit(c.temp, unit) : c.temp;
@@ -81,14 +78,16 @@ class SpotCommand : public Command {
         j["temperature"] = jsonFloat(shown);
         j["outcome"] = outcomeText(c.outcome);
         j["unit"] = unitLetter(unit);
-        objects.push_back(std::move(j));
+        objects.push_back(std::move(j));  // one frame at a time, in order
       } else if (m_csv) {
         // No number for a pixel without an object temperature: its outcome
         // says why.
-        rows.push_back({std::to_string(index), c.measured() ? formatFloat(shown) : "", outcomeText(c.outcome)});
+        rows[static_cast<size_t>(slot)] = {std::to_string(index), c.measured() ? formatFloat(shown) : "",
+                                           outcomeText(c.outcome)};
       } else if (frames.all) {
-        rows.push_back({std::to_string(index), std::to_string(ad),
-                        c.measured() ? formatFloat(shown) + " " + unitSymbol(unit) : "", outcomeText(c.outcome)});
+        rows[static_cast<size_t>(slot)] = {std::to_string(index), std::to_string(ad),
+                                           c.measured() ? formatFloat(shown) + " " + unitSymbol(unit) : "",
+                                           outcomeText(c.outcome)};
       } else {
         std::ostringstream out;
         if (pixelGiven) printField(out, "pixel", std::to_string(m_x) + ", " + std::to_string(m_y));
@@ -101,6 +100,7 @@ class SpotCommand : public Command {
       }
     });
 
+    std::cerr << err;
     if (m_json) {
       std::cout << (frames.all ? objects : objects.at(0)).dump(2) << '\n';
     } else if (m_csv) {

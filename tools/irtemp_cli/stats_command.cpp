@@ -11,6 +11,7 @@
 
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
+#include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/measurement.h"
 #include "irtemp_cli/regions.h"
@@ -72,7 +73,7 @@ class StatsCommand : public Command {
     const std::vector<GivenRegion> regions = givenRegions(m_regions);
     const FrameChoice frames = frameChoice(m_frames);
     givenMeasurementValues(m_measurement);  // a bad value ends the command before any file is read
-    jobCount(m_batch);
+    const int jobs = jobCount(m_batch);
     const InputList inputs = collectInputs(m_batch);
     const bool given = !regions.empty();
     const std::vector<GivenRegion> measured = given ? regions : std::vector<GivenRegion>{wholeFrameRegion()};
@@ -111,18 +112,22 @@ class StatsCommand : public Command {
       for (std::string& c : statisticsColumns(name + "_", request)) summary.columns.push_back(std::move(c));
     }
 
+    // The frames of one file share the threads; several files take them
+    // file by file.
+    const int frameThreads = inputs.files.size() == 1 ? jobs : 1;
     const FileWork work = [&](const InputFile& input, FileReport& report) {
-      RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
-      std::vector<std::string> warned;
-      std::vector<std::vector<std::string>> table;
-      std::vector<nlohmann::json> objects;
-      std::ostringstream text;
-      if (inputs.several && !m_csv && !m_json) printField(text, "file", input.path);
+      const TraceSink trace = traceInto(context, report.err);
+      RadiometricFile file = openRadiometricFile(input.path, trace);
+      const size_t slots = static_cast<size_t>(framesToMeasure(file, frames));
+      std::vector<nlohmann::json> objects(slots);
+      std::vector<std::vector<std::string>> table(slots);
+      std::vector<std::string> texts(slots);
+      std::vector<std::vector<std::string>> summaryRows(summary.path.empty() ? 0 : slots);
 
-      forEachFrame(file, frames, [&](RadiometricFile& f, int index) {
-        std::string warnings;
+      measureFrames(file, frames, frameThreads, trace, report.err, [&](RadiometricFile& f, int slot, std::string& warnings) {
         prepareMeasurement(f, m_measurement, warnings);
-        appendNewLines(warnings, warned, report.err);
+        const int index = f.frameIndex();
+        const size_t at = static_cast<size_t>(slot);
         const TemperatureFrame t = f.temperatures();
         std::vector<Statistics> stats;
         for (const GivenRegion& r : measured) stats.push_back(regionStatistics(t, r.pixels, request.options));
@@ -139,7 +144,7 @@ class StatsCommand : public Command {
           }
           if (frames.all) j["frame"] = index;
           if (inputs.several) j["file"] = input.path;
-          objects.push_back(std::move(j));
+          objects[at] = std::move(j);
         } else if (rows) {
           std::vector<std::string> row;
           if (inputs.several && m_csv) row.push_back(input.path);
@@ -148,8 +153,9 @@ class StatsCommand : public Command {
             if (given) row.push_back(measured[k].label());
             for (std::string& cell : statisticsCells(stats[k], request, unit)) row.push_back(std::move(cell));
           }
-          table.push_back(std::move(row));
+          table[at] = std::move(row);
         } else {
+          std::ostringstream text;
           for (size_t k = 0; k < measured.size(); ++k) {
             if (k > 0) text << '\n';
             const GivenRegion& r = measured[k];
@@ -158,6 +164,7 @@ class StatsCommand : public Command {
                            (stats[k].cut ? ", cut to the frame" : "") + ")");
             printStatistics(text, stats[k], request, unit);
           }
+          texts[at] = text.str();
         }
 
         if (summary.path.empty()) return;
@@ -172,8 +179,9 @@ class StatsCommand : public Command {
           cells.push_back(regions[k].label());
           for (std::string& cell : statisticsCells(stats[k], request, unit)) cells.push_back(std::move(cell));
         }
-        report.summary.push_back(std::move(cells));
+        summaryRows[at] = std::move(cells);
       });
+      report.summary = std::move(summaryRows);
 
       if (m_json) {
         if (inputs.several) {
@@ -188,9 +196,9 @@ class StatsCommand : public Command {
       } else if (m_csv) {
         for (const std::vector<std::string>& row : table) report.out += csvRow(row);
       } else if (rows) {
-        report.out = text.str() + textTable(rowColumns, table);
+        report.out = (inputs.several ? fieldText("file", input.path) : std::string()) + textTable(rowColumns, table);
       } else {
-        report.out = text.str();
+        report.out = (inputs.several ? fieldText("file", input.path) : std::string()) + texts.front();
       }
     };
     if (m_csv) {
