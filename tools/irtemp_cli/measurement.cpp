@@ -334,7 +334,11 @@ std::vector<std::string> statisticsColumns(const std::string& prefix, const Stat
   return columns;
 }
 
-std::vector<std::string> statisticsCells(const Statistics& s, const StatisticsRequest& request, Unit unit) {
+std::vector<std::string> statisticsCells(const Statistics& s, const StatisticsRequest& request, Unit unit,
+                                         CellStyle style) {
+  const auto formatDouble = [style](double v) {
+    return style == CellStyle::Exact ? cli::formatDouble(v) : formatFloat(static_cast<float>(v));
+  };
   const bool any = s.measured > 0;
   std::vector<std::string> cells = {std::to_string(s.measured),
                                     std::to_string(s.leftOut.total()),

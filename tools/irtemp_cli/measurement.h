@@ -84,8 +84,12 @@ void printStatistics(std::ostream& out, const Statistics& s, const StatisticsReq
 // (and hist_below, hist_above for a range given).
 std::vector<std::string> statisticsColumns(const std::string& prefix, const StatisticsRequest& request);
 // The cells of those columns: temperatures empty without a measured pixel,
-// as the histogram without a range.
-std::vector<std::string> statisticsCells(const Statistics& s, const StatisticsRequest& request, Unit unit);
+// as the histogram without a range. Numbers read back exactly (CSV), or
+// for people (a text table) the figures in double as the float nearest to
+// them, with the precision of the extremes.
+enum class CellStyle { Exact, ForPeople };
+std::vector<std::string> statisticsCells(const Statistics& s, const StatisticsRequest& request, Unit unit,
+                                         CellStyle style = CellStyle::Exact);
 
 // The count of pixels left out under one outcome.
 size_t leftOutCount(const LeftOut& leftOut, Outcome outcome);

@@ -151,7 +151,10 @@ class StatsCommand : public Command {
           row.push_back(std::to_string(index));
           for (size_t k = 0; k < measured.size(); ++k) {
             if (given) row.push_back(measured[k].label());
-            for (std::string& cell : statisticsCells(stats[k], request, unit)) row.push_back(std::move(cell));
+            for (std::string& cell :
+                 statisticsCells(stats[k], request, unit, m_csv ? CellStyle::Exact : CellStyle::ForPeople)) {
+              row.push_back(std::move(cell));
+            }
           }
           table[at] = std::move(row);
         } else {
