@@ -246,6 +246,38 @@ TEST_F(CliSequence, PicturesOfEveryFrameShareOneScale) {
   }
 }
 
+TEST_F(CliSequence, TraceLinesAndWarningsComeInFrameOrderHoweverManyThreads) {
+  // The trace: the lines of opening, then each frame's, in order, as one
+  // thread gives them.
+  const ToolRun one = runTool({"stats", sequencePath(), "--all-frames", "--trace", "--jobs", "1"});
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  EXPECT_NE(one.err.find("data success"), std::string::npos) << one.err;
+  for (const char* jobs : {"3", "8"}) {
+    const ToolRun many = runTool({"stats", sequencePath(), "--all-frames", "--trace", "--jobs", jobs});
+    EXPECT_EQ(many.err, one.err) << jobs;
+    EXPECT_EQ(many.out, one.out) << jobs;
+  }
+  // Frames whose offset the calculator refuses: the warning once, not once
+  // per frame.
+  Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
+  ASSERT_TRUE(made.ok());
+  NewRadiometricFile refused = *made;
+  refused.frames[0].parameters.offset = 100.1f;
+  refused.frames.push_back(refused.frames[0]);
+  refused.frames.push_back(refused.frames[0]);
+  const std::string file = path("refused-frames.irt");
+  ASSERT_FALSE(writeRadiometricFile(file, refused));
+  const ToolRun warned = runTool({"stats", file, "--all-frames", "--csv"});
+  ASSERT_EQ(warned.exitCode, 0) << warned.err;
+  EXPECT_EQ(linesOf(warned.err).size(), 1u) << warned.err;
+  EXPECT_EQ(warned.err.rfind("irtemp: warning: the calculator refused the file's emissivity 0.95, distance 2 and "
+                             "offset 100.1",
+                             0),
+            0u)
+      << warned.err;
+  EXPECT_EQ(linesOf(warned.out).size(), 4u);
+}
+
 TEST_F(CliSequence, MakeSampleWritesAChangingScene) {
   const std::string file = path("made-sequence.jpg");
   const ToolRun made = runProgram({MAKE_SAMPLE_PATH, "--frames", "5", file});
