@@ -170,7 +170,8 @@ TEST_F(CliRegions, FiguresFollowTheirDefinitions) {
     const char* unit;
     double (*fromCelsius)(double);
   };
-  for (const Case& c : {Case{"C", [](double t) { return t; }}, Case{"F", [](double t) { return t * 9.0 / 5.0 + 32.0; }}}) {
+  const Case units[] = {{"C", [](double t) { return t; }}, {"F", [](double t) { return t * 9.0 / 5.0 + 32.0; }}};
+  for (const Case& c : units) {
     SCOPED_TRACE(c.unit);
     // Thresholds and the histogram's ends in the unit: 20 and 30 C.
     const std::string t20 = c.unit[0] == 'C' ? "20" : "68";

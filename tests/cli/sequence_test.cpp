@@ -209,8 +209,9 @@ TEST_F(CliSequence, ExportOfEveryFrameWritesAFilePerFrame) {
   EXPECT_NE(readBytes(dir + "/three-0001.tiff"), std::vector<uint8_t>{'x'});
 
   // CSV with the options given applied to every frame.
-  ASSERT_EQ(runTool({"export", sequencePath(), "--all-frames", "-o", dir, "--format", "csv", "--offset", "1.5"}).exitCode,
-            0);
+  const ToolRun csv =
+      runTool({"export", sequencePath(), "--all-frames", "-o", dir, "--format", "csv", "--offset", "1.5"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
   for (int k = 0; k < FRAMES; ++k) {
     const std::string single = path("frame-alone.csv");
     ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--offset", "1.5"}).exitCode, 0);

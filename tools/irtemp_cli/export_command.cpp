@@ -495,8 +495,9 @@ class ExportCommand : public Command {
         const size_t i = frame.index(m.x, m.y);
         const bool measured = frame.outcomes[i] == Outcome::Measured;
         m.label = measured ? markValue(frame.temps[i]) : "-";
-        text.caption.push_back("spot " + marks.spotText[k] + ": " +
-                               (measured ? markValue(frame.temps[i]) + " " + u : std::string(outcomeText(frame.outcomes[i]))));
+        const std::string value =
+            measured ? markValue(frame.temps[i]) + " " + u : std::string(outcomeText(frame.outcomes[i]));
+        text.caption.push_back("spot " + marks.spotText[k] + ": " + value);
         pixelMarks.push_back(m);
       }
       const Statistics whole = regionStatistics(frame, wholeFrame());

@@ -28,9 +28,10 @@ int framesToMeasure(const RadiometricFile& file, const FrameChoice& choice);
 // places of its slot's own. Its warnings (lines it appends to warnings) and
 // the frame's trace lines (trace is the file's sink, nullptr for none: each
 // frame gets one of its own, and the file has trace again at the end) are
-// appended to err in frame order, a warning only the first time it comes. An exception ends the run: no frame is started any
-// more, and the exception of the first frame in order that threw is thrown
-// once the others are done.
+// appended to err in frame order, a warning only the first time it comes.
+// An exception ends the run: no frame is started any more, and the
+// exception of the first frame in order that threw is thrown once the
+// frames under way are done.
 void measureFrames(RadiometricFile& file, const FrameChoice& choice, int threads, const TraceSink& trace,
                    std::string& err,
                    const std::function<void(RadiometricFile& frame, int slot, std::string& warnings)>& measure);

@@ -124,7 +124,7 @@ class StatsCommand : public Command {
       std::vector<std::string> texts(slots);
       std::vector<std::vector<std::string>> summaryRows(summary.path.empty() ? 0 : slots);
 
-      measureFrames(file, frames, frameThreads, trace, report.err, [&](RadiometricFile& f, int slot, std::string& warnings) {
+      const auto measureFrame = [&](RadiometricFile& f, int slot, std::string& warnings) {
         prepareMeasurement(f, m_measurement, warnings);
         const int index = f.frameIndex();
         const size_t at = static_cast<size_t>(slot);
@@ -183,7 +183,8 @@ class StatsCommand : public Command {
           for (std::string& cell : statisticsCells(stats[k], request, unit)) cells.push_back(std::move(cell));
         }
         summaryRows[at] = std::move(cells);
-      });
+      };
+      measureFrames(file, frames, frameThreads, trace, report.err, measureFrame);
       report.summary = std::move(summaryRows);
 
       if (m_json) {
