@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     if (!known || word == name) commands.push_back(add(app));
   }
 
-  const char* const COMMANDS = "info, spot, stats, profile, export or saveas";
+  const char* const COMMANDS = "info, spot, stats, profile, export, saveas or view";
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
