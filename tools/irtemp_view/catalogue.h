@@ -31,10 +31,21 @@ struct Picture {
 
   // Guards file: one request at a time measures with it.
   std::mutex mutex;
-  // Opened on first use, then kept.
+  // Opened on first use, then kept: frame 0 of a sequence.
   std::optional<RadiometricFile> file;
   // The parameters that the file measures with as opened.
   Parameters initial;
+  // The frame of a sequence measured last when it is not frame 0, made from
+  // file (frame(i)) and kept while the page shows it; the parameters it
+  // measures with as made.
+  std::optional<RadiometricFile> frame;
+  Parameters frameInitial;
+
+  // Forgets the file and its frame: the next use opens it anew.
+  void forget() {
+    file.reset();
+    frame.reset();
+  }
 };
 
 class Catalogue {

@@ -1,6 +1,7 @@
 #include "irtemp_view/requests.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,32 @@ bool parseFiniteNumber(const std::string& text, double& value) {
   }
   value = d;
   return true;
+}
+
+long long wholeQueryNumber(const std::string& name, const std::string& text) {
+  const std::string shown = text.substr(0, MAX_QUERY_VALUE_BYTES);
+  if (text.empty() || text.size() > MAX_QUERY_VALUE_BYTES) {
+    throw HttpError(400, name + ": '" + shown + "' is not a whole number from 0");
+  }
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') throw HttpError(400, name + ": '" + shown + "' is not a whole number from 0");
+    if (value <= INT_MAX) value = value * 10 + (c - '0');
+  }
+  return value > INT_MAX ? static_cast<long long>(INT_MAX) + 1 : value;
+}
+
+std::string framesText(int count) {
+  if (count == 1) return "1 frame (0)";
+  return std::to_string(count) + " frames (0 to " + std::to_string(count - 1) + ")";
+}
+
+int frameIndexIn(long long index, const std::string& given, int count) {
+  if (index < 0 || index >= count) {
+    throw HttpError(404, "no frame " + given.substr(0, MAX_QUERY_VALUE_BYTES) + ": the file holds " + framesText(count),
+                    {{"frames", count}});
+  }
+  return static_cast<int>(index);
 }
 
 Parameters parametersFrom(const Parameters& base, const std::map<std::string, std::string>& texts) {

@@ -26,6 +26,9 @@ constexpr size_t MAX_NOTE_BYTES = 64 * 1024;
 constexpr size_t MAX_REGIONS = 100;
 // The name of a saved copy.
 constexpr size_t MAX_NAME_BYTES = 200;
+// Frames of a spot's temperature over a sequence in one request (a frame
+// takes some tens of microseconds: it is made from its parameter block).
+constexpr int MAX_SERIES_FRAMES = 1000;
 
 // Ends a request: the server answers with status and a JSON object
 // {"error": message, ...details}.
@@ -59,5 +62,19 @@ nlohmann::json parametersJson(const Parameters& p);
 // A finite number that a float can hold, in the C locale's notation; nothing
 // for any other text.
 bool parseFiniteNumber(const std::string& text, double& value);
+
+// The whole number of the query value name: decimal digits alone (no sign,
+// no space, no point), at most MAX_QUERY_VALUE_BYTES of them; a number
+// beyond what an int holds is returned as INT_MAX + 1, which no index
+// reaches. HttpError 400 for any other text.
+long long wholeQueryNumber(const std::string& name, const std::string& text);
+
+// "12 frames (0 to 11)", "1 frame (0)".
+std::string framesText(int count);
+
+// The frame of a sequence that a request names by its index: 0 ...
+// count - 1, or HttpError 404 naming the count (given is the index as the
+// request wrote it).
+int frameIndexIn(long long index, const std::string& given, int count);
 
 }  // namespace irtemp::view

@@ -33,14 +33,47 @@ namespace {
   throw HttpError(409, why, {{"exists", true}, {"replaceable", replaceable}, {"path", path}});
 }
 
+// The bytes of the copy: the library's copy of frame 0 with the note and
+// frame 0's parameters; for a sequence with parameters, then the copy's
+// frame 1 with its own, and so on to the last frame.
+std::vector<uint8_t> copyBytesOf(const Picture& picture, const SaveRequest& request) {
+  const RadiometricFile& file = *picture.file;
+  SaveOptions options;
+  if (request.note) options.userData = std::vector<uint8_t>(request.note->begin(), request.note->end());
+  const int frames = file.frameCount();
+  if (request.parameters) {
+    if (frames > MAX_PARAMETER_FRAMES) {
+      throw HttpError(422, "the corrected parameters are written into sequences of at most " +
+                               std::to_string(MAX_PARAMETER_FRAMES) + " frames; this one holds " +
+                               std::to_string(frames) + ": save the copy without them");
+    }
+    options.parameters = parametersFrom(picture.initial, *request.parameters);
+  }
+  const auto refused = [](const Error& e, int frame, int count) {
+    const bool storable = e.kind == ErrorKind::NotStorable || e.kind == ErrorKind::ParameterRefused;
+    const std::string where = count > 1 ? "frame " + std::to_string(frame) + ": " : "";
+    return HttpError(storable ? 422 : 500, storable ? "the copy cannot be made: " + where + e.message : e.message);
+  };
+  Result<std::vector<uint8_t>> bytes = file.copyBytes(options);
+  if (!bytes) throw refused(bytes.error(), 0, frames);
+  if (!request.parameters) return std::move(bytes).value();
+  for (int i = 1; i < frames; ++i) {
+    Result<RadiometricFile> copy = RadiometricFile::fromBytes(std::move(bytes).value());
+    if (!copy) throw HttpError(500, copy.error().message);
+    Result<RadiometricFile> frame = copy->frame(i);
+    if (!frame) throw HttpError(500, frame.error().message);
+    SaveOptions own;
+    own.parameters = parametersFrom(frame->parameters(), *request.parameters);
+    bytes = frame->copyBytes(own);
+    if (!bytes) throw refused(bytes.error(), i, frames);
+  }
+  return std::move(bytes).value();
+}
+
 }  // namespace
 
 SavedCopy saveCopy(const Picture& picture, const SaveRequest& request) {
   checkCopyName(request.name);
-  const RadiometricFile& file = *picture.file;
-  SaveOptions options;
-  if (request.note) options.userData = std::vector<uint8_t>(request.note->begin(), request.note->end());
-  if (request.parameters) options.parameters = request.parameters;
   const std::string path = picture.folder + "/" + request.name;
   struct stat target {};
   bool reserved = false;
@@ -66,12 +99,14 @@ SavedCopy saveCopy(const Picture& picture, const SaveRequest& request) {
     throw HttpError(500, "cannot write " + path + ": " + std::strerror(errno));
   }
 
-  // The library makes the copy's bytes before it writes: parameters that
+  // The copy's bytes are made before anything is written: parameters that
   // the file cannot store leave the target as it was.
-  if (const Error e = file.saveAs(path, options)) {
+  try {
+    const std::vector<uint8_t> bytes = copyBytesOf(picture, request);
+    if (const Error e = writeFileAtomically(path, bytes.data(), bytes.size())) throw HttpError(500, e.message);
+  } catch (...) {
     if (reserved) ::unlink(path.c_str());
-    const bool refused = e.kind == ErrorKind::NotStorable || e.kind == ErrorKind::ParameterRefused;
-    throw HttpError(refused ? 422 : 500, refused ? "the copy cannot be made: " + e.message : e.message);
+    throw;
   }
   struct stat written {};
   const size_t size = ::stat(path.c_str(), &written) == 0 ? static_cast<size_t>(written.st_size) : 0;

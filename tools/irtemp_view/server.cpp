@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -93,16 +94,52 @@ size_t pictureIndex(const httplib::Request& req) {
   return static_cast<size_t>(std::stoul(text));
 }
 
-// The measurement parameters of a query, by name; any other key is refused.
-std::map<std::string, std::string> queryParameters(const httplib::Request& req) {
-  std::map<std::string, std::string> texts;
-  for (const auto& [key, value] : req.params) {
-    bool known = false;
-    for (const Parameter p : ALL_PARAMETERS) known = known || key == parameterName(p);
-    if (!known) throw HttpError(400, "unknown query parameter '" + key.substr(0, 32) + "'");
-    if (!texts.emplace(key, value).second) throw HttpError(400, "the query gives " + key + " twice");
+// A query: the measurement parameters by name, and the other values that the
+// address takes (others) by name. Any other key is refused.
+struct Query {
+  std::map<std::string, std::string> parameters;
+  std::map<std::string, std::string> values;
+
+  const std::string* value(const std::string& key) const {
+    const auto it = values.find(key);
+    return it == values.end() ? nullptr : &it->second;
   }
-  return texts;
+};
+
+Query parseQuery(const httplib::Request& req, std::initializer_list<const char*> others) {
+  Query query;
+  for (const auto& [key, value] : req.params) {
+    bool parameter = false;
+    for (const Parameter p : ALL_PARAMETERS) parameter = parameter || key == parameterName(p);
+    bool other = false;
+    for (const char* o : others) other = other || key == o;
+    if (!parameter && !other) throw HttpError(400, "unknown query parameter '" + key.substr(0, 32) + "'");
+    if (!(parameter ? query.parameters : query.values).emplace(key, value).second) {
+      throw HttpError(400, "the query gives " + key + " twice");
+    }
+  }
+  return query;
+}
+
+// The frame of a query's "frame" value (0 when not given) in a file of count
+// frames.
+int queryFrame(const Query& query, int count) {
+  const std::string* text = query.value("frame");
+  if (text == nullptr) return 0;
+  return frameIndexIn(wholeQueryNumber("frame", *text), *text, count);
+}
+
+// The frame of a JSON body's member "frame" (0 when not given).
+int bodyFrame(const json& body, int count) {
+  if (!body.contains("frame") || body["frame"].is_null()) return 0;
+  const json& f = body["frame"];
+  if (f.is_number_unsigned()) {
+    const uint64_t i = f.get<uint64_t>();
+    return frameIndexIn(i > static_cast<uint64_t>(INT_MAX) ? static_cast<long long>(INT_MAX) + 1
+                                                            : static_cast<long long>(i),
+                        f.dump(), count);
+  }
+  throw HttpError(400, "frame must be a whole number from 0");
 }
 
 // The measurement parameters of a JSON body's member "parameters": an
@@ -239,23 +276,38 @@ struct ViewServer::Impl {
     return *p.file;
   }
 
-  // Applies the parameters of a request to the file; its mutex is held.
-  // The picture's own parameters are restored by opening its bytes anew
+  // Frame index of the picture's file (opened, its mutex held) with the
+  // parameters of a request applied: the file itself for frame 0, else the
+  // picture's frame, made anew when it is another one. Returns the
+  // parameters it measures with.
+  //
+  // Each frame starts from its own parameters, and the values that the
+  // request gives replace them, as the tool applies its measurement options
+  // to every frame. A frame's own parameters are restored by making it anew
   // when they are not in use: they may lie outside the ranges that
   // setParameters takes.
-  static Parameters apply(Picture& p, const std::map<std::string, std::string>& texts) {
-    const Parameters wanted = parametersFrom(p.initial, texts);
-    if (wanted == p.initial) {
-      if (p.file->parameters() != p.initial) {
-        Result<RadiometricFile> fresh = RadiometricFile::fromBytes(p.file->bytes());
-        if (!fresh) throw HttpError(500, fresh.error().message);
-        p.file.emplace(std::move(fresh).value());
-      }
-      return wanted;
+  static RadiometricFile& measuredFrame(Picture& p, int index, const std::map<std::string, std::string>& texts,
+                                        Parameters* used = nullptr) {
+    const auto make = [&p](int i) {
+      Result<RadiometricFile> made = p.file->frame(i);
+      if (!made) throw HttpError(500, made.error().message);
+      return std::move(made).value();
+    };
+    if (index != 0 && (!p.frame || p.frame->frameIndex() != index)) {
+      p.frame.emplace(make(index));
+      p.frameInitial = p.frame->parameters();
     }
-    const std::vector<Refusal> refused = p.file->setParameters(wanted);
-    if (!refused.empty()) throw HttpError(422, refused.front().message);
-    return wanted;
+    std::optional<RadiometricFile>& target = index == 0 ? p.file : p.frame;
+    const Parameters& own = index == 0 ? p.initial : p.frameInitial;
+    const Parameters wanted = parametersFrom(own, texts);
+    if (wanted == own) {
+      if (target->parameters() != own) target.emplace(make(index));
+    } else {
+      const std::vector<Refusal> refused = target->setParameters(wanted);
+      if (!refused.empty()) throw HttpError(422, refused.front().message);
+    }
+    if (used != nullptr) *used = wanted;
+    return *target;
   }
 
   // ---- security ---------------------------------------------------------
@@ -323,6 +375,8 @@ struct ViewServer::Impl {
              guarded([this](const httplib::Request& req, httplib::Response& res) { pictureJpeg(req, res); }));
     http.Get(p + "/api/files/([0-9]+)/frame",
              guarded([this](const httplib::Request& req, httplib::Response& res) { frame(req, res); }));
+    http.Get(p + "/api/files/([0-9]+)/series",
+             guarded([this](const httplib::Request& req, httplib::Response& res) { series(req, res); }));
     http.Get(p + "/api/files/([0-9]+)/temperatures\\.(csv|tiff)",
              guarded([this](const httplib::Request& req, httplib::Response& res) { temperatureFile(req, res); }));
     http.Post(p + "/api/files/([0-9]+)/measure",
@@ -375,7 +429,8 @@ struct ViewServer::Impl {
               {"palettes", palettesJson},
               {"limits",
                {{"note", MAX_NOTE_BYTES}, {"name", MAX_NAME_BYTES}, {"regions", MAX_REGIONS},
-                {"body", MAX_BODY_BYTES}}}});
+                {"body", MAX_BODY_BYTES}, {"seriesFrames", MAX_SERIES_FRAMES},
+                {"parameterFrames", MAX_PARAMETER_FRAMES}}}});
   }
 
   void fileInfo(const httplib::Request& req, httplib::Response& res) {
@@ -415,6 +470,7 @@ struct ViewServer::Impl {
               {"shown", picture->shown},
               {"width", file.width()},
               {"height", file.height()},
+              {"frames", file.frameCount()},
               {"parameters", parametersJson(picture->initial)},
               {"stored", parametersJson(stored)},
               {"refusedAtLoad", refused},
@@ -439,12 +495,11 @@ struct ViewServer::Impl {
   // row from the top left. Each temperature is exactly what getSpotTemp
   // gives for the pixel under the parameters of the query.
   void frame(const httplib::Request& req, httplib::Response& res) {
-    const std::map<std::string, std::string> texts = queryParameters(req);
+    const Query query = parseQuery(req, {"frame"});
     const std::shared_ptr<Picture> picture = this->picture(req);
     std::unique_lock<std::mutex> lock;
-    RadiometricFile& file = openedFile(*picture, lock);
-    apply(*picture, texts);
-    const TemperatureFrame f = file.temperatures();
+    const int index = queryFrame(query, openedFile(*picture, lock).frameCount());
+    const TemperatureFrame f = measuredFrame(*picture, index, query.parameters).temperatures();
     lock.unlock();
     const size_t n = f.temps.size();
     std::string body(8 + n * 5, '\0');
@@ -458,15 +513,23 @@ struct ViewServer::Impl {
   }
 
   void temperatureFile(const httplib::Request& req, httplib::Response& res) {
-    const std::map<std::string, std::string> texts = queryParameters(req);
+    const Query query = parseQuery(req, {"frame"});
     const std::shared_ptr<Picture> picture = this->picture(req);
     const bool csv = req.matches[2] == "csv";
     std::unique_lock<std::mutex> lock;
-    RadiometricFile& file = openedFile(*picture, lock);
-    const Parameters used = apply(*picture, texts);
-    const TemperatureFrame f = file.temperatures();
+    const int count = openedFile(*picture, lock).frameCount();
+    const int index = queryFrame(query, count);
+    Parameters used;
+    const TemperatureFrame f = measuredFrame(*picture, index, query.parameters, &used).temperatures();
     lock.unlock();
-    const std::string name = stemOf(picture->name) + (csv ? ".csv" : ".tiff");
+    // A frame of a sequence is named as the tool's export names it.
+    std::string stem = stemOf(picture->name);
+    if (count > 1) {
+      char number[16];
+      std::snprintf(number, sizeof number, "-%04d", index);
+      stem += number;
+    }
+    const std::string name = stem + (csv ? ".csv" : ".tiff");
     res.set_header("Content-Disposition", attachmentHeader(name));
     if (csv) {
       res.set_content(temperatureCsv(f), "text/csv; charset=utf-8");
@@ -485,11 +548,80 @@ struct ViewServer::Impl {
     const MeasureRequest request = measureRequestFrom(body);
     const std::shared_ptr<Picture> picture = this->picture(req);
     std::unique_lock<std::mutex> lock;
-    RadiometricFile& file = openedFile(*picture, lock);
-    apply(*picture, texts);
+    const int count = openedFile(*picture, lock).frameCount();
+    const int index = bodyFrame(body, count);
+    Parameters used;
+    RadiometricFile& file = measuredFrame(*picture, index, texts, &used);
     const TemperatureFrame f = file.temperatures();
+    const float shutter = file.shutterTemperature();
     lock.unlock();
-    sendJson(res, 200, measureFrame(f, request));
+    json answer = measureFrame(f, request);
+    answer["shown"] = {{"index", index},
+                       {"frames", count},
+                       {"parameters", parametersJson(used)},
+                       {"shutterTemperature", shortestText(shutter)}};
+    sendJson(res, 200, answer);
+  }
+
+  // The temperature of one pixel in frames from ... from + count - 1 (cut at
+  // the last frame), each frame made from its own parameter block with the
+  // parameters of the query applied, as measuredFrame applies them:
+  //   {"x", "y", "frames": the file's count, "from", "count", "next": the
+  //    frame after the last one given, or null at the end,
+  //    "series": [{"frame", "temp", "outcome"}]}
+  // temp is exactly what getSpotTemp gives for the pixel's AD value in that
+  // frame, outcome the value of irtemp::Outcome.
+  void series(const httplib::Request& req, httplib::Response& res) {
+    const Query query = parseQuery(req, {"x", "y", "from", "count"});
+    const std::string* xText = query.value("x");
+    const std::string* yText = query.value("y");
+    if (xText == nullptr || yText == nullptr) throw HttpError(400, "give the pixel as x and y");
+    const long long x = wholeQueryNumber("x", *xText);
+    const long long y = wholeQueryNumber("y", *yText);
+    long long wanted = MAX_SERIES_FRAMES;
+    if (const std::string* c = query.value("count")) {
+      wanted = wholeQueryNumber("count", *c);
+      if (wanted < 1 || wanted > MAX_SERIES_FRAMES) {
+        throw HttpError(400, "count: give 1 to " + std::to_string(MAX_SERIES_FRAMES) + " frames");
+      }
+    }
+    const std::shared_ptr<Picture> picture = this->picture(req);
+    std::unique_lock<std::mutex> lock;
+    const RadiometricFile& file = openedFile(*picture, lock);
+    if (x >= file.width() || y >= file.height()) {
+      throw HttpError(404, "no pixel " + xText->substr(0, 16) + ", " + yText->substr(0, 16) + ": the frame is " +
+                               std::to_string(file.width()) + " x " + std::to_string(file.height()) + " pixels");
+    }
+    const int count = file.frameCount();
+    const std::string* fromText = query.value("from");
+    const int from = fromText == nullptr ? 0 : frameIndexIn(wholeQueryNumber("from", *fromText), *fromText, count);
+    const int end = static_cast<int>(std::min<long long>(count, from + wanted));
+    json points = json::array();
+    for (int i = from; i < end; ++i) {
+      Result<RadiometricFile> made = file.frame(i);
+      if (!made) throw HttpError(500, made.error().message);
+      RadiometricFile& one = *made;
+      const Parameters own = one.parameters();
+      const Parameters p = parametersFrom(own, query.parameters);
+      if (p != own) {
+        const std::vector<Refusal> refused = one.setParameters(p);
+        if (!refused.empty()) throw HttpError(422, "frame " + std::to_string(i) + ": " + refused.front().message);
+      }
+      const Result<Pixel> pixel = one.pixel(static_cast<int>(x), static_cast<int>(y));
+      if (!pixel) throw HttpError(500, pixel.error().message);
+      points.push_back({{"frame", i},
+                        {"temp", pixel->conversion.temp},
+                        {"outcome", static_cast<int>(pixel->conversion.outcome)}});
+    }
+    lock.unlock();
+    sendJson(res, 200,
+             {{"x", x},
+              {"y", y},
+              {"frames", count},
+              {"from", from},
+              {"count", end - from},
+              {"next", end < count ? json(end) : json(nullptr)},
+              {"series", points}});
   }
 
   void save(const httplib::Request& req, httplib::Response& res) {
@@ -521,7 +653,7 @@ struct ViewServer::Impl {
     {
       std::unique_lock<std::mutex> lock;
       openedFile(*picture, lock);
-      if (writeParameters) request.parameters = parametersFrom(picture->initial, texts);
+      if (writeParameters) request.parameters = texts;
       saved = saveCopy(*picture, request);
     }
     // The copy is a picture of the list from now on; one that was replaced
@@ -531,7 +663,7 @@ struct ViewServer::Impl {
     const size_t index = catalogue.add(picture->folder, request.name, shownFolder + request.name);
     if (const std::shared_ptr<Picture> copy = catalogue.at(index)) {
       std::lock_guard<std::mutex> lock(copy->mutex);
-      copy->file.reset();
+      copy->forget();
     }
     sendJson(res, 200, {{"path", saved.path}, {"bytes", saved.bytes}, {"index", index}, {"name", request.name}});
   }

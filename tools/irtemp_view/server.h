@@ -11,10 +11,14 @@
 //   GET  /TOKEN/api/files/N/picture.jpg       the camera's own picture
 //   GET  /TOKEN/api/files/N/frame?PARAMS      the temperatures (binary, see server.cpp)
 //   GET  /TOKEN/api/files/N/temperatures.csv?PARAMS, .../temperatures.tiff?PARAMS
+//   GET  /TOKEN/api/files/N/series?x=X&y=Y[&from=I][&count=C]&PARAMS
+//                                             a pixel's temperature in each frame (JSON)
 //   POST /TOKEN/api/files/N/measure           regions, line profiles, histogram, isotherm (JSON)
 //   POST /TOKEN/api/files/N/save              Save as (JSON)
-// PARAMS are the six measurement parameters by name (emissivity=0.95&...);
-// those not given keep the picture's own.
+// PARAMS are the six measurement parameters by name (emissivity=0.95&...)
+// and, for a sequence, frame=I (0 to the count less one; 0 when not given;
+// the measure body's member "frame"); the parameters not given keep each
+// frame's own, so those given apply to every frame alike.
 //
 // Refused with 403: a peer that is not on the loopback address, a Host
 // header other than 127.0.0.1:PORT or localhost:PORT, an address without
