@@ -1,9 +1,18 @@
 // irtemp view: the page. Every temperature shown comes from the server,
 // which measures with the library: the frame's temperatures once per
-// change of parameters (held here, so that the pointer never waits), and
-// the statistics of areas, line profiles, the histogram and the isotherm
-// from the library's measurement functions. This page only colours the
-// temperatures with the palette table that the server sends and draws.
+// change of parameters or of the frame shown (held here, so that the
+// pointer never waits), the statistics of areas, line profiles, the
+// histogram and the isotherm from the library's measurement functions, and
+// a spot's temperature over the frames of a sequence. This page only
+// colours the temperatures with the palette table that the server sends and
+// draws.
+//
+// What the page shows of a picture is loaded by one loop at a time
+// (refresh): it fetches the frame and its measurement that are wanted (the
+// picture, the frame of a sequence, the parameters), then measures again
+// when the regions changed meanwhile, until what is shown is what is
+// wanted. A slider dragged or a sequence played thus never piles requests
+// up: the frame wanted last is the next one fetched.
 'use strict';
 
 (() => {
@@ -13,16 +22,27 @@
     session: null,
     index: 0,
     info: null,        // the picture's description
-    params: null,      // the parameter texts the numbers on the page were measured with
+    params: null,      // the parameter texts the numbers on the page were measured with: those the
+                       // person changed from the picture's own, by name (each frame keeps its own others)
     frame: null,       // {width, height, temps: Float32Array, outcomes: Uint8Array}
     measured: null,    // the server's measurement of the frame and regions
+    shownIndex: -1,    // the picture whose frame is shown
+    frameIndex: 0,     // the frame of a sequence shown
+    frameCount: 1,
+    wantedFrame: 0,    // what the page is to show next
+    wantedParams: {},
+    wantStarted: 0,    // when it was asked for (performance.now())
+    measureWanted: 0,  // counts changes of the regions, histogram or isotherm
+    measuredVersion: 0,
+    loading: null,     // the refresh loop under way (a promise)
+    series: new Map(), // a spot's name to {key, points: [{frame, temp, outcome}], done}
+    playing: false,
+    playRun: 0,        // counts the starts and stops of playing
     tool: 'inspect',
     regions: [],       // {id, kind, ...coordinates}
     nextId: {spot: 1, rect: 1, ellipse: 1, line: 1},
     drag: null,        // {kind, x0, y0, x1, y1} while drawing
-    hover: null,       // {x, y}
-    generation: 0,
-    measureGeneration: 0,
+    hover: null,       // {x, y}: the pixel under the pointer, or the one it was over last
   };
 
   // What the browser tests read.
@@ -34,6 +54,14 @@
     outcomeAt: (x, y) => (state.frame ? state.frame.outcomes[y * state.frame.width + x] : null),
     regions: () => state.regions.map((r) => ({...r})),
     measured: () => state.measured,
+    frameIndex: () => state.frameIndex,
+    frameCount: () => state.frameCount,
+    playing: () => state.playing,
+    series: (name) => {
+      const s = state.series.get(name);
+      return s && s.done ? s.points.map((p) => ({...p})) : null;
+    },
+    framesShown: [],     // the frames shown, in order, since the picture opened
   };
   window.irtempView = probe;
 
@@ -64,7 +92,8 @@
     body: JSON.stringify(body),
   })).json();
 
-  const fileUrl = (suffix) => `api/files/${state.index}${suffix}`;
+  const fileUrlOf = (index, suffix) => `api/files/${index}${suffix}`;
+  const fileUrl = (suffix) => fileUrlOf(state.index, suffix);
   const query = (params) => new URLSearchParams(params).toString();
 
   function parseFrame(buffer) {
@@ -196,7 +225,9 @@
     if (!frame) return;
     const stage = $('stage');
     const box = stage.getBoundingClientRect();
-    const scale = Math.max(1, Math.min(box.width / frame.width, (window.innerHeight - box.top - 90) / frame.height));
+    const controls = $('sequence').hidden ? 0 : $('sequence').offsetHeight;
+    const scale = Math.max(1, Math.min(box.width / frame.width,
+      (window.innerHeight - box.top - 90 - controls) / frame.height));
     const cssWidth = Math.floor(frame.width * scale);
     const cssHeight = Math.floor(frame.height * scale);
     const ratio = window.devicePixelRatio || 1;
@@ -380,7 +411,9 @@
     return {x: Math.min(f.width - 1, Math.max(0, x)), y: Math.min(f.height - 1, Math.max(0, y))};
   }
 
-  // The readout of a pixel from the frame held: no request.
+  // The readout of the pixel under the pointer, or of the one it was over
+  // last, from the frame held: no request. It follows the frame and the
+  // parameters shown.
   function showReadout() {
     const element = $('readout');
     if (!state.frame || !state.hover) return;
@@ -419,6 +452,7 @@
     listMeasurements();
     if (r.kind === 'spot') {
       drawOverlay();
+      refreshSeries();
     } else {
       measure();
     }
@@ -436,7 +470,6 @@
         drawOverlay();
       }
     });
-    overlay.addEventListener('pointerleave', () => { state.hover = null; });
     overlay.addEventListener('pointerdown', (event) => {
       if (!state.frame || event.button !== 0 || state.tool === 'inspect') return;
       const p = pixelAt(event);
@@ -535,7 +568,9 @@
       place.textContent = `${where(r)}: `;
       const value = document.createElement('span');
       value.className = 'value';
-      if (r.kind === 'spot') {
+      if (r.kind === 'spot' && !state.frame) {
+        value.textContent = '…';
+      } else if (r.kind === 'spot') {
         const i = r.y * state.frame.width + r.x;
         const o = state.frame.outcomes[i];
         value.textContent = o === 0 ? degrees(state.frame.temps[i]) : outcomeText(o);
@@ -558,10 +593,28 @@
       remove.title = `remove ${r.name}`;
       remove.addEventListener('click', () => {
         state.regions = state.regions.filter((q) => q !== r);
+        state.series.delete(r.name);
         listMeasurements();
         drawOverlay();
       });
       item.append(name, place, value, remove);
+      if (r.kind === 'spot' && sequence()) {
+        const entry = state.series.get(r.name);
+        if (entry && (entry.done || entry.error)) {
+          const canvas = document.createElement('canvas');
+          canvas.className = 'series';
+          canvas.title = `${r.name} over the frames: click to show a frame`;
+          canvas.dataset.frames = String(entry.points.length);
+          item.append(canvas);
+          drawSeries(canvas, entry);
+          canvas.addEventListener('click', (event) => {
+            const box = canvas.getBoundingClientRect();
+            const pad = 4;
+            const f = (event.clientX - box.left - pad) / (box.width - 2 * pad) * (state.frameCount - 1);
+            chooseFrame(f);
+          });
+        }
+      }
       if (r.kind === 'line') {
         const result = results.get(r.name);
         if (result && result.profile) {
@@ -639,19 +692,16 @@
     showExtremes();
   }
 
-  // Measures the regions again under the parameters in use.
-  async function measure() {
-    if (!state.params) return;
-    const generation = ++state.measureGeneration;
-    try {
-      const result = await postJson(fileUrl('/measure'), measureBody(state.params));
-      if (generation !== state.measureGeneration) return;
-      acceptMeasurement(result);
-      showMeasurement();
-      setStatus('');
-    } catch (e) {
-      if (generation === state.measureGeneration) setStatus(e.message);
-    }
+  // Measures the regions again under the parameters and frame shown.
+  function measure() {
+    state.measureWanted++;
+    refresh();
+  }
+
+  function measureBodyOf(params, frame) {
+    const body = measureBody(params);
+    body.frame = frame;
+    return body;
   }
 
   // ---- parameters --------------------------------------------------------------------------
@@ -693,9 +743,16 @@
     }
   }
 
+  // The parameters of the form that differ from the picture's own: they
+  // replace each frame's own, as the tool's measurement options do; the
+  // others stay each frame's own (for most sequences the same in every
+  // frame).
   function formParams() {
     const params = {};
-    for (const p of state.session.parameters) params[p.name] = $(`parameter-${p.name}`).value.trim();
+    for (const p of state.session.parameters) {
+      const text = $(`parameter-${p.name}`).value.trim();
+      if (text !== state.info.parameters[p.name]) params[p.name] = text;
+    }
     return params;
   }
 
@@ -717,56 +774,132 @@
     }
   }
 
-  // Fetches the frame and its measurement under params; shows them when
-  // both are there. A refusal leaves the numbers shown as they were.
-  async function update(params) {
-    const started = performance.now();
-    const generation = ++state.generation;
-    const measureGeneration = ++state.measureGeneration;
+  // Fetches a frame and its measurement; shows them when both are there.
+  // Returns 'shown', 'stale' (another picture was opened meanwhile),
+  // 'refused' (parameters refused: the numbers shown stay) or 'failed'.
+  async function loadFrame(index, frame, params, version) {
     try {
       // Both asked at once; the measurement is shown with the frame, and
       // a failed one leaves the frame shown all the same.
-      const measurement = postJson(fileUrl('/measure'), measureBody(params));
+      const measurement = postJson(fileUrlOf(index, '/measure'), measureBodyOf(params, frame));
       measurement.catch(() => {});
-      const frameResponse = await request(fileUrl(`/frame?${query(params)}`)).then((r) => r.arrayBuffer());
+      const frameQuery = query({...params, frame: String(frame)});
+      const frameResponse = await request(fileUrlOf(index, `/frame?${frameQuery}`)).then((r) => r.arrayBuffer());
       let measureError = null;
       let result = null;
       try { result = await measurement; } catch (e) { measureError = e; }
-      if (generation !== state.generation) return;
+      if (index !== state.index) return 'stale';
+      const paramsChanged = state.params !== params;
       state.frame = parseFrame(frameResponse);
       state.params = params;
+      state.shownIndex = index;
+      state.frameIndex = frame;
       state.measured = null;
-      if (result && measureGeneration === state.measureGeneration) acceptMeasurement(result);
+      state.measuredVersion = version;
+      if (result) acceptMeasurement(result);
       showRefusals([]);
       showMeasurement();
       showReadout();
+      showFrameControls();
       exportLinks();
       probe.updates++;
-      probe.lastUpdateMs = performance.now() - started;
+      probe.framesShown.push(frame);
+      probe.lastUpdateMs = performance.now() - state.wantStarted;
       setStatus(measureError ? `the measurement failed: ${measureError.message}` : '');
+      if (paramsChanged) refreshSeries();
+      return 'shown';
     } catch (e) {
-      if (generation !== state.generation) return;
+      if (index !== state.index) return 'stale';
       if (e instanceof RequestError && e.body.refusals) {
         showRefusals(e.body.refusals);
         setStatus('parameters refused: the numbers shown are those of the last accepted ones');
-      } else {
-        setStatus(e.message);
+        return 'refused';
       }
+      setStatus(e.message);
+      return 'failed';
     }
+  }
+
+  // Measures the regions of the frame shown again.
+  async function remeasure(index, frame, params, version) {
+    try {
+      const result = await postJson(fileUrlOf(index, '/measure'), measureBodyOf(params, frame));
+      if (index !== state.index || frame !== state.frameIndex || params !== state.params) return;
+      acceptMeasurement(result);
+      showMeasurement();
+      setStatus('');
+    } catch (e) {
+      if (index === state.index) setStatus(e.message);
+    } finally {
+      // Not asked again for the same regions, whatever the answer.
+      if (index === state.index) state.measuredVersion = Math.max(state.measuredVersion, version);
+    }
+  }
+
+  // Shows what is wanted: one loop at a time, each request after the one
+  // before; resolves when what is shown is what is wanted (or a request
+  // failed).
+  function refresh() {
+    if (state.loading) return state.loading;
+    state.loading = (async () => {
+      try {
+        for (;;) {
+          const index = state.index;
+          if (!state.info || state.info.index !== index) return;
+          const frame = state.wantedFrame;
+          const params = state.wantedParams;
+          const version = state.measureWanted;
+          const needFrame = state.shownIndex !== index || state.frameIndex !== frame || state.params !== params;
+          if (needFrame) {
+            const outcome = await loadFrame(index, frame, params, version);
+            if (outcome === 'failed') return;
+            // The numbers stay those of the last accepted parameters (the
+            // picture's own when none were accepted yet).
+            if (outcome === 'refused' && state.wantedParams === params) {
+              if (state.params === null && Object.keys(params).length === 0) return;
+              state.wantedParams = state.params || {};
+            }
+          } else if (state.measuredVersion !== version) {
+            await remeasure(index, frame, params, version);
+          } else {
+            return;
+          }
+        }
+      } finally {
+        state.loading = null;
+      }
+    })();
+    return state.loading;
+  }
+
+  // Asks for parameters (the texts changed from the picture's own).
+  function wantParams(params) {
+    state.wantedParams = params;
+    state.wantStarted = performance.now();
+    refresh();
   }
 
   // ---- pictures -----------------------------------------------------------------------------
 
   async function openPicture(index) {
+    pause();
     state.index = index;
     $('file-list').value = String(index);
+    state.info = null;
     state.frame = null;
     state.measured = null;
     state.params = null;
+    state.shownIndex = -1;
+    state.frameIndex = 0;
+    state.wantedFrame = 0;
+    state.frameCount = 1;
+    state.series.clear();
+    probe.framesShown = [];
     try {
       const info = await getJson(fileUrl(''));
       if (index !== state.index) return;
       state.info = info;
+      state.frameCount = info.frames;
       $('file-path').textContent = info.shown;
       $('file-path').title = info.path;
       $('camera-picture').hidden = !info.picture;
@@ -781,7 +914,10 @@
         ? `the file's user data (${user.bytes} bytes) are not text: they are kept unless you write a note`
         : 'a note for the copy';
       $('save-result').textContent = '';
-      await update(info.parameters);
+      setupSequence();
+      state.wantedParams = {};
+      state.wantStarted = performance.now();
+      await refresh();
     } catch (e) {
       if (index !== state.index) return;
       setStatus(e.message);
@@ -812,6 +948,229 @@
     const n = state.session.files.length;
     if (n < 2) return;
     openPicture((state.index + delta + n) % n);
+  }
+
+  // ---- sequences --------------------------------------------------------------------------
+
+  const sequence = () => state.frameCount > 1;
+
+  // The controls of a sequence, shown for a file of several frames only.
+  function setupSequence() {
+    const several = sequence();
+    $('sequence').hidden = !several;
+    $('frame-slider').max = String(state.frameCount - 1);
+    $('frame-slider').value = '0';
+    $('frame-label').textContent = '';
+    $('frame-note').textContent = '';
+    $('save-parameters-text').textContent = several
+      ? 'write the corrected parameters into every frame of the copy'
+      : 'write the corrected parameters into the copy';
+    const limit = state.session.limits.parameterFrames;
+    $('save-frames').hidden = !several;
+    $('save-frames').textContent = !several ? ''
+      : state.frameCount > limit
+        ? `the copy keeps all ${state.frameCount} frames; corrected parameters are written into sequences of at most ${limit} frames`
+        : `the copy keeps all ${state.frameCount} frames`;
+    $('save-parameters').disabled = several && state.frameCount > limit;
+    if ($('save-parameters').disabled) $('save-parameters').checked = false;
+    toolHint();
+  }
+
+  // Below the slider: the frame shown, its shutter temperature, and the
+  // parameters it measures with where they differ from the form's.
+  function showFrameControls() {
+    if (!sequence()) return;
+    $('frame-slider').value = String(state.wantedFrame);
+    const shown = state.measured && state.measured.shown;
+    let text = `frame ${state.frameIndex} of ${state.frameCount} (0 to ${state.frameCount - 1})`;
+    if (shown && shown.index === state.frameIndex) text += ` · shutter ${shown.shutterTemperature} °C`;
+    $('frame-label').textContent = text;
+    $('frame-label').dataset.frame = String(state.frameIndex);
+    let note = '';
+    if (shown && shown.index === state.frameIndex) {
+      const own = [];
+      for (const p of state.session.parameters) {
+        const form = state.params[p.name] !== undefined ? state.params[p.name] : state.info.parameters[p.name];
+        if (shown.parameters[p.name] !== form) own.push(`${LABELS[p.name] || p.name} ${shown.parameters[p.name]}${p.unit}`);
+      }
+      if (own.length) note = `this frame stores parameters of its own and is measured with ${own.join(', ')}`;
+    }
+    $('frame-note').textContent = note;
+  }
+
+  // Asks for frame i (kept within the sequence); the loop shows it.
+  function wantFrame(i) {
+    const n = state.frameCount;
+    const frame = Math.min(n - 1, Math.max(0, Math.round(i)));
+    $('frame-slider').value = String(frame);
+    if (frame === state.wantedFrame) return state.loading || Promise.resolve();
+    state.wantedFrame = frame;
+    state.wantStarted = performance.now();
+    return refresh();
+  }
+
+  // A frame chosen by the person ends playing.
+  function chooseFrame(i) {
+    pause();
+    wantFrame(i);
+  }
+
+  function playSpeed() { return Number($('play-speed').value) || 5; }
+
+  function showPlaying() {
+    $('play').innerHTML = state.playing ? '&#10073;&#10073;' : '&#9654;';
+    $('play').setAttribute('aria-label', state.playing ? 'pause' : 'play');
+    $('play').setAttribute('aria-pressed', String(state.playing));
+  }
+
+  // Plays: the next frame once the one before shows and its time is up,
+  // from the last frame on to the first again.
+  async function play() {
+    if (!sequence() || state.playing) return;
+    state.playing = true;
+    showPlaying();
+    const run = ++state.playRun;
+    while (state.playing && run === state.playRun) {
+      const started = performance.now();
+      await wantFrame((state.wantedFrame + 1) % state.frameCount);
+      const rest = 1000 / playSpeed() - (performance.now() - started);
+      await new Promise((resolve) => setTimeout(resolve, Math.max(0, rest)));
+    }
+  }
+
+  function pause() {
+    if (!state.playing) return;
+    state.playing = false;
+    state.playRun++;
+    showPlaying();
+  }
+
+  function togglePlay() {
+    if (state.playing) pause(); else play();
+  }
+
+  // A spot's temperature over the frames of a sequence, from the server,
+  // under the parameters of the frame shown; fetched again when those
+  // change or another picture opens.
+  function seriesKey(r) { return `${state.index}|${r.x},${r.y}|${query(state.params || {})}`; }
+
+  function refreshSeries() {
+    if (!sequence() || state.params === null) return;
+    for (const r of state.regions) {
+      if (r.kind !== 'spot') continue;
+      const key = seriesKey(r);
+      const known = state.series.get(r.name);
+      if (known && known.key === key) continue;
+      const entry = {key, points: [], done: false, error: null};
+      state.series.set(r.name, entry);
+      fetchSeries(r, entry, state.index, state.params);
+    }
+  }
+
+  async function fetchSeries(r, entry, index, params) {
+    const limit = state.session.limits.seriesFrames;
+    let from = 0;
+    try {
+      while (from !== null) {
+        const q = query({...params, x: String(r.x), y: String(r.y), from: String(from), count: String(limit)});
+        const answer = await getJson(fileUrlOf(index, `/series?${q}`));
+        if (state.series.get(r.name) !== entry) return;
+        entry.points.push(...answer.series);
+        from = answer.next;
+      }
+      entry.done = true;
+    } catch (e) {
+      if (state.series.get(r.name) !== entry) return;
+      entry.error = e.message;
+    }
+    listMeasurements();
+  }
+
+  // The plot of a spot's series: the temperature over the frames, gaps
+  // where a frame gives no object temperature, the frame shown as a dot.
+  function drawSeries(canvas, entry) {
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = 300 * ratio;
+    canvas.height = 70 * ratio;
+    canvas.style.width = '300px';
+    canvas.style.height = '70px';
+    const context = canvas.getContext('2d');
+    const points = entry.points.filter((p) => p.outcome === 0);
+    context.fillStyle = '#a0a0a0';
+    context.font = `${10 * ratio}px system-ui, sans-serif`;
+    if (points.length === 0) {
+      context.textBaseline = 'middle';
+      context.fillText(entry.error ? `no plot: ${entry.error}` : 'no frame gives an object temperature here',
+        4 * ratio, canvas.height / 2);
+      return;
+    }
+    let low = Math.min(...points.map((p) => p.temp));
+    let high = Math.max(...points.map((p) => p.temp));
+    if (!(high > low)) { low -= 0.5; high += 0.5; }
+    const last = Math.max(1, state.frameCount - 1);
+    const pad = 4 * ratio;
+    const x = (f) => pad + f / last * (canvas.width - 2 * pad);
+    const y = (t) => canvas.height - pad - 12 * ratio - (t - low) / (high - low) * (canvas.height - 2 * pad - 24 * ratio);
+    context.strokeStyle = '#ffb000';
+    context.lineWidth = 1.5 * ratio;
+    context.beginPath();
+    let open = false;
+    for (const p of entry.points) {
+      if (p.outcome !== 0) { open = false; continue; }
+      if (open) context.lineTo(x(p.frame), y(p.temp)); else context.moveTo(x(p.frame), y(p.temp));
+      open = true;
+    }
+    context.stroke();
+    const shown = entry.points[state.frameIndex];
+    if (shown) {
+      context.strokeStyle = 'rgba(255,255,255,0.35)';
+      context.lineWidth = 1 * ratio;
+      context.beginPath();
+      context.moveTo(x(shown.frame), pad);
+      context.lineTo(x(shown.frame), canvas.height - pad);
+      context.stroke();
+      if (shown.outcome === 0) {
+        context.fillStyle = '#ffffff';
+        context.beginPath();
+        context.arc(x(shown.frame), y(shown.temp), 3 * ratio, 0, 2 * Math.PI);
+        context.fill();
+      }
+    }
+    context.fillStyle = '#a0a0a0';
+    context.textBaseline = 'top';
+    context.fillText(`${high.toFixed(2)} °C`, pad, 1);
+    context.textBaseline = 'bottom';
+    context.fillText(`${low.toFixed(2)} °C · frames 0 to ${state.frameCount - 1}`, pad, canvas.height - 1);
+  }
+
+  function setupSequenceControls() {
+    $('play').addEventListener('click', togglePlay);
+    $('frame-previous').addEventListener('click', () => chooseFrame(state.wantedFrame - 1));
+    $('frame-next').addEventListener('click', () => chooseFrame(state.wantedFrame + 1));
+    $('frame-slider').addEventListener('input', () => chooseFrame(Number($('frame-slider').value)));
+    $('frame-slider').addEventListener('keydown', (e) => {
+      // Space, comma and full stop here too; the arrow keys, Home, End and
+      // the page keys move the slider itself.
+      if ([' ', 'k', ',', '.'].includes(e.key) && sequenceKey(e)) e.preventDefault();
+    });
+  }
+
+  // The keys of a sequence anywhere but in a text field or a list; true
+  // when the key was one of them.
+  function sequenceKey(e) {
+    if (!sequence()) return false;
+    const tag = document.activeElement ? document.activeElement.tagName : '';
+    if (e.key === ' ' || e.key === 'k') {
+      // A button takes space for its own click.
+      if (tag === 'BUTTON' && e.key === ' ') return false;
+      togglePlay();
+      return true;
+    }
+    if (e.key === ',') { chooseFrame(state.wantedFrame - 1); return true; }
+    if (e.key === '.') { chooseFrame(state.wantedFrame + 1); return true; }
+    if (e.key === 'Home') { chooseFrame(0); return true; }
+    if (e.key === 'End') { chooseFrame(state.frameCount - 1); return true; }
+    return false;
   }
 
   // ---- save and export -------------------------------------------------------------------------
@@ -848,11 +1207,19 @@
     }
   }
 
-  function exportLinks() {
+  // The name of the picture without its extension; a frame of a sequence
+  // as the tool names its exports (NAME-0003).
+  function exportStem() {
     const stem = state.info.name.replace(/\.[^.]*$/, '');
-    $('export-csv').href = fileUrl(`/temperatures.csv?${query(state.params)}`);
+    return sequence() ? `${stem}-${String(state.frameIndex).padStart(4, '0')}` : stem;
+  }
+
+  function exportLinks() {
+    const stem = exportStem();
+    const q = sequence() ? query({...state.params, frame: String(state.frameIndex)}) : query(state.params);
+    $('export-csv').href = fileUrl(`/temperatures.csv?${q}`);
     $('export-csv').download = `${stem}.csv`;
-    $('export-tiff').href = fileUrl(`/temperatures.tiff?${query(state.params)}`);
+    $('export-tiff').href = fileUrl(`/temperatures.tiff?${q}`);
     $('export-tiff').download = `${stem}.tiff`;
   }
 
@@ -873,7 +1240,7 @@
     canvas.toBlob((blob) => {
       const link = document.createElement('a');
       link.href = URL.createObjectURL(blob);
-      link.download = `${state.info.name.replace(/\.[^.]*$/, '')}-view.png`;
+      link.download = `${exportStem()}-view.png`;
       document.body.append(link);
       link.click();
       link.remove();
@@ -882,6 +1249,17 @@
   }
 
   // ---- start -----------------------------------------------------------------------------------
+
+  function toolHint() {
+    $('tool-hint').textContent = {
+      inspect: 'Move the pointer over the picture to read temperatures.',
+      spot: sequence() ? 'Click a pixel to place a spot; the list plots its temperature over the frames.'
+        : 'Click a pixel to place a spot.',
+      rect: 'Drag across the picture to draw a rectangle.',
+      ellipse: 'Drag the box that holds the ellipse.',
+      line: 'Drag from the first pixel of the line to the last.',
+    }[state.tool];
+  }
 
   function setupControls() {
     const select = $('palette');
@@ -919,28 +1297,23 @@
     for (const radio of document.querySelectorAll('input[name="tool"]')) {
       radio.addEventListener('change', () => {
         state.tool = radio.value;
-        $('tool-hint').textContent = {
-          inspect: 'Move the pointer over the picture to read temperatures.',
-          spot: 'Click a pixel to place a spot.',
-          rect: 'Drag across the picture to draw a rectangle.',
-          ellipse: 'Drag the box that holds the ellipse.',
-          line: 'Drag from the first pixel of the line to the last.',
-        }[radio.value];
+        toolHint();
       });
     }
     $('clear-measurements').addEventListener('click', () => {
       state.regions = [];
+      state.series.clear();
       listMeasurements();
       drawOverlay();
     });
 
     $('parameters').addEventListener('submit', (e) => {
       e.preventDefault();
-      update(formParams());
+      wantParams(formParams());
     });
     $('reset-parameters').addEventListener('click', () => {
       fillParameters(state.info.parameters);
-      update(state.info.parameters);
+      wantParams({});
     });
 
     $('file-list').addEventListener('change', () => openPicture(Number($('file-list').value)));
@@ -950,6 +1323,7 @@
       if (e.altKey || e.ctrlKey || e.metaKey) return;
       const tag = document.activeElement ? document.activeElement.tagName : '';
       if (tag === 'INPUT' || tag === 'TEXTAREA' || tag === 'SELECT') return;
+      if (sequenceKey(e)) { e.preventDefault(); return; }
       if (e.key === 'ArrowLeft') { step(-1); e.preventDefault(); }
       if (e.key === 'ArrowRight') { step(1); e.preventDefault(); }
     });
@@ -969,6 +1343,7 @@
     buildParameterForm();
     setupControls();
     setupPointer();
+    setupSequenceControls();
     listFiles(0);
     await openPicture(0);
   }
