@@ -62,6 +62,7 @@
       return s && s.done ? s.points.map((p) => ({...p})) : null;
     },
     framesShown: [],     // the frames shown, in order, since the picture opened
+    idle: () => state.loading === null && state.info !== null && state.shownIndex === state.index,
   };
   window.irtempView = probe;
 
