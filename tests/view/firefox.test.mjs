@@ -1,15 +1,19 @@
 // The page in Firefox (Debian's firefox-esr through WebDriver BiDi): it
 // starts without an error, the readout is the temperature of `irtemp spot`
 // before and after a change of parameters, and a rectangle drawn by mouse
-// has the statistics of `irtemp stats --rect`. The full suite runs in
-// chromium (page.test.mjs); this one shows that nothing there is
-// chromium's alone.
+// has the statistics of `irtemp stats --rect`, and a sequence's slider
+// moves with its keys and space plays and pauses. The full suites run in
+// chromium (page.test.mjs, sequence.test.mjs); this one shows that nothing
+// there is chromium's alone.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { artifactsDir, launchFirefox, makeSample, rectStats, scratchDir, spot, startViewer } from './support.mjs';
+import {
+  MAKE_SAMPLE, TOOL, artifactsDir, launchFirefox, makeSample, rectStats, run, scratchDir, spot, startViewer,
+} from './support.mjs';
 
 let sample;
+let sequence;
 let viewer;
 let browser;
 let page;
@@ -37,7 +41,9 @@ before(async () => {
   const dir = scratchDir('firefox');
   sample = join(dir, 'sample.jpg');
   makeSample(sample);
-  viewer = await startViewer([sample]);
+  sequence = join(dir, 'sequence.jpg');
+  run(MAKE_SAMPLE, ['--frames', '6', sequence]);
+  viewer = await startViewer([sample, sequence]);
   browser = await launchFirefox();
   page = await browser.newPage();
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -80,5 +86,30 @@ test('Firefox: a rectangle drawn by mouse has the statistics of irtemp stats --r
   assert.equal(Math.fround(shown.max.temp), Math.fround(stats.max.temperature));
   assert.equal(shown.mean, stats.mean);
   await page.screenshot({ path: join(artifactsDir(), 'view-firefox.png') });
+  assert.deepEqual(errors, []);
+});
+
+test('Firefox: a sequence moves by the slider\'s keys, plays and pauses', async () => {
+  await page.select('#file-list', '1');
+  await page.waitForFunction(() => window.irtempView.frameCount() === 6 && window.irtempView.idle());
+  const frameReadout = async (frame) => {
+    await page.waitForFunction((f) => window.irtempView.frameIndex() === f && window.irtempView.idle(), {}, frame);
+    const shown = await readout(99, 101);
+    const s = JSON.parse(run(TOOL, ['spot', sequence, '99', '101', '--frame', String(frame), '--json']));
+    assert.equal(shown, `99, 101: ${Math.fround(s.temperature).toFixed(2)} °C`, `frame ${frame}`);
+  };
+  await frameReadout(0);
+  await page.focus('#frame-slider');
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await frameReadout(2);
+  await page.focus('#frame-slider');
+  await page.keyboard.press('End');
+  await frameReadout(5);
+  await page.focus('#frame-slider');
+  await page.keyboard.press(' ');
+  await page.waitForFunction(() => window.irtempView.playing() && window.irtempView.framesShown.slice(-3).join() === '0,1,2');
+  await page.keyboard.press(' ');
+  assert.equal(await page.evaluate(() => window.irtempView.playing()), false);
   assert.deepEqual(errors, []);
 });
