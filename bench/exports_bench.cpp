@@ -21,7 +21,7 @@
 #include <irtemp.h>
 #include <irtemp/radiometric_file.hpp>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ const std::string& samplePath() {
     // A picture of the size a camera writes (the sample's is 12.7 kB).
     std::vector<uint8_t> jpeg(12700, 0x5A);
     jpeg[0] = 0xFF, jpeg[1] = 0xD8, jpeg[12698] = 0xFF, jpeg[12699] = 0xD9;
-    if (!irtemp::standardRadiometricFile(values, frameValues(), jpeg).writeTo(file)) std::abort();
+    if (!irtemp::test::standardRadiometricFile(values, frameValues(), jpeg).writeTo(file)) std::abort();
     return file;
   }();
   return path;

@@ -10,7 +10,7 @@
 #include <irtemp.h>
 #include <irtemp/irtemp.hpp>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
 namespace irtemp::test {
 

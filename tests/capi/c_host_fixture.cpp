@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   values.shutterShift = 10000;
   std::vector<uint16_t> frame(19200);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(10000 + i);
-  if (!irtemp::standardRadiometricFile(values, frame).writeTo(argv[1])) {
+  if (!irtemp::test::standardRadiometricFile(values, frame).writeTo(argv[1])) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);
     return 1;
   }

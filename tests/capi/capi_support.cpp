@@ -23,6 +23,7 @@
 #include <filesystem>
 
 #include "radiometric_file/param_block.h"
+#include "support/scratch_dir.h"
 
 namespace capi {
 
@@ -50,10 +51,10 @@ std::vector<std::string> ScratchDir::names() const {
   return result;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) { return irtemp::readFileBytes(path); }
+std::vector<uint8_t> readFile(const std::string& path) { return irtemp::test::readFileBytes(path); }
 
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  ASSERT_TRUE(irtemp::writeFileBytes(path, bytes)) << path;
+  ASSERT_TRUE(irtemp::test::writeFileBytes(path, bytes)) << path;
 }
 
 bool fileExists(const std::string& path) {
@@ -148,10 +149,10 @@ irtemp::ParamBlockValues sampleValues() {
   return values;
 }
 
-std::vector<uint8_t> sampleFrame() { return irtemp::encodeRadiometricFrame(sampleValues(), rampFrame()); }
+std::vector<uint8_t> sampleFrame() { return irtemp::test::encodeRadiometricFrame(sampleValues(), rampFrame()); }
 
-irtemp::RadiometricFileBuilder sampleFile(const irtemp::ParamBlockValues& values, std::vector<uint8_t> jpeg) {
-  irtemp::RadiometricFileBuilder file = irtemp::standardRadiometricFile(values, rampFrame(), std::move(jpeg));
+irtemp::test::RadiometricFileBuilder sampleFile(const irtemp::ParamBlockValues& values, std::vector<uint8_t> jpeg) {
+  irtemp::test::RadiometricFileBuilder file = irtemp::test::standardRadiometricFile(values, rampFrame(), std::move(jpeg));
   // Header bytes of their own, so that a copy that loses or moves them shows.
   for (size_t k = 0; k < irtemp::FILE_HEADER_SIZE; k += 7) file.setHeaderByte(k, static_cast<uint8_t>(k + 1));
   file.setFileType(0x1234);
@@ -174,7 +175,7 @@ ReferenceCalculator::ReferenceCalculator(const irtemp::ParamBlockValues& values)
   loadTrace = capture.text();
 }
 
-std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const irtemp::RadiometricFileBuilder& file,
+std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const irtemp::test::RadiometricFileBuilder& file,
                                            const irtemp::ParamBlockValues& values, const FileHandle* handle) {
   std::vector<std::string> lines;
   lines.push_back(format("fpga_open:%s \n", path.c_str()));

@@ -13,7 +13,7 @@
 
 #include <irtemp.h>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 #include "temphandler/temp_handler.h"
 
 // Set when the tests run under AddressSanitizer (GCC and clang alike).
@@ -103,8 +103,8 @@ std::vector<uint8_t> sampleFrame();
 
 // The builder's standard file (one radiometric block in entry 1) with a
 // header of recognisable bytes.
-irtemp::RadiometricFileBuilder sampleFile(const irtemp::ParamBlockValues& values = sampleValues(),
-                                          std::vector<uint8_t> jpeg = irtemp::minimalJpeg());
+irtemp::test::RadiometricFileBuilder sampleFile(const irtemp::ParamBlockValues& values = sampleValues(),
+                                          std::vector<uint8_t> jpeg = irtemp::test::minimalJpeg());
 
 // A picture of the given length with recognisable bytes.
 std::vector<uint8_t> pictureBytes(size_t length, uint8_t seed = 1);
@@ -119,7 +119,7 @@ struct ReferenceCalculator {
 
 // The trace lines FPGA_open prints for a file the builder made, opened as
 // path on descriptor fd and returned as handle.
-std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const irtemp::RadiometricFileBuilder& file,
+std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const irtemp::test::RadiometricFileBuilder& file,
                                            const irtemp::ParamBlockValues& values, const FileHandle* handle);
 
 // saveas in a child process whose files may not grow beyond limit bytes:

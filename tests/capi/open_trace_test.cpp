@@ -24,7 +24,7 @@ irtemp::ParamBlockValues withShift(uint16_t word) {
 }
 
 irtemp::ParamBlockValues otherParameters() {
-  return irtemp::measurementFields(80, 120, 1305, 85, 1100, 1012, 1400);
+  return irtemp::test::measurementFields(80, 120, 1305, 85, 1100, 1012, 1400);
 }
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
@@ -35,11 +35,11 @@ TEST_P(OpenTraceTest, PrintsTheOpenSequenceInOrder) {
   const OpenCase& c = GetParam();
   capi::ScratchDir dir;
   const std::string path = dir.file("trace.ir");
-  irtemp::RadiometricFileBuilder file = capi::sampleFile(irtemp::ParamBlockValues{}, capi::pictureBytes(c.jpegLength));
+  irtemp::test::RadiometricFileBuilder file = capi::sampleFile(irtemp::ParamBlockValues{}, capi::pictureBytes(c.jpegLength));
   irtemp::ParamBlockValues loaded = irtemp::ParamBlockValues{};
   if (c.secondRadiometricBlock) {
     file.addBlock(3, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(33, 3));
-    file.addBlock(5, irtemp::BLOCK_RADIOMETRIC, irtemp::encodeRadiometricFrame(c.values, capi::rampFrame()));
+    file.addBlock(5, irtemp::BLOCK_RADIOMETRIC, irtemp::test::encodeRadiometricFrame(c.values, capi::rampFrame()));
     loaded = c.values;
   } else {
     file = capi::sampleFile(c.values, capi::pictureBytes(c.jpegLength));

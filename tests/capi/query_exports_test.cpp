@@ -13,7 +13,7 @@
 namespace {
 
 using capi::sameBits;
-using irtemp::measurementFields;
+using irtemp::test::measurementFields;
 
 // Around the curve's points (AD 10000, 20000, 30000) for a file with a
 // small shift, and far beyond them for the large shift computed from a

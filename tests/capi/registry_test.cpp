@@ -146,22 +146,22 @@ TEST_F(RegistryTest, AFileWithoutRadiometricBlockIsRefused) {
   };
   const Case cases[] = {
       {"empty directory",
-       [](const std::string& p) { ASSERT_TRUE(irtemp::RadiometricFileBuilder().writeTo(p)); }},
+       [](const std::string& p) { ASSERT_TRUE(irtemp::test::RadiometricFileBuilder().writeTo(p)); }},
       {"only an extra and a user data block",
        [](const std::string& p) {
-         irtemp::RadiometricFileBuilder file;
+         irtemp::test::RadiometricFileBuilder file;
          file.addBlock(1, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(100, 1));
          file.addBlock(2, irtemp::BLOCK_USERDATA, std::vector<uint8_t>(50, 2));
          ASSERT_TRUE(file.writeTo(p));
        }},
       {"radiometric entry of length 0",
        [](const std::string& p) {
-         irtemp::RadiometricFileBuilder file;
+         irtemp::test::RadiometricFileBuilder file;
          irtemp::BlockEntry e;
          e.type = irtemp::BLOCK_RADIOMETRIC;
          e.pointer = file.bodyOffset();
          file.setEntry(1, e);
-         file.appendBytes(irtemp::encodeRadiometricFrame({}, capi::rampFrame()));
+         file.appendBytes(irtemp::test::encodeRadiometricFrame({}, capi::rampFrame()));
          ASSERT_TRUE(file.writeTo(p));
        }},
       {"empty file", [](const std::string& p) { capi::writeFile(p, {}); }},

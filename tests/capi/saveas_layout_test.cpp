@@ -20,7 +20,7 @@ using irtemp::BLOCK_EXTRA;
 using irtemp::BLOCK_RADIOMETRIC;
 using irtemp::BLOCK_USERDATA;
 using irtemp::BlockEntry;
-using irtemp::RadiometricFileBuilder;
+using irtemp::test::RadiometricFileBuilder;
 
 std::vector<uint8_t> frame() { return capi::sampleFrame(); }
 

@@ -34,7 +34,7 @@ using irtemp::BLOCK_EXTRA;
 using irtemp::BLOCK_RADIOMETRIC;
 using irtemp::BLOCK_USERDATA;
 using irtemp::BlockEntry;
-using irtemp::RadiometricFileBuilder;
+using irtemp::test::RadiometricFileBuilder;
 
 class SaveasSafetyTest : public testing::Test {
  protected:
@@ -409,7 +409,7 @@ RadiometricFileBuilder radiometricEntryRetyped() {
 }
 
 RadiometricFileBuilder withFrame(const irtemp::ParamBlockValues& values, std::vector<uint16_t> ad) {
-  return irtemp::standardRadiometricFile(values, ad, irtemp::minimalJpeg());
+  return irtemp::test::standardRadiometricFile(values, ad, irtemp::test::minimalJpeg());
 }
 
 RadiometricFileBuilder frameMoved() {

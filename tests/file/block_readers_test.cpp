@@ -12,11 +12,11 @@
 #include "file_fixture.h"
 #include "radiometric_file/block_readers.h"
 #include "radiometric_file/file_layout.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 #include "temphandler/temp_handler.h"
 #include "platform/trace.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
 
 using irtemp_test::ReadDescriptor;
@@ -512,4 +512,4 @@ TEST_F(BlockReaderTest, ReadersKeepToTheFileWhateverTheDirectoryHolds) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/scratch_dir.h"
 
 #ifndef O_BINARY
 #define O_BINARY 0
@@ -28,7 +29,7 @@ TempDir::~TempDir() {
 
 std::string TempDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
   const std::string file = m_path + "/" + name;
-  if (!irtemp::writeFileBytes(file, bytes)) throw std::runtime_error("cannot write " + file);
+  if (!irtemp::test::writeFileBytes(file, bytes)) throw std::runtime_error("cannot write " + file);
   return file;
 }
 

@@ -7,11 +7,11 @@
 
 #include "file_fixture.h"
 #include "radiometric_file/param_block.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 #include "platform/trace.h"
 #include "temphandler/temp_handler.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
 
 struct Load {
@@ -300,4 +300,4 @@ TEST(LoadParamBlock, RefusesANullCalculator) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

@@ -16,7 +16,7 @@
 #include "temphandler/conversion_table.h"
 #include "temphandler/temp_handler.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
 
 uint32_t bitsOf(float f) {
@@ -445,4 +445,4 @@ TEST(ConversionTableSize, StaysWithinHalfAMebibytePerFile) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

@@ -19,11 +19,12 @@
 
 #include <irtemp.h>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/scratch_dir.h"
 #include "temphandler/frame_conversion.h"
 #include "temphandler/temp_handler.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
 
 uint32_t bitsOf(float f) {
@@ -208,4 +209,4 @@ TEST(OneCalculatorTwoThreads, FramesAndSinglesGiveTheSingleThreadedResults) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "malformed_files.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/scratch_dir.h"
 
 #if defined(IRTEMP_HAVE_SAMPLE_SCENE)
 #include "sample_scene.h"
@@ -21,13 +22,13 @@
 namespace {
 
 using irtemp::ParamBlockValues;
-using irtemp::RadiometricFileBuilder;
+using irtemp::test::RadiometricFileBuilder;
 
 // A sound file that holds only the parameter block of its radiometric
 // block: it opens and measures like the whole file.
 RadiometricFileBuilder compactFile(const ParamBlockValues& values) {
   RadiometricFileBuilder file;
-  file.setJpeg(irtemp::minimalJpeg());
+  file.setJpeg(irtemp::test::minimalJpeg());
   file.addBlock(1, irtemp::BLOCK_RADIOMETRIC, irtemp::encodeParamBlock(values));
   return file;
 }
@@ -79,7 +80,7 @@ std::vector<Seed> compactSeeds() {
   {
     // A picture in front, whose length is the trailer.
     RadiometricFileBuilder f = compactFile(ParamBlockValues{});
-    std::vector<uint8_t> jpeg = irtemp::minimalJpeg();
+    std::vector<uint8_t> jpeg = irtemp::test::minimalJpeg();
     jpeg.insert(jpeg.begin() + 1, 60, 0x5A);
     f.setJpeg(jpeg);
     seeds.push_back({"compact_with_picture", f.build()});
@@ -88,12 +89,12 @@ std::vector<Seed> compactSeeds() {
   {
     // The parameter block of the sample file, as the sample tool writes it.
     const irtemp::Result<irtemp::RadiometricFile> sample =
-        irtemp::RadiometricFile::fromBytes(irtemp_sample::buildSampleFile(irtemp::minimalJpeg()));
+        irtemp::RadiometricFile::fromBytes(irtemp_sample::buildSampleFile(irtemp::test::minimalJpeg()));
     if (sample) {
       const irtemp::FileLayout& layout = sample->layout();
       const auto block = sample->bytes().begin() + layout.entries[layout.radiometricEntry - 1].pointer;
       RadiometricFileBuilder f;
-      f.setJpeg(irtemp::minimalJpeg());
+      f.setJpeg(irtemp::test::minimalJpeg());
       f.addBlock(1, irtemp::BLOCK_RADIOMETRIC, std::vector<uint8_t>(block, block + irtemp::PARAM_BLOCK_SIZE));
       seeds.push_back({"compact_sample_scene", f.build()});
     }
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   for (const hostile::MalformedFile& f : hostile::malformedFiles()) seeds.push_back({f.name, f.bytes});
   for (const Seed& s : seeds) {
     const std::string path = dir + "/" + s.name + ".ir";
-    if (!irtemp::writeFileBytes(path, s.bytes)) {
+    if (!irtemp::test::writeFileBytes(path, s.bytes)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }

@@ -12,7 +12,7 @@ using irtemp::BLOCK_RADIOMETRIC;
 using irtemp::BLOCK_USERDATA;
 using irtemp::BlockEntry;
 using irtemp::ParamBlockValues;
-using irtemp::RadiometricFileBuilder;
+using irtemp::test::RadiometricFileBuilder;
 
 constexpr size_t PARAM_BYTES = 1792;
 constexpr size_t FRAME_BYTES = irtemp::RADIOMETRIC_FRAME_SIZE;
@@ -24,7 +24,7 @@ std::vector<uint16_t> rampFrame() {
 }
 
 std::vector<uint8_t> soundFrame(const ParamBlockValues& values = soundValues()) {
-  return irtemp::encodeRadiometricFrame(values, rampFrame());
+  return irtemp::test::encodeRadiometricFrame(values, rampFrame());
 }
 
 std::vector<uint8_t> soundBytes() { return soundFile().build(); }
@@ -55,7 +55,7 @@ std::vector<uint8_t> withBlockCutAt(size_t keep, int32_t entryLength = static_ca
   std::vector<uint8_t> frame = soundFrame();
   frame.resize(keep);
   RadiometricFileBuilder file;
-  file.setJpeg(irtemp::minimalJpeg());
+  file.setJpeg(irtemp::test::minimalJpeg());
   file.addBlock(1, BLOCK_RADIOMETRIC, frame);
   BlockEntry e = file.entry(1);
   e.length = entryLength;
@@ -66,7 +66,7 @@ std::vector<uint8_t> withBlockCutAt(size_t keep, int32_t entryLength = static_ca
 // whose directory ends after directoryBytes bytes, right in front of the
 // trailer: the missing entries read as the trailer and then as nothing.
 std::vector<uint8_t> withDirectoryCutAfter(size_t directoryBytes) {
-  std::vector<uint8_t> jpeg = irtemp::minimalJpeg();
+  std::vector<uint8_t> jpeg = irtemp::test::minimalJpeg();
   const int32_t framePointer = static_cast<int32_t>(jpeg.size());
   const std::vector<uint8_t> frame = soundFrame();
   jpeg.insert(jpeg.end(), frame.begin(), frame.end());
@@ -113,7 +113,7 @@ ParamBlockValues unshifted(ParamBlockValues v) {
 // Every field at its largest encoding: the block of all 0xFF bytes, decoded,
 // with the point count cut to the 60 points that the arrays hold.
 ParamBlockValues allOnesDecoded() {
-  ParamBlockValues v = irtemp::measurementFields(0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
+  ParamBlockValues v = irtemp::test::measurementFields(0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
   v.word56 = 0xFFFF;
   v.byte58 = 0xFF;
   v.curvePointCount = 60;
@@ -127,7 +127,7 @@ std::vector<uint8_t> fileOf(const ParamBlockValues& v) { return soundFile(v).bui
 
 std::vector<uint8_t> allOnesBlockFile() {
   RadiometricFileBuilder file;
-  file.setJpeg(irtemp::minimalJpeg());
+  file.setJpeg(irtemp::test::minimalJpeg());
   std::vector<uint8_t> frame(PARAM_BYTES, 0xFF);
   const std::vector<uint8_t> sound = soundFrame();
   frame.insert(frame.end(), sound.begin() + PARAM_BYTES, sound.end());
@@ -155,7 +155,7 @@ ParamBlockValues soundValues() {
 }
 
 RadiometricFileBuilder soundFile(const ParamBlockValues& values) {
-  return irtemp::standardRadiometricFile(values, rampFrame());
+  return irtemp::test::standardRadiometricFile(values, rampFrame());
 }
 
 std::vector<MalformedFile> malformedFiles() {

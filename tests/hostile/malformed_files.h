@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
 namespace hostile {
 
@@ -43,7 +43,7 @@ struct MalformedFile {
 irtemp::ParamBlockValues soundValues();
 
 // The sound file of these values: one radiometric block in entry 1.
-irtemp::RadiometricFileBuilder soundFile(const irtemp::ParamBlockValues& values = soundValues());
+irtemp::test::RadiometricFileBuilder soundFile(const irtemp::ParamBlockValues& values = soundValues());
 
 // Every damaged file, in a fixed order, with distinct names.
 std::vector<MalformedFile> malformedFiles();

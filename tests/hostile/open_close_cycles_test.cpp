@@ -99,7 +99,7 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
   const std::string sound = dir.file("sound.ir");
   ASSERT_TRUE(hostile::soundFile().writeTo(sound));
   const std::string refused = dir.file("refused.ir");
-  capi::writeFile(refused, irtemp::RadiometricFileBuilder().build());
+  capi::writeFile(refused, irtemp::test::RadiometricFileBuilder().build());
   const std::string missing = dir.file("missing.ir");
 
   // The count must see what one open handle holds (its buffers and its

@@ -63,7 +63,7 @@ std::vector<uint8_t> fileBytes(int k) {
       v.shutterTemp = 1320;
       break;
     default: {
-      irtemp::RadiometricFileBuilder noRadiometric;
+      irtemp::test::RadiometricFileBuilder noRadiometric;
       noRadiometric.addBlock(1, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(64, 1));
       return noRadiometric.build();
     }

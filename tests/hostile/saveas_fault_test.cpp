@@ -34,7 +34,7 @@ class SaveasFaultTest : public testing::Test {
  protected:
   void SetUp() override {
     oldPath = dir.file("old.ir");
-    irtemp::RadiometricFileBuilder file = hostile::soundFile();
+    irtemp::test::RadiometricFileBuilder file = hostile::soundFile();
     file.addBlock(2, BLOCK_USERDATA, capi::pictureBytes(700, 2));  // dropped by the copy
     file.addBlock(3, BLOCK_EXTRA, capi::pictureBytes(1200, 3));
     file.addBlock(5, UNKNOWN_TYPE, capi::pictureBytes(333, 5));
@@ -142,7 +142,7 @@ TEST_F(SaveasFaultTest, ARadiometricBlockShorterThanAFrameIsCopiedWhole) {
   const int32_t frame = static_cast<int32_t>(irtemp::RADIOMETRIC_FRAME_SIZE);
   for (int32_t length : {1, 420, 1792, frame - 1, -5, frame, frame + 1}) {
     SCOPED_TRACE(length);
-    irtemp::RadiometricFileBuilder file = hostile::soundFile();
+    irtemp::test::RadiometricFileBuilder file = hostile::soundFile();
     file.appendBytes({9, 9});  // room for the longest block
     file.addBlock(3, BLOCK_EXTRA, {7, 7, 7});
     irtemp::BlockEntry e = file.entry(1);

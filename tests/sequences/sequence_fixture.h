@@ -13,7 +13,7 @@
 #include <irtemp/writer.hpp>
 
 #include "api_fixture.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
 namespace irtemp::test {
 

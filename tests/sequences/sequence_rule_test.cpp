@@ -21,7 +21,7 @@ using irtemp::BLOCK_USERDATA;
 using irtemp::BlockEntry;
 using irtemp::ErrorKind;
 using irtemp::FilePart;
-using irtemp::RadiometricFileBuilder;
+using irtemp::test::RadiometricFileBuilder;
 
 constexpr int32_t FRAME = static_cast<int32_t>(irtemp::RADIOMETRIC_FRAME_SIZE);
 

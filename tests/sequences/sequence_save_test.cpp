@@ -22,7 +22,7 @@ using irtemp::BLOCK_EXTRA;
 using irtemp::BLOCK_RADIOMETRIC;
 using irtemp::BLOCK_USERDATA;
 using irtemp::RadiometricFile;
-using irtemp::RadiometricFileBuilder;
+using irtemp::test::RadiometricFileBuilder;
 using irtemp::Result;
 using irtemp::SaveOptions;
 

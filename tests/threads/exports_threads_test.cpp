@@ -69,7 +69,7 @@ class ExportsThreadsTest : public testing::Test {
       // A large extra block behind the radiometric one: reads of the
       // blocks go to the file, not only to the tail that a source takes in
       // one read, so two saves of one handle read the descriptor at once.
-      irtemp::RadiometricFileBuilder builder = capi::sampleFile(values);
+      irtemp::test::RadiometricFileBuilder builder = capi::sampleFile(values);
       builder.addBlock(3, irtemp::BLOCK_EXTRA, capi::pictureBytes(150000, e));
       ASSERT_TRUE(builder.writeTo(file.path));
       files.push_back(file);
