@@ -11,6 +11,7 @@
 #include <irtemp/irtemp.hpp>
 
 #include "support/file_builder.h"
+#include "support/numbers.h"
 
 namespace irtemp::test {
 
@@ -44,7 +45,5 @@ class ExportHandle {
  private:
   FileHandle* m_handle = nullptr;
 };
-
-uint32_t bitsOf(float f);
 
 }  // namespace irtemp::test
