@@ -22,6 +22,7 @@
 #include <irtemp/radiometric_file.hpp>
 
 #include "support/file_builder.h"
+#include "support/sound_file.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ const std::string& samplePath() {
       std::error_code ignored;
       std::filesystem::remove_all(dir, ignored);
     });
-    irtemp::ParamBlockValues values;
-    values.shutterShift = 10000;  // no shift: the frame's values are on the curve
+    // No shift: the frame's values are on the curve.
+    const irtemp::ParamBlockValues values = irtemp::test::soundValues();
     const std::string file = dir + "/sample.ir";
     // A picture of the size a camera writes (the sample's is 12.7 kB).
     std::vector<uint8_t> jpeg(12700, 0x5A);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s CORPUS_DIR_OR_FILE...\n", argc > 0 ? argv[0] : "irtemp_fuzz_replay");
     return 2;
   }
-  if (!irtemp_fuzz::prepareRun()) {
+  if (!irtemp::test::prepareRun()) {
     std::fprintf(stderr, "cannot make a scratch directory\n");
     return 1;
   }
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::fprintf(stderr, "replaying %s (%zu bytes)\n", input.string().c_str(), bytes.size());
-      irtemp_fuzz::exerciseFile(bytes.data(), bytes.size());
+      irtemp::test::exerciseFile(bytes.data(), bytes.size());
       ++replayed;
     }
   }
