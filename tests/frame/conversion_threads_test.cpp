@@ -6,10 +6,8 @@
 // not allocated, or one whose inputs have just changed.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <irtemp.h>
@@ -18,40 +16,12 @@
 #include "support/file_builder.h"
 #include "support/numbers.h"
 #include "support/scratch_dir.h"
+#include "support/threads.h"
 #include "temphandler/frame_conversion.h"
 #include "temphandler/temp_handler.h"
 
 namespace irtemp::test {
 namespace {
-
-// Lets the threads of a round go at the same moment.
-class StartLine {
- public:
-  explicit StartLine(int threads) : m_waiting(threads) {}
-  void arriveAndWait() {
-    m_waiting.fetch_sub(1, std::memory_order_acq_rel);
-    while (m_waiting.load(std::memory_order_acquire) > 0) std::this_thread::yield();
-  }
-
- private:
-  std::atomic<int> m_waiting;
-};
-
-// Runs the two functions on two threads started together.
-template <typename A, typename B>
-void runTogether(A a, B b) {
-  StartLine start(2);
-  std::thread first([&] {
-    start.arriveAndWait();
-    a();
-  });
-  std::thread second([&] {
-    start.arriveAndWait();
-    b();
-  });
-  first.join();
-  second.join();
-}
 
 // Every AD value, in order or backwards, so that the two threads meet in
 // the middle and fill the same entries at about the same time.

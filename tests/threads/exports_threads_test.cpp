@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "capi_support.h"
+#include "support/threads.h"
 
 namespace irtemp::test {
 namespace {
@@ -27,23 +27,6 @@ struct SampleFile {
   std::string path;
   std::vector<uint8_t> saved;  // what saveas writes for it, with the test's data
 };
-
-// Starts both functions as close together as threads allow and waits for
-// both to end.
-void runTogether(const std::function<void()>& first, const std::function<void()>& second) {
-  std::atomic<int> ready{0};
-  auto start = [&ready](const std::function<void()>& work) {
-    return std::thread([&ready, &work] {
-      ++ready;
-      while (ready.load() < 2) std::this_thread::yield();
-      work();
-    });
-  };
-  std::thread a = start(first);
-  std::thread b = start(second);
-  a.join();
-  b.join();
-}
 
 // The trace with what changes from run to run (descriptors, addresses) put
 // in general form, line by line.
