@@ -12,7 +12,15 @@ bash scripts/install-deps.sh
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DIRTEMP_WERROR=ON -DIRTEMP_SANITIZE_THREAD=ON \
   -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF
-cmake --build "$build" -j"$jobs"
+# Only the programs whose tests run here: those of the thread tests and of
+# the C-ABI suite.
+mapfile -t targets < <(ninja -C "$build" -t targets all | grep EXECUTABLE_LINKER | cut -d: -f1 |
+                       grep -vE '\.cmake$' | grep -E '(thread|capi)[^/]*$' | xargs -n1 basename)
+if [[ ${#targets[@]} -eq 0 ]]; then
+  echo "threads: no thread or C-ABI test programs in $build" >&2
+  exit 1
+fi
+cmake --build "$build" -j"$jobs" --target "${targets[@]}"
 # halt_on_error: the first report ends the test program with an error.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
   ctest --test-dir "$build" --output-on-failure -j"$jobs" -R '^threads\.|^capi\.'

@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 
 cores=$(nproc)
 jobs=${IRTEMP_VALGRIND_JOBS:-$((cores < 4 ? cores : 4))}
-build=build-valgrind
+# IRTEMP_VALGRIND_BUILD names a build to reuse (CI passes the one of the
+# README's test command, which is built the same way); otherwise a build of
+# its own.
+build=${IRTEMP_VALGRIND_BUILD:-build-valgrind}
 
 packages=(valgrind cmake ninja-build g++ libgtest-dev)
 missing=()
@@ -23,7 +26,13 @@ if ((${#missing[@]})); then
   apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
+fi
+if grep -q '^IRTEMP_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+  echo "valgrind: $build is a sanitizer build; valgrind needs a plain one" >&2
+  exit 1
+fi
 cmake --build "$build" -j"$cores"
 
 logs="$build/valgrind-logs"

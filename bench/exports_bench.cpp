@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -101,29 +102,41 @@ void BM_ReadWholeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeFile);
 
+// A trace line printed whole, as the library prints it: formatted, then
+// handed to the stream in one write.
+void printLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void printLine(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (length > 0) std::fwrite(line, 1, static_cast<size_t>(length), stdout);
+}
+
 // What printing the trace lines of one FPGA_open and FPGA_close costs by
-// itself: the same formats with values of the same kind, one printf each.
+// itself: the same formats with values of the same kind, one line each.
 void BM_OpenTraceLinesAlone(benchmark::State& state) {
   const std::string& path = samplePath();
   QuietStdout quiet;
   for (auto _ : state) {
-    std::printf("fpga_open:%s \n", path.c_str());
-    std::printf("open filename:%s fd:%d\n", path.c_str(), 3);
-    std::printf("index:%d ret:%d type:%d pointer:%d[%x] length:%d[%x] \n", 1, 16, 0, 13116, 13116u, 40192, 40192u);
+    printLine("fpga_open:%s \n", path.c_str());
+    printLine("open filename:%s fd:%d\n", path.c_str(), 3);
+    printLine("index:%d ret:%d type:%d pointer:%d[%x] length:%d[%x] \n", 1, 16, 0, 13116, 13116u, 40192, 40192u);
     for (int i = 2; i <= 16; ++i) {
-      std::printf("index:%d ret:%d type:%d pointer:%d[%x] length:%d[%x] \n", i, 16, 0, 0, 0u, 0, 0u);
+      printLine("index:%d ret:%d type:%d pointer:%d[%x] length:%d[%x] \n", i, 16, 0, 0, 0u, 0, 0u);
     }
-    std::printf("offset:%d sizeof:%d\n", 13116, 16);
-    std::printf("data success\n");
-    std::printf("=========temp0:%f temp1:%f temp2:%f\n", 30.0, 30.0, 30.0);
-    std::printf("shutterTemp:%f m_shutterDeltaAD:%f\n", 30.0, -12739.511719);
-    std::printf("setShutterTemp:%f\n", 25.0);
-    std::printf("shutterTemp:%f m_shutterDeltaAD:%f\n", 25.0, -13768.0);
-    std::printf("=======set deltaAD:%d \n", 0);
-    std::printf("===env:%f humid:%f reflec:%f shutterTemp:%f deltaAD%d\n", 25.0, 0.6, 25.0, 25.0, 0);
-    std::printf("return ppp:%x\n", 0x55836d0eu);
-    std::printf("ready for close fd:%d\n", 3);
-    std::printf(" find in handle\n");
+    printLine("offset:%d sizeof:%d\n", 13116, 16);
+    printLine("data success\n");
+    printLine("=========temp0:%f temp1:%f temp2:%f\n", 30.0, 30.0, 30.0);
+    printLine("shutterTemp:%f m_shutterDeltaAD:%f\n", 30.0, -12739.511719);
+    printLine("setShutterTemp:%f\n", 25.0);
+    printLine("shutterTemp:%f m_shutterDeltaAD:%f\n", 25.0, -13768.0);
+    printLine("=======set deltaAD:%d \n", 0);
+    printLine("===env:%f humid:%f reflec:%f shutterTemp:%f deltaAD%d\n", 25.0, 0.6, 25.0, 25.0, 0);
+    printLine("return ppp:%x\n", 0x55836d0eu);
+    printLine("ready for close fd:%d\n", 3);
+    printLine(" find in handle\n");
   }
 }
 BENCHMARK(BM_OpenTraceLinesAlone);

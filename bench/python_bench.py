@@ -7,6 +7,9 @@
   calls through ctypes (libirtemp.so of the same build)                  goal: at least 10 x faster
   and against numpy's vectorised radiometric formula on the same values (numpy_peer.py, what
   Python users run today)                                                goal: faster
+  open + temperature_frames() + close of a 1000-frame sequence (the frames of sequence_bench,
+  written with irtemp.write), against every frame of sequence_bench's own sequence through the
+  C++ API into one buffer (BM_AllFramesThroughTheApi)                    goal: at most 1.5 x
 
 usage: /usr/bin/python3 bench/python_bench.py [--build DIR] [--sample FILE] [--numpy-peer PATH]
 
@@ -48,10 +51,9 @@ def best_seconds(work, number, repeats):
     return best
 
 
-def cpp_floor(build, sample):
-    """Seconds per call of each benchmark of api_file_bench: the best of its repetitions."""
-    program = build / "bench" / "api_file_bench"
-    out = subprocess.run([str(program), str(sample), "--benchmark_format=json", "--benchmark_repetitions=5",
+def cpp_floor(program, *arguments):
+    """Seconds per call of each benchmark of a Google Benchmark program: the best of its repetitions."""
+    out = subprocess.run([str(program), *arguments, "--benchmark_format=json", "--benchmark_repetitions=5",
                           "--benchmark_min_time=0.3"], check=True, capture_output=True, text=True).stdout
     unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
     best = {}
@@ -101,6 +103,18 @@ def ctypes_loop_seconds(library, sample, values):
     return seconds, temps
 
 
+def write_sequence(irtemp, np, sample, path, frames=1000):
+    """The frames of sequence_bench: the sample's, a hot spot in them heating up by 800 AD units
+    and cooling down again over 200 frames, the shutter temperature drifting by up to 1.9 C."""
+    with irtemp.open(sample) as f:
+        ad = np.repeat(f.ad[np.newaxis], frames, axis=0)
+        phase = np.arange(frames) % 200
+        ad[:, 40:70, 60:100] += (np.where(phase < 100, phase, 200 - phase) * 8).astype(np.uint16)[:, None, None]
+        drift = np.float32(0.1) * (np.arange(frames) % 20).astype(np.float32)
+        irtemp.write(path, ad, f.curve, parameters=f.stored_parameters, jpeg=f.jpeg,
+                     shutter_temperature=(np.float32(f.shutter_temperature) + drift).tolist())
+
+
 def numpy_peer_seconds(peer, values):
     with tempfile.TemporaryDirectory() as scratch:
         raw = Path(scratch) / "values.u16"
@@ -147,7 +161,7 @@ def main():
             if not goal_met:
                 missed.append(what)
 
-        floor = cpp_floor(build, sample)
+        floor = cpp_floor(build / "bench" / "api_file_bench", str(sample))
 
         def open_measure_close():
             with irtemp.open(sample) as f:
@@ -181,6 +195,26 @@ def main():
             print("  numpy formula: %s not found, left out" % args.numpy_peer)
         if not same:
             missed.append("the same temperatures as getSpotTemp")
+
+        sequence = Path(scratch) / "sequence.ir"
+        write_sequence(irtemp, np, sample, sequence)
+
+        def open_frames_close():
+            with irtemp.open(sequence) as f:
+                return f.temperature_frames()
+
+        frames = open_frames_close()
+        python_frames = best_seconds(open_frames_close, 3, 5)
+        cpp_frames = cpp_floor(build / "bench" / "sequence_bench",
+                               "--benchmark_filter=BM_AllFramesThroughTheApi$")["BM_AllFramesThroughTheApi"]
+        with irtemp.open(sequence) as f:
+            last = f.frame(-1).temperatures()
+        print("open + every frame + close of a 1000-frame sequence (%.1f MB)" % (sequence.stat().st_size / 1e6))
+        print("  C++ API (sequence_bench)        %8.2f ms" % (cpp_frames * 1e3))
+        print("  temperature_frames()            %8.2f ms   (frames %s, the last as frame(-1): %s)" % (
+            python_frames * 1e3, frames.shape, np.array_equal(frames[-1], last, equal_nan=True)))
+        report("Python / C++", "%.2f x" % (python_frames / cpp_frames), python_frames <= 1.5 * cpp_frames,
+               "<= 1.5 x")
     return 1 if missed else 0
 
 

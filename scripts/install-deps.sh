@@ -7,7 +7,14 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           exiv2 libtiff-tools
           # the Python package (python/): Debian's interpreter and modules
           python3 python3-dev python3-venv python3-pip python3-setuptools python3-wheel
-          python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib)
+          python3-numpy python3-pybind11 pybind11-dev python3-pytest python3-matplotlib
+          # irtemp view: its HTTP server, and the browsers of its tests
+          libcpp-httplib-dev chromium firefox-esr)
+# The viewer's browser tests run under node with npm's modules; a node that
+# is there already (from Debian or elsewhere) is used as it is.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  packages+=(nodejs npm)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

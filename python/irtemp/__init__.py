@@ -10,14 +10,20 @@ into object temperatures, exactly as the library's C exports do.
     with irtemp.open("picture.jpg") as f:
         t = f.temperatures()                  # float32 (120, 160), degrees C
         hot = f.stats(rect=(40, 30, 80, 60))  # min, max, mean, std, argmax ...
+        pipe = f.stats(region=irtemp.Ellipse(80, 60, 12, 8), percentiles=[5, 95])
         f.parameters = f.parameters.replace(emissivity=0.9)
-        print(f.spot(80, 60).temperature, hot.max)
+        print(f.spot(80, 60).temperature, hot.max, pipe.median, pipe.percentiles)
 
 Contents:
   open, from_bytes     a RadiometricFile from a path or from bytes
-  RadiometricFile      temperatures, outcomes, parameters, stats, save_as, ...
+  RadiometricFile      temperatures, outcomes, parameters, stats, profile, isotherm,
+                       frames of a sequence (frame_count, frame, temperature_frames),
+                       save_as, ...
   Parameters           emissivity, ambient, humidity, reflected, distance, offset
-  Curve, Stats, Spot   the calibration curve and measurement results
+  Rect, Ellipse, Polygon, Line, parse_region
+                       regions of the frame
+  Curve, Spot, Stats, Histogram, Profile
+                       the calibration curve and measurement results
   Outcome              MEASURED, BELOW_CURVE, ABOVE_CURVE, NO_OBJECT_TEMPERATURE
   encode, write        new radiometric files
   FormatError          a file that is no radiometric file, or damaged (a ValueError)
@@ -32,10 +38,16 @@ from ._irtemp import (
     NO_OBJECT_TEMPERATURE,
     PARAMETER_NAMES,
     Curve,
+    Ellipse,
     FormatError,
+    Histogram,
+    Line,
     Outcome,
     Parameters,
+    Polygon,
+    Profile,
     RadiometricFile,
+    Rect,
     Spot,
     Stats,
     __version__,
@@ -43,6 +55,7 @@ from ._irtemp import (
     from_bytes,
     open,
     parameter_range,
+    parse_region,
     write,
 )
 
@@ -55,15 +68,22 @@ __all__ = [
     "NO_OBJECT_TEMPERATURE",
     "PARAMETER_NAMES",
     "Curve",
+    "Ellipse",
     "FormatError",
+    "Histogram",
+    "Line",
     "Outcome",
     "Parameters",
+    "Polygon",
+    "Profile",
     "RadiometricFile",
+    "Rect",
     "Spot",
     "Stats",
     "encode",
     "from_bytes",
     "open",
     "parameter_range",
+    "parse_region",
     "write",
 ]

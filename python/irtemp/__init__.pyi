@@ -3,7 +3,7 @@
 import enum
 import os
 from types import TracebackType
-from typing import Optional, Sequence, Tuple, Union, overload
+from typing import Dict, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -16,7 +16,9 @@ PARAMETER_NAMES: Tuple[str, ...]
 
 StrPath = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 BytesLike = Union[bytes, bytearray, memoryview, npt.NDArray[np.uint8]]
-Rect = Tuple[int, int, int, int]
+RectTuple = Tuple[int, int, int, int]
+Region = Union["Rect", "Ellipse", "Polygon", "Line"]
+Numbers = Union[float, Sequence[float], npt.NDArray[np.floating], npt.NDArray[np.integer]]
 
 class FormatError(ValueError):
     """The file is not a radiometric image file, or its measurement data are damaged."""
@@ -107,15 +109,105 @@ class Curve:
     def __eq__(self, other: object) -> bool: ...
     def __ne__(self, other: object) -> bool: ...
 
-class Stats:
-    """Statistics of the object temperatures over a rectangle of the frame."""
+class Rect:
+    """A rectangle of pixels: columns x ... x + width - 1 of rows y ... y + height - 1."""
+
+    def __init__(self, x: int, y: int, width: int, height: int) -> None: ...
+    @property
+    def x(self) -> int: ...
+    @property
+    def y(self) -> int: ...
+    @property
+    def width(self) -> int: ...
+    @property
+    def height(self) -> int: ...
+    @property
+    def kind(self) -> str: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class Ellipse:
+    """An ellipse: the pixels (x, y) with ((x - cx) / rx)**2 + ((y - cy) / ry)**2 <= 1."""
+
+    def __init__(self, cx: float, cy: float, rx: float, ry: float) -> None: ...
+    @property
+    def cx(self) -> float: ...
+    @property
+    def cy(self) -> float: ...
+    @property
+    def rx(self) -> float: ...
+    @property
+    def ry(self) -> float: ...
+    @property
+    def kind(self) -> str: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class Polygon:
+    """A polygon: the pixels whose centre lies inside by the even-odd rule, or on an edge."""
+
+    def __init__(self, vertices: Union[Sequence[Tuple[float, float]], npt.NDArray[np.floating]]) -> None: ...
+    @property
+    def vertices(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def kind(self) -> str: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class Line:
+    """A line of pixels from (x1, y1) to (x2, y2), both included, in drawing order."""
+
+    def __init__(self, x1: int, y1: int, x2: int, y2: int) -> None: ...
+    @property
+    def x1(self) -> int: ...
+    @property
+    def y1(self) -> int: ...
+    @property
+    def x2(self) -> int: ...
+    @property
+    def y2(self) -> int: ...
+    @property
+    def kind(self) -> str: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+def parse_region(kind: str, text: str) -> Region: ...
+
+class Histogram:
+    """A histogram of the measured temperatures of a region, as numpy.histogram makes it."""
 
     @property
-    def rect(self) -> Rect: ...
+    def bins(self) -> int: ...
+    @property
+    def low(self) -> float: ...
+    @property
+    def high(self) -> float: ...
+    @property
+    def edges(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def counts(self) -> npt.NDArray[np.int64]: ...
+    @property
+    def below_range(self) -> int: ...
+    @property
+    def above_range(self) -> int: ...
+
+class Stats:
+    """Statistics of the object temperatures over a region of the frame."""
+
+    @property
+    def region(self) -> Region: ...
+    @property
+    def rect(self) -> Optional[RectTuple]: ...
+    @property
+    def pixels(self) -> int: ...
+    @property
+    def cut(self) -> bool: ...
     @property
     def count(self) -> int: ...
     @property
     def left_out(self) -> int: ...
+    @property
+    def left_out_by_outcome(self) -> Dict[Outcome, int]: ...
     @property
     def min(self) -> float: ...
     @property
@@ -125,9 +217,52 @@ class Stats:
     @property
     def std(self) -> float: ...
     @property
+    def median(self) -> float: ...
+    @property
     def argmin(self) -> Optional[Tuple[int, int]]: ...
     @property
     def argmax(self) -> Optional[Tuple[int, int]]: ...
+    # percents ... below_share: None when not asked for, a number for one number asked for,
+    # an array for a sequence.
+    @property
+    def percents(self) -> Union[None, float, npt.NDArray[np.float64]]: ...
+    @property
+    def percentiles(self) -> Union[None, float, npt.NDArray[np.float64]]: ...
+    @property
+    def histogram(self) -> Optional[Histogram]: ...
+    @property
+    def above_thresholds(self) -> Union[None, float, npt.NDArray[np.float64]]: ...
+    @property
+    def above(self) -> Union[None, int, npt.NDArray[np.int64]]: ...
+    @property
+    def above_share(self) -> Union[None, float, npt.NDArray[np.float64]]: ...
+    @property
+    def below_thresholds(self) -> Union[None, float, npt.NDArray[np.float64]]: ...
+    @property
+    def below(self) -> Union[None, int, npt.NDArray[np.int64]]: ...
+    @property
+    def below_share(self) -> Union[None, float, npt.NDArray[np.float64]]: ...
+
+class Profile:
+    """The temperatures along a line, one entry per pixel in drawing order."""
+
+    @property
+    def line(self) -> Line: ...
+    @property
+    def index(self) -> npt.NDArray[np.int64]: ...
+    @property
+    def x(self) -> npt.NDArray[np.int64]: ...
+    @property
+    def y(self) -> npt.NDArray[np.int64]: ...
+    @property
+    def distance(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def temperature(self) -> npt.NDArray[np.float32]: ...
+    @property
+    def value(self) -> npt.NDArray[np.float32]: ...
+    @property
+    def outcome(self) -> npt.NDArray[np.uint8]: ...
+    def __len__(self) -> int: ...
 
 class Spot:
     """One pixel measured."""
@@ -253,6 +388,12 @@ class RadiometricFile:
         self,
         rect: Optional[Sequence[int]] = None,
         *,
+        region: Optional[Region] = None,
+        percentiles: Optional[Numbers] = None,
+        histogram: Optional[int] = None,
+        histogram_range: Optional[Tuple[float, float]] = None,
+        above: Optional[Numbers] = None,
+        below: Optional[Numbers] = None,
         emissivity: float = ...,
         ambient: float = ...,
         humidity: float = ...,
@@ -260,6 +401,45 @@ class RadiometricFile:
         distance: float = ...,
         offset: float = ...,
     ) -> Stats: ...
+    def profile(
+        self,
+        line: Line,
+        *,
+        emissivity: float = ...,
+        ambient: float = ...,
+        humidity: float = ...,
+        reflected: float = ...,
+        distance: float = ...,
+        offset: float = ...,
+    ) -> Profile: ...
+    def isotherm(
+        self,
+        low: float,
+        high: float,
+        *,
+        emissivity: float = ...,
+        ambient: float = ...,
+        humidity: float = ...,
+        reflected: float = ...,
+        distance: float = ...,
+        offset: float = ...,
+    ) -> npt.NDArray[np.bool_]: ...
+    def region_mask(self, region: Region) -> npt.NDArray[np.bool_]: ...
+    @property
+    def frame_count(self) -> int: ...
+    @property
+    def frame_index(self) -> int: ...
+    def frame(self, i: int) -> "RadiometricFile": ...
+    def temperature_frames(
+        self,
+        *,
+        emissivity: float = ...,
+        ambient: float = ...,
+        humidity: float = ...,
+        reflected: float = ...,
+        distance: float = ...,
+        offset: float = ...,
+    ) -> npt.NDArray[np.float32]: ...
     @property
     def parameters(self) -> Parameters: ...
     @parameters.setter
@@ -307,11 +487,11 @@ def open(path: StrPath) -> RadiometricFile: ...
 def from_bytes(data: BytesLike) -> RadiometricFile: ...
 def encode(
     ad: npt.ArrayLike,
-    curve: Curve,
+    curve: Union[Curve, Sequence[Curve]],
     *,
-    parameters: Optional[Parameters] = None,
-    shutter_temperature: float = 25.0,
-    shutter_shift: Optional[int] = None,
+    parameters: Union[None, Parameters, Sequence[Optional[Parameters]]] = None,
+    shutter_temperature: Union[float, Sequence[float], npt.NDArray[np.floating]] = 25.0,
+    shutter_shift: Union[None, int, Sequence[Optional[int]]] = None,
     jpeg: BytesLike = b"",
     user_data: Optional[BytesLike] = None,
     file_type: int = 1,
@@ -319,11 +499,11 @@ def encode(
 def write(
     path: StrPath,
     ad: npt.ArrayLike,
-    curve: Curve,
+    curve: Union[Curve, Sequence[Curve]],
     *,
-    parameters: Optional[Parameters] = None,
-    shutter_temperature: float = 25.0,
-    shutter_shift: Optional[int] = None,
+    parameters: Union[None, Parameters, Sequence[Optional[Parameters]]] = None,
+    shutter_temperature: Union[float, Sequence[float], npt.NDArray[np.floating]] = 25.0,
+    shutter_shift: Union[None, int, Sequence[Optional[int]]] = None,
     jpeg: BytesLike = b"",
     user_data: Optional[BytesLike] = None,
     file_type: int = 1,

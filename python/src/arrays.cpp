@@ -113,8 +113,8 @@ std::string fsPath(py::handle path) {
   return py::bytes(py::module_::import("os").attr("fsencode")(path));
 }
 
-Rect rectArgument(py::handle rect, int frameWidth, int frameHeight) {
-  if (rect.is_none()) return Rect{0, 0, frameWidth, frameHeight};
+irtemp::RectRegion rectArgument(py::handle rect, int frameWidth, int frameHeight) {
+  if (rect.is_none()) return irtemp::RectRegion{0, 0, frameWidth, frameHeight};
   if (py::isinstance<py::str>(rect) || py::isinstance<py::bytes>(rect) || !PySequence_Check(rect.ptr())) {
     throw py::type_error("rect must be a sequence (x, y, width, height) of whole numbers, not " + typeName(rect));
   }
@@ -142,7 +142,7 @@ Rect rectArgument(py::handle rect, int frameWidth, int frameHeight) {
     throw py::value_error(given + " does not lie inside the " + std::to_string(frameWidth) + " x " +
                           std::to_string(frameHeight) + " frame");
   }
-  return Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+  return irtemp::RectRegion{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
 }
 
 py::object shapedLike(py::array result, const py::array& like) {

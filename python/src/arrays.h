@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <irtemp/measurement.hpp>
+
 namespace irtemp_python {
 
 namespace py = pybind11;
@@ -44,18 +46,10 @@ std::vector<uint8_t> byteVector(py::handle data, const char* what);
 // A path (str, bytes or os.PathLike) as the bytes that os.fsencode gives.
 std::string fsPath(py::handle path);
 
-// A rectangle of the frame: columns x ... x + width - 1, rows y ... y + height - 1.
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-};
-
 // None: the whole frame; otherwise a sequence of four whole numbers
 // (x, y, width, height), width and height at least 1, lying inside the
 // frame.
-Rect rectArgument(py::handle rect, int frameWidth, int frameHeight);
+irtemp::RectRegion rectArgument(py::handle rect, int frameWidth, int frameHeight);
 
 // A result array of the shape of like (a 0-d array gives a numpy scalar).
 py::object shapedLike(py::array result, const py::array& like);

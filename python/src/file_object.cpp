@@ -25,7 +25,8 @@
 #include "arrays.h"
 #include "bindings.h"
 #include "errors.h"
-#include "frame_stats.h"
+#include "measurement.h"
+#include "regions.h"
 
 namespace irtemp_python {
 
@@ -77,6 +78,51 @@ Overrides parseOverrides(const py::kwargs& kwargs, const char* function) {
     o.values[i] = toFloat(d);
   }
   return o;
+}
+
+// The parameters of file with the overrides applied, or nothing when they
+// change none of them. ValueError naming every refused value; one that the
+// overrides did not give is whose value, in use by file.
+std::optional<Parameters> overriddenParameters(const RadiometricFile& file, const Overrides& overrides,
+                                               const std::string& whose) {
+  if (overrides.empty()) return std::nullopt;
+  const Parameters current = file.parameters();
+  Parameters p = current;
+  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
+    if (overrides.values[i]) irtemp::field(p, irtemp::ALL_PARAMETERS[i]) = *overrides.values[i];
+  }
+  if (p == current) return std::nullopt;
+  std::vector<irtemp::Refusal> refused = irtemp::refusedParameters(p);
+  if (!refused.empty()) {
+    for (irtemp::Refusal& r : refused) {
+      const size_t i = static_cast<size_t>(r.parameter);
+      if (!overrides.values[i]) {
+        r.message += " (" + whose + " value in use; give " + std::string(irtemp::parameterName(r.parameter)) +
+                     "= to replace it)";
+      }
+    }
+    throw py::value_error(refusalMessage(refused));
+  }
+  return p;
+}
+
+// A real number for the argument name: TypeError for anything else.
+double realArgument(py::handle value, const char* name) {
+  if (PyBool_Check(value.ptr()) ||
+      (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) && !PyObject_HasAttrString(value.ptr(), "__float__"))) {
+    throw py::type_error(std::string(name) + " must be a number, not " +
+                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+  }
+  const double d = PyFloat_AsDouble(value.ptr());
+  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  return d;
+}
+
+py::array_t<bool> boolMask(const std::vector<uint8_t>& mask, int width, int height) {
+  py::array_t<bool> out({height, width});
+  bool* o = out.mutable_data();
+  for (size_t i = 0; i < mask.size(); ++i) o[i] = mask[i] != 0;
+  return out;
 }
 
 // Masks every value without an object temperature as NaN.
@@ -150,37 +196,21 @@ class FileObject {
 
  private:
   // With the mutex held. Without overrides the file itself; with them a
-  // second calculator of the same bytes, given the file's parameters with
+  // second calculator of the same frame, given the file's parameters with
   // the overrides applied, so that the file's own state is never touched
   // (a file may measure with values that no setter accepts, such as a
   // humidity of 2.55 from its parameter block, and those could not be put
   // back).
   RadiometricFile& measuring(const Overrides& overrides) {
     RadiometricFile& file = *m_file;
-    if (overrides.empty()) return file;
-    const Parameters current = file.parameters();
-    Parameters p = current;
-    for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
-      if (overrides.values[i]) irtemp::field(p, irtemp::ALL_PARAMETERS[i]) = *overrides.values[i];
-    }
-    if (p == current) return file;
-    std::vector<irtemp::Refusal> refused = irtemp::refusedParameters(p);
-    if (!refused.empty()) {
-      for (irtemp::Refusal& r : refused) {
-        const size_t i = static_cast<size_t>(r.parameter);
-        if (!overrides.values[i]) {
-          r.message += " (the file's value in use; give " + std::string(irtemp::parameterName(r.parameter)) +
-                       "= to replace it)";
-        }
-      }
-      throw py::value_error(refusalMessage(refused));
-    }
+    const std::optional<Parameters> p = overriddenParameters(file, overrides, "the file's");
+    if (!p) return file;
     if (!m_scratch) {
-      irtemp::Result<RadiometricFile> copy = RadiometricFile::fromBytes(file.bytes());
+      irtemp::Result<RadiometricFile> copy = file.frame(file.frameIndex());
       if (!copy) throw LibraryError(copy.error());
       m_scratch = std::make_unique<RadiometricFile>(std::move(copy).value());
     }
-    m_scratch->setParameters(p);
+    m_scratch->setParameters(*p);
     return *m_scratch;
   }
 
@@ -329,11 +359,146 @@ SpotResult spot(FileObject& self, long long x, long long y, const py::kwargs& kw
   return r;
 }
 
-FrameStatistics stats(FileObject& self, py::handle rectArg, const py::kwargs& kwargs) {
-  const Rect rect = rectArgument(rectArg, WIDTH, HEIGHT);
-  const Overrides o = parseOverrides(kwargs, "stats");
+template <typename T, typename F>
+T read(FileObject& self, F&& f) {
   Session s(self);
-  return frameStatistics(s.measuring(o).temperatures(), rect);
+  return f(s.file());
+}
+
+// The region of stats: rect (a rectangle inside the frame, as (x, y,
+// width, height)) or region (a region object), not both; the whole frame
+// for neither.
+irtemp::Region statsRegion(py::handle rect, py::handle region) {
+  if (!rect.is_none() && !region.is_none()) throw py::type_error("stats() takes rect or region, not both");
+  if (!region.is_none()) return regionArgument(region, "region");
+  if (!rect.is_none()) {
+    if (isRegion(rect)) throw py::type_error("rect takes (x, y, width, height); give a region object as region=");
+    return rectArgument(rect, WIDTH, HEIGHT);
+  }
+  return irtemp::RectRegion{0, 0, WIDTH, HEIGHT};
+}
+
+StatsResult stats(FileObject& self, py::handle rect, py::handle region, py::handle percentiles, py::handle histogram,
+                  py::handle histogramRange, py::handle above, py::handle below, const py::kwargs& kwargs) {
+  StatsResult r;
+  r.region = statsRegion(rect, region);
+  const StatsRequest request = statsRequest(percentiles, histogram, histogramRange, above, below);
+  r.percentiles = request.percentiles;
+  r.above = request.above;
+  r.below = request.below;
+  const Overrides o = parseOverrides(kwargs, "stats");
+  std::optional<irtemp::Result<irtemp::Statistics>> result;
+  {
+    Session s(self);
+    const irtemp::TemperatureFrame frame = s.measuring(o).temperatures();
+    result.emplace(irtemp::statistics(frame, r.region, request.options));
+  }
+  if (!*result) throw LibraryError(result->error());
+  r.statistics = std::move(*result).value();
+  return r;
+}
+
+ProfileResult profile(FileObject& self, py::handle line, const py::kwargs& kwargs) {
+  if (!py::isinstance<irtemp::LineRegion>(line)) {
+    throw py::type_error("line must be an irtemp.Line, not " +
+                         py::str(py::type::handle_of(line).attr("__name__")).cast<std::string>());
+  }
+  ProfileResult p;
+  p.line = line.cast<irtemp::LineRegion>();
+  const Overrides o = parseOverrides(kwargs, "profile");
+  std::optional<irtemp::Result<std::vector<irtemp::ProfilePoint>>> result;
+  {
+    Session s(self);
+    const irtemp::TemperatureFrame frame = s.measuring(o).temperatures();
+    result.emplace(irtemp::lineProfile(frame, p.line));
+  }
+  if (!*result) throw LibraryError(result->error());
+  p.points = std::move(*result).value();
+  return p;
+}
+
+py::array_t<bool> isotherm(FileObject& self, py::handle lowArg, py::handle highArg, const py::kwargs& kwargs) {
+  const double low = realArgument(lowArg, "low");
+  const double high = realArgument(highArg, "high");
+  const Overrides o = parseOverrides(kwargs, "isotherm");
+  std::optional<irtemp::Result<irtemp::Isotherm>> result;
+  {
+    Session s(self);
+    const irtemp::TemperatureFrame frame = s.measuring(o).temperatures();
+    result.emplace(irtemp::isotherm(frame, low, high));
+  }
+  if (!*result) throw LibraryError(result->error());
+  return boolMask(result->value().mask, result->value().width, result->value().height);
+}
+
+py::array_t<bool> regionMask(FileObject& self, py::handle regionArg) {
+  const irtemp::Region region = regionArgument(regionArg, "region");
+  std::optional<irtemp::Result<irtemp::RegionPixels>> pixels;
+  {
+    Session s(self);
+    pixels.emplace(irtemp::regionPixels(region, s.file().width(), s.file().height()));
+  }
+  if (!*pixels) throw LibraryError(pixels->error());
+  return boolMask(pixels->value().mask(), pixels->value().width, pixels->value().height);
+}
+
+// ---- sequences
+
+std::unique_ptr<FileObject> frameOf(FileObject& self, py::handle indexArg) {
+  if (PyBool_Check(indexArg.ptr())) throw py::type_error("a frame's index is a whole number, not bool");
+  py::object index;
+  try {
+    index = py::module_::import("operator").attr("index")(indexArg);
+  } catch (py::error_already_set&) {
+    throw py::type_error("a frame's index is a whole number, not " +
+                         py::str(py::type::handle_of(indexArg).attr("__name__")).cast<std::string>());
+  }
+  int overflow = 0;
+  const long long i = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  std::optional<irtemp::Result<RadiometricFile>> frame;
+  int count = 0;
+  {
+    Session s(self);
+    count = s.file().frameCount();
+    const long long k = i < 0 ? i + count : i;
+    if (overflow == 0 && k >= 0 && k < count) frame.emplace(s.file().frame(static_cast<int>(k)));
+  }
+  if (!frame) {
+    const std::string n = std::to_string(count);
+    throw py::index_error("frame " + py::str(index).cast<std::string>() + " does not exist: the file holds " + n +
+                          (count == 1 ? " frame (0" : " frames (0 to " + std::to_string(count - 1)) + ", or -" + n +
+                          (count == 1 ? "" : " to -1") + " from the end)");
+  }
+  if (!*frame) throw LibraryError(frame->error());
+  return std::make_unique<FileObject>(std::move(*frame).value(), self.path());
+}
+
+py::array_t<float> temperatureFrames(FileObject& self, const py::kwargs& kwargs) {
+  const Overrides o = parseOverrides(kwargs, "temperature_frames");
+  const int count = read<int>(self, [](RadiometricFile& f) { return f.frameCount(); });
+  py::array_t<float> out({count, HEIGHT, WIDTH});
+  float* temps = out.mutable_data();
+  {
+    Session s(self);
+    RadiometricFile& file = s.file();
+    std::vector<Outcome> outcomes(PIXELS);
+    for (int i = 0; i < count; ++i) {
+      float* t = temps + static_cast<size_t>(i) * PIXELS;
+      if (i == file.frameIndex()) {
+        s.measuring(o).temperaturesOf(file.adFrame().data(), PIXELS, t, outcomes.data());
+      } else {
+        irtemp::Result<RadiometricFile> frame = file.frame(i);
+        if (!frame) throw LibraryError(frame.error());
+        RadiometricFile& g = frame.value();
+        if (const std::optional<Parameters> p = overriddenParameters(g, o, "frame " + std::to_string(i) + "'s")) {
+          g.setParameters(*p);
+        }
+        g.temperaturesOf(g.adFrame().data(), PIXELS, t, outcomes.data());
+      }
+      maskUnmeasured(t, outcomes.data(), PIXELS);
+    }
+  }
+  return out;
 }
 
 Parameters getParameters(FileObject& self) {
@@ -381,31 +546,36 @@ py::bytes toBytes(FileObject& self, py::handle jpeg, py::handle userData, const 
   return asBytes(copy->value());
 }
 
-template <typename T, typename F>
-T read(FileObject& self, F&& f) {
-  Session s(self);
-  return f(s.file());
-}
-
 std::string fileRepr(FileObject& self) {
   const std::string where = self.path().is_none() ? std::string("from bytes") : py::repr(self.path()).cast<std::string>();
-  return std::string("<irtemp.RadiometricFile ") + where + (self.closed() ? " (closed)>" : ">");
+  if (self.closed()) return "<irtemp.RadiometricFile " + where + " (closed)>";
+  const std::pair<int, int> frame =
+      read<std::pair<int, int>>(self, [](RadiometricFile& f) { return std::make_pair(f.frameIndex(), f.frameCount()); });
+  if (frame.second == 1) return "<irtemp.RadiometricFile " + where + ">";
+  return "<irtemp.RadiometricFile " + where + ", frame " + std::to_string(frame.first) + " of " +
+         std::to_string(frame.second) + ">";
 }
 
+// The file's bytes (all its frames), the parameters in use and the path;
+// and which frame the object measures.
 py::tuple fileState(FileObject& self) {
   std::vector<uint8_t> bytes;
   Parameters p;
+  int frame = 0;
   {
     Session s(self);
     bytes = s.file().bytes();
     p = s.file().parameters();
+    frame = s.file().frameIndex();
   }
-  return py::make_tuple(asBytes(bytes), py::cast(p), self.path());
+  return py::make_tuple(asBytes(bytes), py::cast(p), self.path(), frame);
 }
 
 std::unique_ptr<FileObject> fileFromState(const py::tuple& t) {
-  if (t.size() != 3) throw py::value_error("a pickled RadiometricFile holds 3 values");
+  if (t.size() != 4) throw py::value_error("a pickled RadiometricFile holds 4 values");
   std::unique_ptr<FileObject> f = fileFromBytes(t[0]);
+  const int frame = t[3].cast<int>();
+  if (frame != 0) f = frameOf(*f, t[3]);
   const Parameters p = t[1].cast<Parameters>();
   if (p != getParameters(*f)) setParameters(*f, p);
   f->setPath(t[2]);
@@ -428,10 +598,14 @@ humidity, reflected, distance, offset), applied to the file's parameters
 as setIRParaSetup applies them; a value outside its accepted range raises
 ValueError naming the range (see irtemp.Parameters).
 
+Regions (irtemp.Rect, Ellipse, Polygon, Line) are measured with stats,
+profile and region_mask; isotherm marks a band of temperatures. A file
+may hold a sequence of frames: frame_count, frame(i), temperature_frames().
+
 Calls release the interpreter lock while they work: separate files can be
 used from separate threads at once; calls on one file take turns. A file
-pickles (as its bytes and parameters), so it can be sent to a process pool.
-After close() everything but width, height, path and closed raises
+pickles (as its bytes, parameters and frame index), so it can be sent to a
+process pool. After close() everything but width, height, path and closed raises
 ValueError.
 )doc";
 
@@ -474,9 +648,32 @@ void bindFile(py::module_& m) {
       "spot(x, y, **overrides) -> irtemp.Spot\n\n"
       "The pixel in column x, row y measured. IndexError outside the frame.");
   static const std::string statsDoc = withOverrides(
-      "stats(rect=None, **overrides) -> irtemp.Stats\n\n"
-      "Statistics of the object temperatures over rect = (x, y, width, height), the whole frame\n"
-      "for None; rect must lie inside the frame (ValueError otherwise).");
+      "stats(rect=None, *, region=None, percentiles=None, histogram=None, histogram_range=None,\n"
+      "      above=None, below=None, **overrides) -> irtemp.Stats\n\n"
+      "Statistics of the object temperatures over a region: rect = (x, y, width, height), which\n"
+      "must lie inside the frame (ValueError otherwise), or region, an irtemp.Rect, Ellipse, Polygon\n"
+      "or Line, which is cut to the frame where it reaches outside (Stats.cut); the whole frame when\n"
+      "neither is given. Besides min, max, mean, std, median:\n\n"
+      "  percentiles      a percent (0 ... 100) or a sequence of them: Stats.percentiles\n"
+      "  histogram        a number of bins (1 ... 10000): Stats.histogram\n"
+      "  histogram_range  (low, high) of the bins; without it the range of the temperatures\n"
+      "                   (10 bins when histogram is not given)\n"
+      "  above, below     a threshold or a sequence of them: Stats.above, Stats.above_share, ...\n\n"
+      "ValueError with the library's message for values it refuses.");
+  static const std::string profileDoc = withOverrides(
+      "profile(line, **overrides) -> irtemp.Profile\n\n"
+      "The temperatures of the pixels of line (an irtemp.Line) in drawing order.");
+  static const std::string isothermDoc = withOverrides(
+      "isotherm(low, high, **overrides) -> numpy.ndarray\n\n"
+      "The pixels with an object temperature from low to high, both included: a bool array of shape\n"
+      "(height, width). ValueError unless low <= high, both finite.");
+  static const std::string temperatureFramesDoc = withOverrides(
+      "temperature_frames(**overrides) -> numpy.ndarray\n\n"
+      "The object temperatures of every frame of the file: float32, shape (frame_count, height,\n"
+      "width), each frame as temperatures() converts one (NaN where a pixel has no object\n"
+      "temperature). Each frame measures with its own parameter block's parameters, as frame(i)\n"
+      "loads them; the frame of this object (frame_index) with this object's parameters, so that\n"
+      "temperature_frames()[f.frame_index] is f.temperatures(). The overrides apply to every frame.");
 
   c.def_property_readonly(
       "width", [](const FileObject&) { return WIDTH; }, "The frame's width in pixels (160).");
@@ -494,7 +691,35 @@ void bindFile(py::module_& m) {
   c.def("convert", &convert, py::arg("ad"), convertDoc.c_str());
   c.def("to_ad", &toAd, py::arg("temperature"), toAdDoc.c_str());
   c.def("spot", &spot, py::arg("x"), py::arg("y"), spotDoc.c_str());
-  c.def("stats", &stats, py::arg("rect") = py::none(), statsDoc.c_str());
+  c.def("stats", &stats, py::arg("rect") = py::none(), py::kw_only(), py::arg("region") = py::none(),
+        py::arg("percentiles") = py::none(), py::arg("histogram") = py::none(),
+        py::arg("histogram_range") = py::none(), py::arg("above") = py::none(), py::arg("below") = py::none(),
+        statsDoc.c_str());
+  c.def("profile", &profile, py::arg("line"), profileDoc.c_str());
+  c.def("isotherm", &isotherm, py::arg("low"), py::arg("high"), isothermDoc.c_str());
+  c.def("region_mask", &regionMask, py::arg("region"),
+        "region_mask(region) -> numpy.ndarray\n\n"
+        "The pixels of region (irtemp.Rect, Ellipse, Polygon or Line) in the frame: a bool array of\n"
+        "shape (height, width), the part outside the frame cut off.");
+  c.def_property_readonly(
+      "frame_count", [](FileObject& f) { return read<int>(f, [](RadiometricFile& r) { return r.frameCount(); }); },
+      "The frames of the file: n for a sequence of n frames, 1 for any other file.\n\n"
+      "A file holds a sequence when its radiometric block starts right behind the block directory and\n"
+      "its length is a whole multiple n >= 2 of a frame's 40192 bytes (parameter block and AD\n"
+      "frame); each frame then has a parameter block of its own.");
+  c.def_property_readonly(
+      "frame_index", [](FileObject& f) { return read<int>(f, [](RadiometricFile& r) { return r.frameIndex(); }); },
+      "The frame this object measures: 0 for a file as opened, i for frame(i).");
+  c.def("frame", &frameOf, py::arg("i"),
+        "frame(i) -> irtemp.RadiometricFile\n\n"
+        "Frame i of the file (0 ... frame_count - 1; negative i count from the end) as a file object of\n"
+        "its own, loaded from that frame's parameter block as opening loads frame 0: its curve, shutter\n"
+        "temperature and parameters, and its AD values (ad). Frame 0 measures exactly as the file as\n"
+        "opened. It starts from the frame's own parameters: parameters assigned to this object are not\n"
+        "carried over. It shares the file's bytes with this object, and either may be closed first;\n"
+        "save_as of a frame writes the whole sequence, its parameters into that frame's block.\n"
+        "IndexError naming the count for any other i.");
+  c.def("temperature_frames", &temperatureFrames, temperatureFramesDoc.c_str());
   c.def_property("parameters", &getParameters, &setParameters,
                  "The measurement parameters the conversions use (irtemp.Parameters, a copy).\n\n"
                  "Assigning sets all eight for later calls, as setIRParaSetup does; when any of the six lies\n"

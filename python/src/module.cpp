@@ -20,7 +20,8 @@
 #include "arrays.h"
 #include "bindings.h"
 #include "errors.h"
-#include "frame_stats.h"
+#include "measurement.h"
+#include "regions.h"
 
 namespace irtemp_python {
 
@@ -324,88 +325,6 @@ void bindCurve(py::module_& m) {
       }));
 }
 
-const char* const STATS_DOC = R"doc(Statistics of the object temperatures over a rectangle of the frame
-(RadiometricFile.stats).
-
-Only pixels with an object temperature (irtemp.MEASURED) are measured;
-the others are counted in left_out. min and max are float32 temperatures
-as the frame holds them, the first in reading order (row by row from the
-top left) where several pixels share the extreme; mean and std (population
-standard deviation) are computed in double precision. Without any measured
-pixel, min, max, mean and std are NaN and argmin, argmax None.
-)doc";
-
-py::object orNan(const FrameStatistics& s, double value) {
-  return py::float_(s.count > 0 ? value : static_cast<double>(NOT_A_NUMBER));
-}
-
-py::object pixelOrNone(const FrameStatistics& s, int x, int y) {
-  if (s.count == 0) return py::none();
-  return py::make_tuple(x, y);
-}
-
-std::string statsRepr(const FrameStatistics& s) {
-  std::string text = "<irtemp.Stats of rect (" + std::to_string(s.rect.x) + ", " + std::to_string(s.rect.y) + ", " +
-                     std::to_string(s.rect.width) + ", " + std::to_string(s.rect.height) +
-                     "): count=" + std::to_string(s.count) + " left_out=" + std::to_string(s.leftOut);
-  if (s.count > 0) {
-    text += " min=" + irtemp::shortestText(s.min) + " max=" + irtemp::shortestText(s.max) +
-            " mean=" + py::repr(py::float_(s.mean)).cast<std::string>() +
-            " std=" + py::repr(py::float_(s.std)).cast<std::string>();
-  }
-  return text + ">";
-}
-
-void bindStats(py::module_& m) {
-  py::class_<FrameStatistics> c(m, "Stats", STATS_DOC);
-  c.def_property_readonly(
-      "rect", [](const FrameStatistics& s) { return py::make_tuple(s.rect.x, s.rect.y, s.rect.width, s.rect.height); },
-      "The rectangle measured, (x, y, width, height).");
-  c.def_property_readonly(
-      "count", [](const FrameStatistics& s) { return s.count; }, "The number of measured pixels.");
-  c.def_property_readonly(
-      "left_out", [](const FrameStatistics& s) { return s.leftOut; },
-      "The number of pixels of the rectangle without an object temperature.");
-  c.def_property_readonly(
-      "min", [](const FrameStatistics& s) { return orNan(s, s.min); }, "The lowest object temperature, degrees C.");
-  c.def_property_readonly(
-      "max", [](const FrameStatistics& s) { return orNan(s, s.max); }, "The highest object temperature, degrees C.");
-  c.def_property_readonly(
-      "mean", [](const FrameStatistics& s) { return orNan(s, s.mean); }, "The mean object temperature, degrees C.");
-  c.def_property_readonly(
-      "std", [](const FrameStatistics& s) { return orNan(s, s.std); },
-      "The population standard deviation of the object temperatures, degrees C.");
-  c.def_property_readonly(
-      "argmin", [](const FrameStatistics& s) { return pixelOrNone(s, s.minX, s.minY); },
-      "The pixel (x, y) of min, or None.");
-  c.def_property_readonly(
-      "argmax", [](const FrameStatistics& s) { return pixelOrNone(s, s.maxX, s.maxY); },
-      "The pixel (x, y) of max, or None.");
-  c.def("__repr__", &statsRepr, "A one-line summary.");
-  c.def(py::pickle(
-      [](const FrameStatistics& s) {
-        return py::make_tuple(s.rect.x, s.rect.y, s.rect.width, s.rect.height, s.count, s.leftOut,
-                              static_cast<double>(s.min), static_cast<double>(s.max), s.minX, s.minY, s.maxX, s.maxY,
-                              s.mean, s.std);
-      },
-      [](const py::tuple& t) {
-        if (t.size() != 14) throw py::value_error("a pickled Stats holds 14 values");
-        FrameStatistics s;
-        s.rect = Rect{t[0].cast<int>(), t[1].cast<int>(), t[2].cast<int>(), t[3].cast<int>()};
-        s.count = t[4].cast<size_t>();
-        s.leftOut = t[5].cast<size_t>();
-        s.min = toFloat(t[6].cast<double>());
-        s.max = toFloat(t[7].cast<double>());
-        s.minX = t[8].cast<int>();
-        s.minY = t[9].cast<int>();
-        s.maxX = t[10].cast<int>();
-        s.maxY = t[11].cast<int>();
-        s.mean = t[12].cast<double>();
-        s.std = t[13].cast<double>();
-        return s;
-      }));
-}
-
 const char* const SPOT_DOC = R"doc(One pixel measured (RadiometricFile.spot).
 
 temperature is the object temperature in degrees C when outcome is
@@ -465,34 +384,80 @@ void bindSpot(py::module_& m) {
 
 // ---- writer --------------------------------------------------------------
 
-irtemp::NewRadiometricFile newFile(py::handle ad, const CalibrationCurve& curve, const std::optional<Parameters>& parameters,
-                                   double shutterTemperature, py::handle shutterShift, py::handle jpeg,
-                                   py::handle userData, long long fileType) {
-  const AdArray frame = adArray(ad, "ad");
-  if (frame.ndim() != 2 || frame.shape(0) != irtemp::FRAME_HEIGHT || frame.shape(1) != irtemp::FRAME_WIDTH) {
-    std::string shape = "(";
-    for (py::ssize_t i = 0; i < frame.ndim(); ++i) shape += (i > 0 ? ", " : "") + std::to_string(frame.shape(i));
+std::string shapeText(const py::array& a) {
+  std::string shape = "(";
+  for (py::ssize_t i = 0; i < a.ndim(); ++i) shape += (i > 0 ? ", " : "") + std::to_string(a.shape(i));
+  return shape + (a.ndim() == 1 ? ",)" : ")");
+}
+
+// The value of each of count frames: a list, a tuple or an array of one
+// dimension gives one value per frame, anything else the value of every
+// frame.
+std::vector<py::object> perFrame(py::handle value, size_t count, const char* name) {
+  const bool sequence = py::isinstance<py::list>(value) || py::isinstance<py::tuple>(value) ||
+                        (py::isinstance<py::array>(value) && py::reinterpret_borrow<py::array>(value).ndim() > 0);
+  if (!sequence) return std::vector<py::object>(count, py::reinterpret_borrow<py::object>(value));
+  const py::sequence values = py::reinterpret_borrow<py::sequence>(value);
+  if (values.size() != count) {
+    throw py::value_error(std::string(name) + " gives " + std::to_string(values.size()) +
+                          (values.size() == 1 ? " value for " : " values for ") + std::to_string(count) +
+                          (count == 1 ? " frame" : " frames") + "; give one value, or one per frame");
+  }
+  std::vector<py::object> out;
+  for (size_t i = 0; i < count; ++i) out.push_back(values[i]);
+  return out;
+}
+
+template <typename T>
+T castFrameValue(const py::object& value, const char* name, size_t frame, size_t count, const char* expected) {
+  try {
+    return value.cast<T>();
+  } catch (py::cast_error&) {
+    throw py::type_error(std::string(name) + (count > 1 ? " of frame " + std::to_string(frame) : std::string()) +
+                         " must be " + expected + ", not " +
+                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+  }
+}
+
+irtemp::NewRadiometricFile newFile(py::handle ad, py::handle curve, py::handle parameters, py::handle shutterTemperature,
+                                   py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
+  const AdArray frames = adArray(ad, "ad");
+  const bool one = frames.ndim() == 2;
+  if ((!one && frames.ndim() != 3) || frames.shape(frames.ndim() - 2) != irtemp::FRAME_HEIGHT ||
+      frames.shape(frames.ndim() - 1) != irtemp::FRAME_WIDTH) {
     throw py::value_error("ad must have the frame's shape (" + std::to_string(irtemp::FRAME_HEIGHT) + ", " +
-                          std::to_string(irtemp::FRAME_WIDTH) + "), not " + shape + (frame.ndim() == 1 ? ",)" : ")"));
+                          std::to_string(irtemp::FRAME_WIDTH) + "), or (frames, " +
+                          std::to_string(irtemp::FRAME_HEIGHT) + ", " + std::to_string(irtemp::FRAME_WIDTH) +
+                          ") for a sequence, not " + shapeText(frames));
   }
   if (fileType < 0 || fileType > 65535) throw py::value_error("file_type must lie from 0 to 65535");
-  irtemp::NewFrame f;
-  if (parameters) f.parameters = *parameters;
-  f.shutterTemperature = toFloat(shutterTemperature);
-  if (!shutterShift.is_none()) {
-    const long long shift = py::module_::import("operator").attr("index")(shutterShift).cast<long long>();
-    if (shift < INT32_MIN || shift > INT32_MAX) {
-      throw py::value_error("shutter shift " + std::to_string(shift) + " cannot be stored in the parameter block");
-    }
-    f.shutterShift = static_cast<int32_t>(shift);
-  }
-  f.curve = curve;
-  f.ad.assign(frame.data(), frame.data() + frame.size());
+  const size_t count = one ? 1 : static_cast<size_t>(frames.shape(0));
+  const std::vector<py::object> curves = perFrame(curve, count, "curve");
+  const std::vector<py::object> params = perFrame(parameters, count, "parameters");
+  const std::vector<py::object> shutters = perFrame(shutterTemperature, count, "shutter_temperature");
+  const std::vector<py::object> shifts = perFrame(shutterShift, count, "shutter_shift");
   irtemp::NewRadiometricFile file;
   file.fileType = static_cast<uint16_t>(fileType);
   file.jpeg = byteVector(jpeg, "jpeg");
   if (!userData.is_none()) file.userData = byteVector(userData, "user_data");
-  file.frames.push_back(std::move(f));
+  const uint16_t* values = frames.data();
+  for (size_t i = 0; i < count; ++i) {
+    irtemp::NewFrame f;
+    if (!params[i].is_none()) f.parameters = castFrameValue<Parameters>(params[i], "parameters", i, count, "irtemp.Parameters or None");
+    f.shutterTemperature = numberArgument(shutters[i], count > 1 ? "shutter_temperature of frame " + std::to_string(i)
+                                                                 : std::string("shutter_temperature"));
+    if (!shifts[i].is_none()) {
+      const long long shift = castFrameValue<long long>(py::module_::import("operator").attr("index")(shifts[i]),
+                                                        "shutter_shift", i, count, "a whole number or None");
+      if (shift < INT32_MIN || shift > INT32_MAX) {
+        throw py::value_error("shutter shift " + std::to_string(shift) + " cannot be stored in the parameter block");
+      }
+      f.shutterShift = static_cast<int32_t>(shift);
+    }
+    f.curve = castFrameValue<CalibrationCurve>(curves[i], "curve", i, count, "an irtemp.Curve");
+    f.ad.assign(values + i * irtemp::FRAME_PIXELS, values + (i + 1) * irtemp::FRAME_PIXELS);
+    file.frames.push_back(std::move(f));
+  }
   return file;
 }
 
@@ -500,11 +465,12 @@ const char* const ENCODE_DOC = R"doc(encode(ad, curve, *, parameters=None, shutt
        shutter_shift=None, jpeg=b"", user_data=None, file_type=1) -> bytes
 
 The bytes of a new radiometric image file: the picture, then the file
-header, the block directory, one radiometric block (parameter block and AD
-frame) and, when given, a user-data block.
+header, the block directory, the radiometric block (a parameter block and
+an AD frame for each frame) and, when given, a user-data block.
 
   ad                   the AD frame: whole numbers from 0 to 65535 in the
-                       frame's shape (height, width) = (120, 160)
+                       frame's shape (height, width) = (120, 160); or the
+                       frames of a sequence, shape (frames, 120, 160)
   curve                the calibration curve (irtemp.Curve)
   parameters           the measurement parameters the file records
                        (irtemp.Parameters; None: the defaults). The block
@@ -520,7 +486,12 @@ frame) and, when given, a user-data block.
   user_data            the user-data block (bytes), or None for none
   file_type            the file header's type field
 
-Opening the bytes (irtemp.from_bytes) gives back exactly these values.
+Each frame has a parameter block of its own: curve, parameters,
+shutter_temperature and shutter_shift may each be given once for every
+frame, or as a list (tuple, array) of one value per frame. A file of two
+or more frames is a sequence (RadiometricFile.frame_count); ValueError
+for no frame at all. Opening the bytes (irtemp.from_bytes) gives back
+exactly these values.
 )doc";
 
 }  // namespace
@@ -586,15 +557,16 @@ void bindParameters(py::module_& m) {
 
 void bindResults(py::module_& m) {
   bindCurve(m);
-  bindStats(m);
   bindSpot(m);
+  bindRegions(m);
+  bindMeasurement(m);
 }
 
 void bindWriter(py::module_& m) {
   m.def(
       "encode",
-      [](py::handle ad, const CalibrationCurve& curve, const std::optional<Parameters>& parameters,
-         double shutterTemperature, py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
+      [](py::handle ad, py::handle curve, py::handle parameters, py::handle shutterTemperature,
+         py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
         const irtemp::NewRadiometricFile file =
             newFile(ad, curve, parameters, shutterTemperature, shutterShift, jpeg, userData, fileType);
         std::optional<irtemp::Result<std::vector<uint8_t>>> bytes;
@@ -610,8 +582,8 @@ void bindWriter(py::module_& m) {
       py::arg("user_data") = py::none(), py::arg("file_type") = 1, ENCODE_DOC);
   m.def(
       "write",
-      [](py::handle path, py::handle ad, const CalibrationCurve& curve, const std::optional<Parameters>& parameters,
-         double shutterTemperature, py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
+      [](py::handle path, py::handle ad, py::handle curve, py::handle parameters, py::handle shutterTemperature,
+         py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
         const std::string target = fsPath(path);
         if (target.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
         const irtemp::NewRadiometricFile file =

@@ -1,5 +1,6 @@
 """Threads and processes: separate files convert on separate threads at once, calls on one file
-take turns, and results, Parameters and files pickle for a multiprocessing pool."""
+take turns, and results, Parameters, regions, files and frames of a sequence pickle for a
+multiprocessing pool."""
 
 import multiprocessing
 import pickle
@@ -75,6 +76,22 @@ def test_one_file_shared_by_threads_serves_each_call_with_its_own_parameters():
         assert same_bits(got[e], want[e])
 
 
+def test_frames_of_one_sequence_on_separate_threads():
+    sequence = irtemp.from_bytes(irtemp.encode(np.stack([ramp_frame(5000 + 1500 * i) for i in range(6)]),
+                                               irtemp.Curve([10000, 20000, 30000], [-20, 30, 120]),
+                                               shutter_temperature=[20.0 + i for i in range(6)]))
+    want = sequence.temperature_frames(emissivity=0.8)
+    got = [None] * 6
+
+    def work(i):
+        for _ in range(3):
+            got[i] = (sequence.frame(i).temperatures(emissivity=0.8), sequence.temperature_frames(emissivity=0.8))
+
+    run_threads(work, 6)
+    for i, (mine, every) in enumerate(got):
+        assert same_bits(mine, want[i]) and same_bits(every, want)
+
+
 def test_closing_a_file_while_other_threads_use_it():
     shared = irtemp.from_bytes(encode_file())
     outcomes = []
@@ -95,7 +112,9 @@ def test_closing_a_file_while_other_threads_use_it():
 def test_results_parameters_and_files_pickle():
     f = irtemp.from_bytes(encode_file(user_data=b"u"))
     f.parameters = f.parameters.replace(emissivity=0.8, reserved2=4.0)
-    for value in (f.parameters, f.stats(), f.stats((0, 0, 160, 1)), f.spot(5, 5), f.curve, irtemp.MEASURED):
+    for value in (f.parameters, f.stats(), f.stats((0, 0, 160, 1)), f.spot(5, 5), f.curve, irtemp.MEASURED,
+                  f.stats(region=irtemp.Ellipse(80, 60, 20, 10), percentiles=[5, 95], histogram=4, above=30),
+                  f.profile(irtemp.Line(0, 0, 159, 119)), irtemp.Polygon([(0, 0), (9, 0), (0, 9)])):
         back = pickle.loads(pickle.dumps(value))
         assert type(back) is type(value) and repr(back) == repr(value)
     assert pickle.loads(pickle.dumps(f.curve)) == f.curve
@@ -110,10 +129,17 @@ def test_a_process_pool_measures_files(tmp_path):
         paths.append(tmp_path / ("file%d.ir" % i))
         paths[-1].write_bytes(data)
     # Fresh interpreters, as on every platform that does not fork.
+    sequence = irtemp.from_bytes(irtemp.encode(np.stack([ramp_frame(5000 + 2000 * i) for i in range(3)]),
+                                               irtemp.Curve([10000, 20000, 30000], [-20, 30, 120]),
+                                               shutter_temperature=[20.0, 25.0, 30.0]))
     with multiprocessing.get_context("spawn").Pool(2) as pool:
         results = pool.map(pool_worker.measure_path, paths)
         opened = [irtemp.open(p) for p in paths]
         sent = pool.map(pool_worker.measure_file, opened)
+        frames = pool.map(pool_worker.measure_file, [sequence.frame(i) for i in range(3)])
+    for i, (path, parameters, temps) in enumerate(frames):
+        assert path is None and parameters == sequence.frame(i).parameters
+        assert same_bits(temps, sequence.temperature_frames()[i])
     for path, f, (temps, stats, parameters, spot, curve), (sent_path, sent_parameters, sent_temps) in zip(
             paths, opened, results, sent):
         assert same_bits(temps, f.temperatures(emissivity=0.9))

@@ -153,7 +153,8 @@ def test_a_written_file_reads_back_as_given():
 
 
 @pytest.mark.parametrize("kwargs,error,message", [
-    (dict(ad=np.zeros((160, 120), dtype=np.uint16)), ValueError, r"shape \(120, 160\), not \(160, 120\)"),
+    (dict(ad=np.zeros((160, 120), dtype=np.uint16)), ValueError,
+     r"shape \(120, 160\), or \(frames, 120, 160\) for a sequence, not \(160, 120\)"),
     (dict(ad=np.zeros(19200, dtype=np.uint16)), ValueError, r"not \(19200,\)"),
     (dict(ad=np.zeros((120, 160))), TypeError, "float64"),
     (dict(parameters=irtemp.Parameters(emissivity=0.955)), ValueError, "emissivity 0.955 cannot be stored"),

@@ -35,7 +35,7 @@ def test_every_public_name_is_exported_and_documented():
 
 def test_docstrings_begin_with_the_signature():
     assert irtemp.open.__doc__.startswith("open(path) -> irtemp.RadiometricFile\n")
-    assert irtemp.RadiometricFile.stats.__doc__.startswith("stats(rect=None, **overrides) -> irtemp.Stats\n")
+    assert irtemp.RadiometricFile.stats.__doc__.startswith("stats(rect=None, *, region=None, percentiles=None, ")
     assert "FileNotFoundError" in irtemp.open.__doc__ and "FormatError" in irtemp.open.__doc__
     assert irtemp.RadiometricFile.__module__ == irtemp.open.__module__ == "irtemp"
 

@@ -2,6 +2,7 @@
 mean and population standard deviation in double precision."""
 
 import math
+import pickle
 
 import numpy as np
 import pytest
@@ -104,3 +105,183 @@ def test_rectangles_of_numpy_integers_and_lists(ramp_bytes):
     a = f.stats(np.array([3, 4, 50, 60]))
     b = f.stats([3, 4, 50, 60])
     assert (a.mean, a.rect) == (b.mean, (3, 4, 50, 60))
+
+
+# ---- regions and the richer statistics, against numpy on the same temperatures
+
+EVERY_OUTCOME = dict(emissivity=0.5, reflected=100.0)
+PERCENTS = [0, 0.1, 5, 25, 33.3, 50, 62.5, 90, 99.9, 100]
+
+STATS_REGIONS = [
+    None,
+    irtemp.Rect(30, 10, 10, 10),
+    irtemp.Rect(140, 100, 40, 40),                        # cut; takes the row above the curve
+    irtemp.Ellipse(80.5, 60.0, 40.0, 30.25),
+    irtemp.Ellipse(112, 50, 0.5, 0.5),                    # one pixel
+    irtemp.Polygon([(-20, -5), (90, 30), (40, 130), (10, 60)]),
+    irtemp.Line(0, 0, 159, 119),
+]
+
+
+def measured_values(f, region, overrides):
+    """The measured temperatures of the region in reading order (float64), and the region's mask."""
+    mask = np.ones((120, 160), dtype=bool) if region is None else f.region_mask(region)
+    t = f.temperatures(**overrides)
+    o = f.outcomes(**overrides)
+    return t[mask & (o == irtemp.MEASURED)].astype(np.float64), mask, o
+
+
+def scattered_frame():
+    """AD values strewn over the curve and beyond it: every outcome in every part of the frame
+    under EVERY_OUTCOME, many values held by several pixels."""
+    y, x = np.mgrid[0:120, 0:160]
+    return (5000 + (x * 1237 + y * 3001) % 30001).astype(np.uint16)
+
+
+def files_under_test():
+    return [(irtemp.from_bytes(encode_file(plateau_frame())), {}),
+            (irtemp.from_bytes(encode_file(scattered_frame())), EVERY_OUTCOME)]
+
+
+@pytest.mark.parametrize("region", STATS_REGIONS, ids=repr)
+def test_region_statistics_are_numpys(region):
+    for f, overrides in files_under_test():
+        values, mask, o = measured_values(f, region, overrides)
+        assert values.size > 0
+        thresholds = [float(np.median(values)), 30.0, -100.0, 1e6]
+        s = f.stats(region=region, percentiles=PERCENTS, histogram=7, above=thresholds, below=thresholds, **overrides)
+        n = values.size
+        assert (s.count, s.pixels, s.left_out) == (n, mask.sum(), mask.sum() - n)
+        assert s.left_out_by_outcome == {outcome: int((o[mask] == outcome).sum()) for outcome in
+                                         (irtemp.BELOW_CURVE, irtemp.ABOVE_CURVE, irtemp.NO_OBJECT_TEMPERATURE)}
+        assert s.median == np.median(values)
+        assert s.percentiles.tolist() == np.percentile(values, PERCENTS).tolist()
+        assert s.percents.tolist() == PERCENTS
+        counts, edges = np.histogram(values, bins=7)
+        assert s.histogram.counts.tolist() == counts.tolist() and s.histogram.edges.tolist() == edges.tolist()
+        assert (s.histogram.bins, s.histogram.low, s.histogram.high) == (7, edges[0], edges[-1])
+        assert s.above.tolist() == [(values > t).sum() for t in thresholds]
+        assert s.below.tolist() == [(values < t).sum() for t in thresholds]
+        assert s.above_share.tolist() == [(values > t).sum() / n for t in thresholds]
+        assert s.below_thresholds.tolist() == thresholds
+        assert (s.min, s.max) == (values.min(), values.max())
+        flat = np.where(mask & (o == irtemp.MEASURED), f.temperatures(**overrides), np.nan).ravel()
+        assert s.argmin == (np.nanargmin(flat) % 160, np.nanargmin(flat) // 160)
+        assert s.argmax == (np.nanargmax(flat) % 160, np.nanargmax(flat) // 160)
+        total = 0.0
+        for v in values.tolist():  # reading order
+            total += v
+        squares = 0.0
+        for v in values.tolist():
+            squares += (v - total / n) * (v - total / n)
+        assert (s.mean, s.std) == (total / n, math.sqrt(squares / n))
+
+
+def test_a_histogram_over_a_range_of_its_own():
+    f = irtemp.from_bytes(encode_file(ramp_frame()))
+    values, _, _ = measured_values(f, irtemp.Ellipse(80, 60, 50, 40), {})
+    low, high = float(np.percentile(values, 20)), 60.0
+    s = f.stats(region=irtemp.Ellipse(80, 60, 50, 40), histogram=13, histogram_range=(low, high))
+    counts, edges = np.histogram(values, bins=13, range=(low, high))
+    assert s.histogram.counts.tolist() == counts.tolist() and s.histogram.edges.tolist() == edges.tolist()
+    assert s.histogram.below_range == (values < low).sum() and s.histogram.above_range == (values > high).sum()
+    assert counts.sum() + s.histogram.below_range + s.histogram.above_range == values.size
+    # histogram_range alone: numpy's 10 bins.
+    assert f.stats(histogram_range=(low, high)).histogram.bins == 10
+
+
+def test_equal_temperatures_widen_the_histogram_as_numpy_does():
+    f = irtemp.from_bytes(encode_file(plateau_frame()))
+    s = f.stats(rect=(100, 100, 10, 10), histogram=4)
+    value = f.temperatures()[100, 100]
+    assert s.min == s.max == value
+    counts, edges = np.histogram(np.full(100, value, dtype=np.float64), bins=4)
+    assert s.histogram.edges.tolist() == edges.tolist() and s.histogram.counts.tolist() == counts.tolist()
+
+
+def test_results_follow_the_form_asked_for():
+    f = irtemp.from_bytes(encode_file(ramp_frame()))
+    values, _, _ = measured_values(f, None, {})
+    plain = f.stats()
+    assert (plain.percentiles, plain.percents, plain.histogram, plain.above, plain.above_share, plain.below,
+            plain.below_share, plain.above_thresholds) == (None,) * 8
+    one = f.stats(percentiles=95, above=40, below=np.float32(10))
+    assert isinstance(one.percentiles, float) and one.percentiles == np.percentile(values, 95)
+    assert isinstance(one.above, int) and one.above == (values > 40).sum()
+    assert isinstance(one.below_share, float) and one.below_share == (values < 10).sum() / values.size
+    listed = f.stats(percentiles=[95], above=(40,), below=np.array([10.0]))
+    assert listed.percentiles.shape == listed.above.shape == listed.below_share.shape == (1,)
+    assert listed.above.dtype == np.int64 and listed.percentiles.dtype == np.float64
+    assert f.stats(percentiles=[]).percentiles.shape == (0,)
+
+
+def test_a_region_without_measured_pixels_has_no_order_statistics():
+    f = irtemp.from_bytes(encode_file(plateau_frame()))
+    s = f.stats(region=irtemp.Rect(0, 0, 160, 1), percentiles=[10, 90], histogram=5, above=0, below=[0, 1])
+    assert (s.count, s.left_out, s.left_out_by_outcome[irtemp.BELOW_CURVE]) == (0, 160, 160)
+    assert all(math.isnan(v) for v in (s.median, s.min, s.max, s.mean, s.std))
+    assert np.isnan(s.percentiles).all() and s.histogram is None
+    assert s.above == 0 and math.isnan(s.above_share) and s.below.tolist() == [0, 0] and np.isnan(s.below_share).all()
+    ranged = f.stats(region=irtemp.Rect(0, 0, 160, 1), histogram=5, histogram_range=(0, 10))
+    assert ranged.histogram.counts.tolist() == [0] * 5 and ranged.histogram.edges.tolist() == [0, 2, 4, 6, 8, 10]
+
+
+def test_rect_and_region_meet_the_same_pixels_through_different_routes():
+    f = irtemp.from_bytes(encode_file(plateau_frame()))
+    by_rect = f.stats((59, 4, 50, 60), percentiles=[10, 90])
+    by_region = f.stats(region=irtemp.Rect(59, 4, 50, 60), percentiles=[10, 90])
+    by_polygon = f.stats(region=irtemp.Polygon([(58.5, 3.5), (108.5, 3.5), (108.5, 63.5), (58.5, 63.5)]),
+                         percentiles=[10, 90])
+    assert repr(by_rect).replace("rect (59, 4, 50, 60)", "") == repr(by_region).replace("rect (59, 4, 50, 60)", "")
+    for s in (by_region, by_polygon):
+        assert (s.count, s.left_out, s.min, s.max, s.mean, s.std, s.median, s.argmin, s.argmax) == (
+            by_rect.count, by_rect.left_out, by_rect.min, by_rect.max, by_rect.mean, by_rect.std, by_rect.median,
+            by_rect.argmin, by_rect.argmax)
+        assert s.percentiles.tolist() == by_rect.percentiles.tolist()
+    assert by_polygon.rect is None and by_region.rect == (59, 4, 50, 60) and f.stats().region == irtemp.Rect(0, 0, 160, 120)
+    # A rectangle reaching outside: cut as a region, refused as rect.
+    assert f.stats(region=irtemp.Rect(150, 0, 20, 5)).cut and f.stats(region=irtemp.Rect(150, 0, 20, 5)).pixels == 50
+    with pytest.raises(ValueError, match="does not lie inside"):
+        f.stats((150, 0, 20, 5))
+
+
+@pytest.mark.parametrize("kwargs,error,message", [
+    (dict(percentiles=101), ValueError, r"^percentile 101: percentiles run from 0 to 100$"),
+    (dict(percentiles=[5, -1]), ValueError, r"^percentile -1: "),
+    (dict(percentiles=math.nan), ValueError, r"^percentile nan: "),
+    (dict(percentiles="50"), TypeError, r"^percentiles must be a number or a sequence of numbers, not str$"),
+    (dict(percentiles=[[1, 2]]), ValueError, r"not a 2-dimensional array"),
+    (dict(histogram=0), ValueError, r"^a histogram of 0 bins: the number of bins runs from 1 to 10000$"),
+    (dict(histogram=10001), ValueError, r"^a histogram of 10001 bins"),
+    (dict(histogram=2**70), ValueError, r"^a histogram of 1180591620717411303424 bins: .* 1 to 10000$"),
+    (dict(histogram=2.5), TypeError, r"^histogram takes a number of bins"),
+    (dict(histogram=True), TypeError, r"not bool"),
+    (dict(histogram=5, histogram_range=(3, 3)), ValueError, r"^histogram range 3 to 3: the range needs finite ends"),
+    (dict(histogram=5, histogram_range=(0, math.inf)), ValueError, r"^histogram range 0 to inf"),
+    (dict(histogram=5, histogram_range=(1,)), ValueError, r"^histogram_range must be a pair \(low, high\)$"),
+    (dict(above=math.inf), ValueError, r"^threshold inf: thresholds are finite numbers$"),
+    (dict(below=[None]), TypeError, r"^below must be real numbers, not an array of object$"),
+    (dict(region=(0, 0, 5, 5)), TypeError, r"^region must be a region \(irtemp.Rect, irtemp.Ellipse"),
+    (dict(rect=irtemp.Rect(0, 0, 5, 5)), TypeError, r"^rect takes \(x, y, width, height\); give a region object"),
+    (dict(rect=(0, 0, 5, 5), region=irtemp.Rect(0, 0, 5, 5)), TypeError, r"^stats\(\) takes rect or region"),
+    (dict(emissivity=0.0001), ValueError, r"^emissivity 0.0001 is outside the accepted range"),
+])
+def test_statistics_refuse_what_the_library_refuses(ramp_bytes, kwargs, error, message):
+    with pytest.raises(error, match=message):
+        irtemp.from_bytes(ramp_bytes).stats(**kwargs)
+
+
+def test_stats_of_every_kind_pickle():
+    f = irtemp.from_bytes(encode_file(plateau_frame()))
+    for s in (f.stats(), f.stats(region=irtemp.Ellipse(150, 110, 20, 20), percentiles=[5, 95], histogram=3,
+                                 above=30, below=[20, 25]),
+              f.stats(region=irtemp.Rect(0, 0, 160, 1), histogram=2, histogram_range=(0, 1), percentiles=50)):
+        back = pickle.loads(pickle.dumps(s))
+        assert repr(back) == repr(s) and back.region == s.region and back.cut == s.cut
+        for name in ("percentiles", "above", "above_share", "below", "below_thresholds", "left_out_by_outcome",
+                     "argmin", "argmax"):
+            assert repr(getattr(back, name)) == repr(getattr(s, name)), name
+        if s.histogram is not None:
+            assert back.histogram.counts.tolist() == s.histogram.counts.tolist()
+            assert back.histogram.edges.tolist() == s.histogram.edges.tolist()
+            assert repr(pickle.loads(pickle.dumps(s.histogram))) == repr(s.histogram)

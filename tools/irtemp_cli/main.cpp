@@ -12,6 +12,7 @@
 #include <irtemp_version.h>
 
 #include "irtemp_cli/command_line.h"
+#include "irtemp_view/view_command.h"
 
 int main(int argc, char** argv) {
   using namespace irtemp::cli;
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
                                                               {"spot", addSpotCommand},
                                                               {"stats", addStatsCommand},
                                                               {"export", addExportCommand},
-                                                              {"saveas", addSaveasCommand}};
+                                                              {"saveas", addSaveasCommand},
+                                                              {"view", addViewCommand}};
   bool known = false;
   for (const auto& [name, add] : ALL_COMMANDS) known = known || word == name;
   std::vector<std::unique_ptr<Command>> commands;

@@ -1,0 +1,84 @@
+// The page in Firefox (Debian's firefox-esr through WebDriver BiDi): it
+// starts without an error, the readout is the temperature of `irtemp spot`
+// before and after a change of parameters, and a rectangle drawn by mouse
+// has the statistics of `irtemp stats --rect`. The full suite runs in
+// chromium (page.test.mjs); this one shows that nothing there is
+// chromium's alone.
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { after, before, test } from 'node:test';
+import { artifactsDir, launchFirefox, makeSample, rectStats, scratchDir, spot, startViewer } from './support.mjs';
+
+let sample;
+let viewer;
+let browser;
+let page;
+const errors = [];
+
+async function pixelPoint(x, y) {
+  const box = await (await page.$('#overlay')).boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / 160, y: box.y + (y + 0.5) * box.height / 120 };
+}
+
+async function readout(x, y) {
+  const p = await pixelPoint(x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.waitForFunction((px, py) => {
+    const r = document.getElementById('readout');
+    return r.dataset.x === String(px) && r.dataset.y === String(py);
+  }, {}, x, y);
+  return page.$eval('#readout', (r) => r.textContent);
+}
+
+const expected = (x, y, params) => `${x}, ${y}: ${Math.fround(spot(sample, x, y, params).temperature).toFixed(2)} °C`;
+const updates = () => page.evaluate(() => window.irtempView.updates);
+
+before(async () => {
+  const dir = scratchDir('firefox');
+  sample = join(dir, 'sample.jpg');
+  makeSample(sample);
+  viewer = await startViewer([sample]);
+  browser = await launchFirefox();
+  page = await browser.newPage();
+  page.on('pageerror', (e) => errors.push(String(e)));
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.goto(viewer.url);
+  await page.waitForFunction(() => window.irtempView && window.irtempView.updates > 0 &&
+    window.irtempView.measurements > 0);
+});
+
+after(async () => {
+  await browser?.close();
+  if (viewer) assert.equal((await viewer.stop()).code, 0);
+});
+
+test('Firefox: the readout follows the pointer and a change of emissivity', async () => {
+  for (const [x, y] of [[80, 60], [0, 0], [159, 119]]) assert.equal(await readout(x, y), expected(x, y, {}));
+  const n = await updates();
+  await page.$eval('#parameter-emissivity', (e) => { e.value = ''; });
+  await page.type('#parameter-emissivity', '0.7');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction((k) => window.irtempView.updates > k, {}, n);
+  for (const [x, y] of [[80, 60], [37, 91]]) {
+    assert.equal(await readout(x, y), expected(x, y, { emissivity: '0.7' }));
+  }
+});
+
+test('Firefox: a rectangle drawn by mouse has the statistics of irtemp stats --rect', async () => {
+  await page.click('input[name="tool"][value="rect"]');
+  const a = await pixelPoint(10, 10);
+  const b = await pixelPoint(39, 29);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x, b.y, { steps: 4 });
+  await page.mouse.up();
+  const value = await page.waitForSelector('#measurements li[data-name="R1"] .value[data-statistics]');
+  const shown = JSON.parse(await value.evaluate((e) => e.dataset.statistics));
+  const stats = rectStats(sample, [10, 10, 30, 20], { emissivity: '0.7' });
+  assert.equal(shown.measured, stats.measured);
+  assert.equal(Math.fround(shown.min.temp), Math.fround(stats.min.temperature));
+  assert.equal(Math.fround(shown.max.temp), Math.fround(stats.max.temperature));
+  assert.equal(shown.mean, stats.mean);
+  await page.screenshot({ path: join(artifactsDir(), 'view-firefox.png') });
+  assert.deepEqual(errors, []);
+});

@@ -1,0 +1,405 @@
+// The page in a real browser against the running viewer: the readout is the
+// library's temperature of the pixel under the pointer (compared with
+// `irtemp spot`), before and after a change of parameters; a rectangle drawn
+// by mouse has the statistics of `irtemp stats --rect`; ellipses and lines
+// show the library's values; pictures switch by list and keyboard; Save as
+// writes a copy that the library opens with the note and the parameters;
+// the exports hold the frame's temperatures.
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  artifactsDir, fixture, launchBrowser, makeSample, rectStats, scratchDir, spot, startViewer, tiffFloats,
+} from './support.mjs';
+
+const WIDTH = 160;
+const HEIGHT = 120;
+
+let dir;
+let sample;
+let warm;
+let viewer;
+let browser;
+let page;
+const pageErrors = [];
+const artifacts = artifactsDir();
+
+async function waitForUpdate(before) {
+  await page.waitForFunction((n) => window.irtempView.updates > n, before);
+}
+
+const updates = () => page.evaluate(() => window.irtempView.updates);
+
+// The point of the page where pixel (x, y) has its centre.
+async function pixelPoint(x, y) {
+  const box = await page.locator('#overlay').boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / WIDTH, y: box.y + (y + 0.5) * box.height / HEIGHT };
+}
+
+async function hover(x, y) {
+  const p = await pixelPoint(x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.waitForFunction(([px, py]) => {
+    const r = document.getElementById('readout');
+    return r.dataset.x === String(px) && r.dataset.y === String(py);
+  }, [x, y]);
+  return page.locator('#readout').evaluate((r) => ({ text: r.textContent, ...r.dataset }));
+}
+
+async function drag(from, to) {
+  const a = await pixelPoint(...from);
+  const b = await pixelPoint(...to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2);
+  await page.mouse.move(b.x, b.y);
+  await page.mouse.up();
+}
+
+async function applyParameters(values) {
+  for (const [name, value] of Object.entries(values)) await page.fill(`#parameter-${name}`, String(value));
+  const n = await updates();
+  await page.click('#apply');
+  await waitForUpdate(n);
+}
+
+// What `irtemp spot` says of a pixel, as the readout must show it.
+function expectedReadout(file, x, y, params) {
+  const s = spot(file, x, y, params);
+  const t = Math.fround(s.temperature);
+  return {
+    temperature: t,
+    outcome: s.outcome,
+    text: s.outcome === 'measured' ? `${x}, ${y}: ${t.toFixed(2)} °C` : `${x}, ${y}: ${s.outcome}`,
+  };
+}
+
+async function checkReadouts(file, pixels, params) {
+  for (const [x, y] of pixels) {
+    const shown = await hover(x, y);
+    const expected = expectedReadout(file, x, y, params);
+    assert.equal(shown.text, expected.text, `readout of ${x}, ${y}`);
+    assert.equal(Math.fround(Number(shown.temperature)), expected.temperature, `temperature of ${x}, ${y}`);
+    assert.equal(await page.evaluate(([px, py]) => window.irtempView.temperatureAt(px, py), [x, y]),
+      expected.temperature, `held temperature of ${x}, ${y}`);
+  }
+}
+
+const PIXELS = [[0, 0], [80, 60], [WIDTH - 1, HEIGHT - 1], [5, 5], [120, 30], [37, 91], [WIDTH - 1, 0]];
+
+before(async () => {
+  // The viewer started in the scratch folder on its subfolder "pictures",
+  // as a person would start it: the page names the pictures so.
+  const top = scratchDir('page');
+  dir = join(top, 'pictures');
+  mkdirSync(dir);
+  sample = join(dir, 'a-sample.jpg');
+  warm = join(dir, 'b-warm.jpg');
+  makeSample(sample);
+  fixture('derive', sample, warm, '0.8', '10');
+  viewer = await startViewer(['pictures'], { cwd: top });
+  browser = await launchBrowser();
+  page = await browser.newPage({ viewport: { width: 1400, height: 900 }, acceptDownloads: true });
+  page.on('pageerror', (e) => pageErrors.push(e.message));
+  await page.goto(viewer.url);
+  await page.waitForFunction(() => window.irtempView && window.irtempView.updates > 0 &&
+    window.irtempView.measurements > 0);
+});
+
+after(async () => {
+  await browser?.close();
+  assert.deepEqual(pageErrors, [], 'no error in the page');
+  if (viewer) {
+    const { code } = await viewer.stop();
+    assert.equal(code, 0, 'the viewer stops on SIGINT with exit code 0');
+  }
+});
+
+describe('the readout', () => {
+  test('shows the temperature of irtemp spot for the pixel under the pointer', async () => {
+    assert.equal(await page.inputValue('#file-list'), '0');
+    assert.equal(await page.textContent('#file-path'), 'pictures/a-sample.jpg');
+    await checkReadouts(sample, PIXELS, {});
+  });
+
+  test('pointer moves ask the server nothing', async () => {
+    let asked = 0;
+    const count = () => { asked++; };
+    page.on('request', count);
+    for (let i = 0; i < 40; i++) await hover((i * 37) % WIDTH, (i * 23) % HEIGHT);
+    page.off('request', count);
+    assert.equal(asked, 0);
+  });
+
+  test('follows a changed emissivity, measured by the library', async () => {
+    await applyParameters({ emissivity: '0.7' });
+    await checkReadouts(sample, PIXELS, { emissivity: '0.7' });
+    await applyParameters({ emissivity: '0.95' });
+  });
+
+  test('names the outcome of a pixel without an object temperature', async () => {
+    await applyParameters({ emissivity: '0.01' });
+    const expected = expectedReadout(sample, 5, 5, { emissivity: '0.01' });
+    assert.equal(expected.outcome, 'no object temperature', 'the fixture pixel has no object temperature');
+    await checkReadouts(sample, [[5, 5], [80, 60]], { emissivity: '0.01' });
+    await applyParameters({ emissivity: '0.95' });
+  });
+
+  test('a refused parameter is explained and the numbers stay', async () => {
+    const shown = await hover(80, 60);
+    const n = await updates();
+    await page.fill('#parameter-emissivity', '1.5');
+    await page.fill('#parameter-humidity', '60');
+    await page.click('#apply');
+    await page.waitForFunction(() => document.getElementById('refusal-emissivity').textContent !== '');
+    assert.match(await page.textContent('#refusal-emissivity'), /1\.5 is outside the accepted range 0\.001 to 1\.0009999/);
+    assert.match(await page.textContent('#refusal-humidity'), /60 is outside the accepted range 0 to 1/);
+    assert.match(await page.textContent('.parameter:has(#parameter-emissivity) .range'), /accepted: 0\.001 to 1\.0009999/);
+    await page.screenshot({ path: join(artifacts, 'view-refusal.png') });
+    assert.equal(await updates(), n, 'no new frame');
+    assert.equal((await hover(80, 60)).text, shown.text);
+    await applyParameters({ emissivity: '0.95', humidity: '0.5' });
+    assert.equal(await page.textContent('#refusal-emissivity'), '');
+  });
+
+  test('speed: a parameter change until the new numbers show (measured, not a limit)', async (t) => {
+    await hover(80, 60);
+    const pageTimes = [];
+    const wallTimes = [];
+    for (let i = 0; i < 12; i++) {
+      await page.fill('#parameter-emissivity', i % 2 ? '0.95' : '0.9');
+      const n = await updates();
+      const started = Date.now();
+      await page.press('#parameter-emissivity', 'Enter');
+      await waitForUpdate(n);
+      wallTimes.push(Date.now() - started);
+      pageTimes.push(await page.evaluate(() => window.irtempView.lastUpdateMs));
+    }
+    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    const text = `parameter change until the new numbers show: in the page median ${median(pageTimes).toFixed(1)} ms, ` +
+      `max ${Math.max(...pageTimes).toFixed(1)} ms; from the test's key press median ${median(wallTimes)} ms, ` +
+      `max ${Math.max(...wallTimes)} ms (${pageTimes.length} changes)`;
+    t.diagnostic(text);
+    console.log(text);
+    writeFileSync(join(artifacts, 'speed.txt'), `${text}\n`);
+    assert.ok(pageTimes.every((v) => Number.isFinite(v) && v > 0));
+  });
+});
+
+describe('measurements drawn by mouse', () => {
+  test('a rectangle has the statistics of irtemp stats --rect, before and after a change of parameters', async () => {
+    await page.check('input[name="tool"][value="rect"]');
+    await drag([10, 10], [39, 29]);
+    await page.waitForSelector('#measurements li[data-name="R1"] .value[data-statistics]');
+    const item = page.locator('#measurements li[data-name="R1"]');
+    const check = async (params) => {
+      const shown = JSON.parse(await item.locator('.value').getAttribute('data-statistics'));
+      const expected = rectStats(sample, [10, 10, 30, 20], params);
+      assert.equal(shown.pixels, expected.pixels);
+      assert.equal(shown.measured, expected.measured);
+      assert.deepEqual([shown.min.x, shown.min.y, Math.fround(shown.min.temp)],
+        [expected.min.x, expected.min.y, Math.fround(expected.min.temperature)]);
+      assert.deepEqual([shown.max.x, shown.max.y, Math.fround(shown.max.temp)],
+        [expected.max.x, expected.max.y, Math.fround(expected.max.temperature)]);
+      assert.equal(shown.mean, expected.mean);
+      assert.equal(shown.stddev, expected.stddev);
+      const text = await item.locator('.value').textContent();
+      assert.ok(text.includes(`min ${Math.fround(expected.min.temperature).toFixed(2)} °C`), text);
+      assert.ok(text.includes(`mean ${expected.mean.toFixed(2)} °C`), text);
+    };
+    await check({});
+    await applyParameters({ emissivity: '0.8', distance: '10' });
+    await check({ emissivity: '0.8', distance: '10' });
+    await applyParameters({ emissivity: '0.95', distance: '2' });
+  });
+
+  test('an ellipse holds the pixels whose centres it holds, with their extremes', async () => {
+    await page.check('input[name="tool"][value="ellipse"]');
+    await drag([60, 40], [80, 54]);
+    await page.waitForSelector('#measurements li[data-name="E1"] .value[data-statistics]');
+    const shown = JSON.parse(await page.locator('#measurements li[data-name="E1"] .value').getAttribute('data-statistics'));
+    // The box of pixels 60..80 x 40..54: centre 70, 47, radii 10.5 and 7.5.
+    const inside = [];
+    for (let y = 0; y < HEIGHT; y++) {
+      for (let x = 0; x < WIDTH; x++) {
+        if (((x - 70) / 10.5) ** 2 + ((y - 47) / 7.5) ** 2 <= 1) inside.push([x, y]);
+      }
+    }
+    const temps = await page.evaluate((ps) => ps.map(([x, y]) => window.irtempView.temperatureAt(x, y)), inside);
+    assert.equal(shown.pixels, inside.length);
+    assert.equal(Math.fround(shown.min.temp), Math.min(...temps));
+    assert.equal(Math.fround(shown.max.temp), Math.max(...temps));
+  });
+
+  test('a line shows its profile, pixel by pixel the temperatures of the frame', async () => {
+    await page.check('input[name="tool"][value="line"]');
+    await drag([20, 100], [140, 70]);
+    await page.waitForSelector('#measurements li[data-name="L1"] canvas.profile');
+    const result = await page.evaluate(() => window.irtempView.measured().regions.find((r) => r.id === 'L1'));
+    assert.equal(result.profile.length, 121, 'one pixel per column of the longer side');
+    assert.deepEqual([result.profile[0].x, result.profile[0].y], [20, 100]);
+    assert.deepEqual([result.profile.at(-1).x, result.profile.at(-1).y], [140, 70]);
+    for (const p of result.profile.filter((q, i) => i % 10 === 0)) {
+      const s = spot(sample, p.x, p.y);
+      assert.equal(Math.fround(p.temp), Math.fround(s.temperature), `profile at ${p.x}, ${p.y}`);
+    }
+  });
+
+  test('a spot shows the temperature of its pixel; hottest and coldest are marked', async () => {
+    await page.check('input[name="tool"][value="spot"]');
+    const p = await pixelPoint(100, 50);
+    await page.mouse.click(p.x, p.y);
+    const value = page.locator('#measurements li[data-name="S1"] .value');
+    assert.equal(Math.fround(Number(await value.getAttribute('data-temperature'))),
+      Math.fround(spot(sample, 100, 50).temperature));
+    const whole = rectStats(sample, [0, 0, WIDTH, HEIGHT]);
+    const extremes = await page.textContent('#extremes');
+    assert.ok(extremes.includes(`hottest ${Math.fround(whole.max.temperature).toFixed(2)} °C at ${whole.max.x}, ${whole.max.y}`),
+      extremes);
+    assert.ok(extremes.includes(`coldest ${Math.fround(whole.min.temperature).toFixed(2)} °C at ${whole.min.x}, ${whole.min.y}`),
+      extremes);
+    await page.check('input[name="tool"][value="inspect"]');
+    await hover(120, 90);
+    await page.screenshot({ path: join(artifacts, 'view-main.png') });
+  });
+
+  test('the isotherm paints the pixels of its band', async () => {
+    await page.fill('#isotherm-low', '30');
+    await page.fill('#isotherm-high', '40');
+    await page.check('#isotherm-on');
+    await page.waitForFunction(() => window.irtempView.measured()?.isotherm?.low === 30);
+    const band = await page.evaluate(() => {
+      const m = window.irtempView.measured().isotherm;
+      return { count: m.count, inBand: Array.from(m.mask).reduce((a, b) => a + b, 0) };
+    });
+    const temps = await page.evaluate(() => Array.from({ length: 160 * 120 },
+      (_, i) => window.irtempView.temperatureAt(i % 160, Math.floor(i / 160))));
+    assert.equal(band.count, temps.filter((t) => t >= 30 && t <= 40).length);
+    assert.equal(band.inBand, band.count);
+    assert.match(await page.textContent('#extremes'), new RegExp(`isotherm 30–40 °C: ${band.count} pixels`));
+    await page.screenshot({ path: join(artifacts, 'view-isotherm.png') });
+    await page.uncheck('#isotherm-on');
+    await page.waitForFunction(() => window.irtempView.measured()?.isotherm === null);
+  });
+});
+
+describe('pictures', () => {
+  test('switch by keyboard and list, each measured with its own parameters', async () => {
+    await page.locator('#readout').click();
+    let n = await updates();
+    await page.keyboard.press('ArrowRight');
+    await waitForUpdate(n);
+    assert.equal(await page.inputValue('#file-list'), '1');
+    assert.match(await page.textContent('#file-path'), /b-warm\.jpg$/);
+    assert.equal(await page.inputValue('#parameter-emissivity'), '0.8');
+    assert.equal(await page.inputValue('#parameter-ambient'), '10');
+    assert.equal(await page.inputValue('#save-note'), 'derived', "the picture's user data, ready to edit");
+    await checkReadouts(warm, [[80, 60], [3, 110]], {});
+    n = await updates();
+    await page.keyboard.press('ArrowLeft');
+    await waitForUpdate(n);
+    assert.match(await page.textContent('#file-path'), /a-sample\.jpg$/);
+    await checkReadouts(sample, [[80, 60]], {});
+    n = await updates();
+    await page.selectOption('#file-list', '1');
+    await waitForUpdate(n);
+    await checkReadouts(warm, [[10, 10]], {});
+    n = await updates();
+    await page.selectOption('#file-list', '0');
+    await waitForUpdate(n);
+  });
+});
+
+describe('save as', () => {
+  test('writes a copy with the note and the corrected parameters, which the library opens', async () => {
+    await applyParameters({ emissivity: '0.9', ambient: '21.5' });
+    await page.fill('#save-name', 'a-sample-noted.jpg');
+    await page.fill('#save-note', 'checked by the test: ümlaut');
+    await page.check('#save-parameters');
+    await page.click('#save-button');
+    await page.waitForFunction(() => document.getElementById('save-result').textContent !== '');
+    const copy = join(dir, 'a-sample-noted.jpg');
+    assert.equal(await page.textContent('#save-result'), `written to ${copy} (${statSync(copy).size} bytes)`);
+    const read = JSON.parse(fixture('describe', copy, '--frame-of', sample));
+    assert.equal(read.userData, 'checked by the test: ümlaut');
+    assert.equal(read.stored.emissivity, '0.9');
+    assert.equal(read.stored.ambient, '21.5');
+    assert.equal(read.sameFrame, true);
+    // The copy is in the list now.
+    assert.ok((await page.locator('#file-list option').allTextContents()).includes('a-sample-noted.jpg'));
+  });
+
+  test('an existing name is replaced only when the person agrees', async () => {
+    const copy = join(dir, 'a-sample-noted.jpg');
+    const before = readFileSync(copy);
+    await page.fill('#save-note', 'second note');
+    page.once('dialog', (d) => d.dismiss());
+    await page.click('#save-button');
+    await page.waitForFunction(() => document.getElementById('save-result').textContent === 'not saved: the file exists');
+    assert.deepEqual(readFileSync(copy), before, 'the file is unchanged');
+    let message = '';
+    page.once('dialog', (d) => { message = d.message(); d.accept(); });
+    await page.click('#save-button');
+    await page.waitForFunction(() => document.getElementById('save-result').textContent.startsWith('written to'));
+    assert.match(message, /a-sample-noted\.jpg exists already/);
+    assert.equal(JSON.parse(fixture('describe', copy)).userData, 'second note');
+  });
+
+  test('a name outside the folder is refused with the reason', async () => {
+    await page.fill('#save-name', '../escaped.jpg');
+    await page.click('#save-button');
+    await page.waitForFunction(() => document.getElementById('save-result').textContent.startsWith('not saved'));
+    assert.match(await page.textContent('#save-result'), /without a folder/);
+    await applyParameters({ emissivity: '0.95', ambient: '23' });
+  });
+});
+
+describe('exports', () => {
+  const frameTemps = () => page.evaluate(() => Array.from({ length: 160 * 120 },
+    (_, i) => window.irtempView.temperatureAt(i % 160, Math.floor(i / 160))));
+
+  test('CSV and TIFF hold the temperatures of the frame shown, and no number where there is none', async () => {
+    for (const emissivity of ['0.85', '0.01']) {
+      await applyParameters({ emissivity });
+      const temps = await frameTemps();
+      const outcomes = await page.evaluate(() => Array.from({ length: 160 * 120 },
+        (_, i) => window.irtempView.outcomeAt(i % 160, Math.floor(i / 160))));
+      const unmeasured = outcomes.filter((o) => o !== 0).length;
+      assert.equal(unmeasured > 0, emissivity === '0.01', `pixels without an object temperature at ${emissivity}`);
+      for (const [link, name] of [['#export-csv', 'a-sample.csv'], ['#export-tiff', 'a-sample.tiff']]) {
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click(link)]);
+        assert.equal(download.suggestedFilename(), name);
+        const path = join(artifacts, `e${emissivity}-${name}`);
+        await download.saveAs(path);
+        let values;
+        if (name.endsWith('.csv')) {
+          const rows = readFileSync(path, 'utf8').trimEnd().split('\n');
+          assert.equal(rows.length, HEIGHT);
+          values = rows.flatMap((r) => r.split(',').map((v) => (v === '' ? null : Math.fround(Number(v)))));
+        } else {
+          const image = tiffFloats(readFileSync(path));
+          assert.deepEqual([image.width, image.height, image.bitsPerSample, image.sampleFormat], [WIDTH, HEIGHT, 32, 3]);
+          values = image.floats.map((v) => (Number.isNaN(v) ? null : v));
+        }
+        assert.equal(values.length, WIDTH * HEIGHT);
+        const wrong = values.filter((v, i) => (outcomes[i] === 0 ? v !== temps[i] : v !== null)).length;
+        assert.equal(wrong, 0, `${name} at emissivity ${emissivity}: the frame's values, none for the ${unmeasured} others`);
+      }
+    }
+    await applyParameters({ emissivity: '0.95' });
+  });
+
+  test('the view as PNG', async () => {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export-png')]);
+    assert.equal(download.suggestedFilename(), 'a-sample-view.png');
+    const path = join(artifacts, 'a-sample-view.png');
+    await download.saveAs(path);
+    const png = readFileSync(path);
+    assert.equal(png.toString('latin1', 1, 4), 'PNG');
+    const width = png.readUInt32BE(16);
+    const height = png.readUInt32BE(20);
+    const canvas = await page.evaluate(() => [document.getElementById('thermal').width, document.getElementById('thermal').height]);
+    assert.ok(width > canvas[0] && height >= canvas[1], `PNG ${width} x ${height} holds the picture ${canvas}`);
+  });
+});

@@ -1,0 +1,177 @@
+// What the viewer's browser tests share: the programs under test (from the
+// environment CTest sets), the viewer started as a process, the browser,
+// plain HTTP requests and raw ones.
+import { execFileSync, spawn } from 'node:child_process';
+import { accessSync, constants, mkdirSync, mkdtempSync } from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
+import { tmpdir } from 'node:os';
+import { delimiter, join } from 'node:path';
+
+export const TOOL = process.env.IRTEMP_TOOL;
+export const MAKE_SAMPLE = process.env.IRTEMP_MAKE_SAMPLE;
+export const FIXTURE = process.env.IRTEMP_VIEW_FIXTURE;
+
+function onPath(names) {
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    for (const name of names) {
+      const path = join(folder, name);
+      try {
+        accessSync(path, constants.X_OK);
+        return path;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+// IRTEMP_CHROMIUM, or chromium on PATH.
+export const findChromium = () => process.env.IRTEMP_CHROMIUM || onPath(['chromium', 'chromium-browser']);
+// IRTEMP_FIREFOX, or firefox on PATH.
+export const findFirefox = () => process.env.IRTEMP_FIREFOX || onPath(['firefox-esr', 'firefox']);
+
+export function artifactsDir() {
+  const dir = process.env.IRTEMP_VIEW_ARTIFACTS || join(tmpdir(), 'irtemp-view-artifacts');
+  mkdirSync(dir, { recursive: true });
+  return dir;
+}
+
+export const scratchDir = (name) => mkdtempSync(join(tmpdir(), `irtemp-view-${name}-`));
+
+export function run(program, args, options = {}) {
+  return execFileSync(program, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'], ...options });
+}
+
+export const makeSample = (path) => run(MAKE_SAMPLE, [path]);
+export const fixture = (...args) => run(FIXTURE, args);
+
+// The measurement options of the irtemp tool for parameter texts by name.
+const toolOptions = (params = {}) => Object.entries(params).flatMap(([name, value]) => [`--${name}`, String(value)]);
+
+export const spot = (file, x, y, params) =>
+  JSON.parse(run(TOOL, ['spot', file, String(x), String(y), '--json', ...toolOptions(params)]));
+export const rectStats = (file, rect, params) =>
+  JSON.parse(run(TOOL, ['stats', file, '--rect', rect.join(','), '--json', ...toolOptions(params)]));
+
+// Starts `irtemp view INPUTS... --no-open ARGS...` and waits for the address
+// it prints. stop() sends SIGINT and resolves to the exit code.
+export function startViewer(inputs, { args = ['--no-open'], env = process.env, cwd = undefined } = {}) {
+  const child = spawn(TOOL, ['view', ...inputs, ...args], { env, cwd, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stdout = '';
+  let stderr = '';
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  const started = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error(`the viewer printed no address:\n${stdout}\n${stderr}`)), 15000);
+    child.stdout.on('data', (data) => {
+      stdout += data;
+      const line = stdout.split('\n').find((l) => l.startsWith('http://'));
+      if (line) {
+        clearTimeout(timer);
+        const url = new URL(line.trim());
+        resolve({ url: url.href, port: Number(url.port), token: url.pathname.split('/')[1] });
+      }
+    });
+    child.stderr.on('data', (data) => { stderr += data; });
+    exited.then(({ code }) => {
+      clearTimeout(timer);
+      reject(new Error(`the viewer ended (exit ${code}) before it printed an address:\n${stdout}\n${stderr}`));
+    });
+  });
+  return started.then((address) => ({
+    ...address,
+    child,
+    exited,
+    output: () => ({ stdout, stderr }),
+    stop: async () => {
+      child.kill('SIGINT');
+      return exited;
+    },
+  }));
+}
+
+// The flags with which Debian's chromium runs here; the sandbox only for a
+// user who is not root (chromium refuses to start as root with it).
+export async function launchBrowser() {
+  const { chromium } = await import('playwright-core');
+  const isRoot = process.getuid?.() === 0;
+  return chromium.launch({
+    executablePath: findChromium(),
+    chromiumSandbox: !isRoot,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// Firefox through WebDriver BiDi (puppeteer-core, which downloads nothing).
+export async function launchFirefox() {
+  const { default: puppeteer } = await import('puppeteer-core');
+  return puppeteer.launch({ browser: 'firefox', executablePath: findFirefox(), headless: true });
+}
+
+// One HTTP request with node's client: {status, headers, body (Buffer), json}.
+export function request(port, path, { method = 'GET', headers = {}, body = null, host = '127.0.0.1' } = {}) {
+  return new Promise((resolve, reject) => {
+    const sized = body !== null && !('Transfer-Encoding' in headers);
+    const allHeaders = sized ? { 'Content-Length': Buffer.byteLength(body), ...headers } : headers;
+    const req = http.request({ host, port, path, method, headers: allHeaders, agent: false }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => {
+        const buffer = Buffer.concat(chunks);
+        let json = null;
+        try { json = JSON.parse(buffer.toString('utf8')); } catch { json = null; }
+        resolve({ status: res.statusCode, headers: res.headers, body: buffer, json });
+      });
+    });
+    req.on('error', reject);
+    if (body !== null) req.write(body);
+    req.end();
+  });
+}
+
+export const postJson = (port, path, value, headers = {}) => request(port, path, {
+  method: 'POST',
+  headers: { 'Content-Type': 'application/json', ...headers },
+  body: typeof value === 'string' ? value : JSON.stringify(value),
+});
+
+// Bytes sent as they are over a fresh connection; resolves to the status of
+// the answer (0 for none) once the server closes or a second passes.
+export function rawRequest(port, bytes) {
+  return new Promise((resolve, reject) => {
+    const socket = net.connect({ host: '127.0.0.1', port });
+    let answer = '';
+    const done = () => {
+      socket.destroy();
+      const match = /^HTTP\/1\.[01] (\d{3})/.exec(answer);
+      resolve({ status: match ? Number(match[1]) : 0, text: answer });
+    };
+    socket.setTimeout(3000, done);
+    socket.on('data', (d) => { answer += d.toString('latin1'); });
+    socket.on('end', done);
+    socket.on('error', (e) => (answer ? done() : reject(e)));
+    socket.write(bytes);
+  });
+}
+
+// A tiny reader of the TIFF the viewer writes: the floats of its one strip.
+export function tiffFloats(buffer) {
+  if (buffer.toString('latin1', 0, 4) !== 'II*\0') throw new Error('not a little-endian TIFF');
+  const ifd = buffer.readUInt32LE(4);
+  const count = buffer.readUInt16LE(ifd);
+  const tags = new Map();
+  for (let i = 0; i < count; i++) {
+    const at = ifd + 2 + i * 12;
+    const type = buffer.readUInt16LE(at + 2);
+    const value = type === 3 ? buffer.readUInt16LE(at + 8) : buffer.readUInt32LE(at + 8);
+    tags.set(buffer.readUInt16LE(at), value);
+  }
+  const width = tags.get(256);
+  const height = tags.get(257);
+  const offset = tags.get(273);
+  const floats = [];
+  for (let i = 0; i < width * height; i++) floats.push(buffer.readFloatLE(offset + i * 4));
+  return { width, height, bitsPerSample: tags.get(258), sampleFormat: tags.get(339), floats };
+}

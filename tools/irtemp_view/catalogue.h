@@ -1,0 +1,70 @@
+#pragma once
+
+// The pictures that the viewer may show: the files named on the command
+// line, and the pictures inside the folders named there. Nothing else is
+// ever opened or written: the page names a picture by its index in this
+// list, never by a path.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <irtemp/irtemp.hpp>
+
+namespace irtemp::view {
+
+// Ends the viewer before it serves: one line for the person who started it.
+class ViewError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Picture {
+  std::string folder;  // absolute, symbolic links resolved; copies are saved here
+  std::string name;    // the file's name inside folder
+  std::string shown;   // as the command line named it: the file, or the folder named and the name
+  std::string path() const { return folder + "/" + name; }
+
+  // Guards file: one request at a time measures with it.
+  std::mutex mutex;
+  // Opened on first use, then kept.
+  std::optional<RadiometricFile> file;
+  // The parameters that the file measures with as opened.
+  Parameters initial;
+};
+
+class Catalogue {
+ public:
+  // inputs: files and folders. A file named is opened at once and must be a
+  // radiometric file; a folder contributes its .jpg and .jpeg files (any
+  // letter case, not hidden ones, sorted by name) whose real path lies
+  // inside it: a symbolic link that leads out of the folder is left out.
+  // Throws ViewError for a file that cannot be used, a folder that cannot
+  // be read, or when no picture is left.
+  explicit Catalogue(const std::vector<std::string>& inputs);
+
+  size_t size() const;
+  // nullptr for an index beyond the list.
+  std::shared_ptr<Picture> at(size_t index) const;
+  // The index of folder/name, appended when it is not listed yet (a copy
+  // saved by the page); shown is how the page names it.
+  size_t add(const std::string& folder, const std::string& name, const std::string& shown);
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<std::shared_ptr<Picture>> m_pictures;
+  std::map<std::string, size_t> m_byPath;  // path() to index
+};
+
+// The picture's file, opened when it is not yet: holds picture.mutex while
+// it is used. Returns the library's error when the file cannot be opened.
+Error openPicture(Picture& picture);
+
+// True for a name that ends in .jpg or .jpeg in any letter case.
+bool hasPictureExtension(const std::string& name);
+
+}  // namespace irtemp::view

@@ -1,0 +1,54 @@
+#pragma once
+
+// The measurements of the page, made by the library's measurement
+// functions (irtemp/measurement.hpp): statistics of areas and lines, line
+// profiles, the whole frame's statistics and histogram, and the isotherm.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <irtemp/irtemp.hpp>
+
+namespace irtemp::view {
+
+struct MeasureRequest {
+  struct Named {
+    std::string id;  // the page's name of the region ("R1")
+    Region region;
+  };
+  std::vector<Named> regions;
+  // The whole frame's histogram and percentiles.
+  HistogramOptions histogram;
+  std::vector<double> percentiles;
+  // The isotherm's band, when one is asked for.
+  std::optional<double> isothermLow;
+  std::optional<double> isothermHigh;
+};
+
+// The request of a JSON body:
+//   {"regions": [{"id": "R1", "kind": "rect", "x": 10, "y": 20, "width": 30, "height": 40},
+//                {"id": "E1", "kind": "ellipse", "cx": 70, "cy": 47, "rx": 10.5, "ry": 7.5},
+//                {"id": "L1", "kind": "line", "x1": 20, "y1": 100, "x2": 140, "y2": 70},
+//                {"id": "P1", "kind": "polygon", "vertices": [[1, 1], [50, 1], [25, 40]]}],
+//    "histogram": {"bins": 64, "low": 20, "high": 40}, "percentiles": [1, 99],
+//    "isotherm": {"low": 30, "high": 40}}
+// Every member may be left out. Throws HttpError (400) for a body of another
+// shape: a kind it does not know, a coordinate that is no number, or one
+// that must be whole and is not, more than MAX_REGIONS regions.
+MeasureRequest measureRequestFrom(const nlohmann::json& body);
+
+// The answer:
+//   {"frame": STATISTICS, "histogram": {...}, "isotherm": {"low", "high", "count", "mask"} or null,
+//    "regions": [{"id", "kind", "statistics": STATISTICS, "profile": [...] for a line} or {"id", "kind", "error"}]}
+// STATISTICS: {"pixels", "cut", "measured", "leftOut": {outcome text: count}, "min": {"x", "y", "temp"},
+// "max", "mean", "stddev", "median", "percentiles": [{"percent", "value"}]} (min ... median and
+// the values null without a measured pixel; percentiles for the whole frame only). The mask is
+// width * height bytes, 1 for a pixel in the band, in base64. A region that the library refuses
+// (one outside the frame, say) carries its message instead of values. Throws HttpError (400) for
+// histogram or isotherm values that the library refuses.
+nlohmann::json measureFrame(const TemperatureFrame& frame, const MeasureRequest& request);
+
+}  // namespace irtemp::view

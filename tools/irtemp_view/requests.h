@@ -1,0 +1,63 @@
+#pragma once
+
+// What the viewer's server accepts from a request: the limits, the
+// measurement parameters given as text, and the errors that end a request
+// with a status and a message for the page.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include <irtemp/irtemp.hpp>
+
+namespace irtemp::view {
+
+// Limits of a request. httplib answers 414 to a request line beyond 8192
+// bytes and 413 to a body beyond MAX_BODY_BYTES by itself.
+constexpr size_t MAX_BODY_BYTES = 256 * 1024;
+constexpr size_t MAX_QUERY_PARAMETERS = 16;
+constexpr size_t MAX_QUERY_VALUE_BYTES = 64;
+// The note that a saved copy carries as its user data.
+constexpr size_t MAX_NOTE_BYTES = 64 * 1024;
+// Regions measured in one request.
+constexpr size_t MAX_REGIONS = 100;
+// The name of a saved copy.
+constexpr size_t MAX_NAME_BYTES = 200;
+
+// Ends a request: the server answers with status and a JSON object
+// {"error": message, ...details}.
+class HttpError : public std::runtime_error {
+ public:
+  HttpError(int status, const std::string& message, nlohmann::json details = nlohmann::json::object())
+      : std::runtime_error(message), m_status(status), m_details(std::move(details)) {}
+  int status() const { return m_status; }
+  const nlohmann::json& details() const { return m_details; }
+
+ private:
+  int m_status;
+  nlohmann::json m_details;
+};
+
+// The measurement parameters of a request, by name ("emissivity", ...) as
+// the text given. Names not given keep their value in base. A text that is
+// not a finite number in the C locale's notation ends the request with 422
+// and a list of refusals, one per parameter: {"parameter", "text",
+// "message", "low", "high"}. Parameters that differ from base must all lie
+// in their accepted ranges (parameterRange), the unchanged ones too, as the
+// library applies the six only together; the same 422 lists every value
+// outside. Parameters equal to base are returned as they are: a picture
+// whose own values lie outside the ranges is still measured with them.
+Parameters parametersFrom(const Parameters& base, const std::map<std::string, std::string>& texts);
+
+// The six parameters as the page shows them: the shortest text that reads
+// back as the same float.
+nlohmann::json parametersJson(const Parameters& p);
+
+// A finite number that a float can hold, in the C locale's notation; nothing
+// for any other text.
+bool parseFiniteNumber(const std::string& text, double& value);
+
+}  // namespace irtemp::view

@@ -1,0 +1,44 @@
+#pragma once
+
+// Save as: a copy of a picture, with a note as its user data and, when
+// asked, the corrected parameters written into it, under a new name in the
+// picture's own folder.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include <irtemp/irtemp.hpp>
+
+#include "irtemp_view/catalogue.h"
+
+namespace irtemp::view {
+
+struct SaveRequest {
+  std::string name;                 // a file name, no folder
+  std::optional<std::string> note;  // the copy's user data; nothing keeps the picture's own
+  std::optional<Parameters> parameters;  // written into the copy when given
+  bool overwrite = false;           // the page asked, and the person agreed to replace the file
+};
+
+struct SavedCopy {
+  std::string path;  // where the copy was written (absolute)
+  size_t bytes = 0;
+};
+
+// Checks the name of a copy: a plain file name (no '/' or '\', no control
+// character, not hidden, at most MAX_NAME_BYTES) that ends in .jpg or
+// .jpeg, so that the copy is a picture again. Throws HttpError (400).
+void checkCopyName(const std::string& name);
+
+// Writes the copy into the picture's folder; the picture's file is open and
+// its mutex held. Never writes outside that folder, never follows a
+// symbolic link there, never replaces the picture itself, and never
+// replaces any file unless overwrite is set. A new name is reserved by
+// creating it exclusively before the copy is put in its place. Throws
+// HttpError: 400 for a name refused, 409 for a name that exists (details
+// {"exists": true, "replaceable": bool}), 422 for parameters that the file
+// cannot store, 500 when writing fails.
+SavedCopy saveCopy(const Picture& picture, const SaveRequest& request);
+
+}  // namespace irtemp::view
