@@ -49,6 +49,16 @@ RadiometricFileBuilder markedFile(const ParamBlockValues& values, std::vector<ui
   return file;
 }
 
+FileHandle* quietOpen(const std::string& path) {
+  StdoutCapture quiet;
+  return FPGA_open(path.c_str());
+}
+
+int32_t quietClose(FileHandle* handle) {
+  StdoutCapture quiet;
+  return FPGA_close(handle);
+}
+
 std::vector<uint8_t> pictureBytes(size_t length, uint8_t seed) {
   std::vector<uint8_t> bytes(length);
   for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(seed + i * 31 + (i >> 8));

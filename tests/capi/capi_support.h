@@ -63,6 +63,10 @@ std::string hexAddress(const void* p);
 RadiometricFileBuilder markedFile(const ParamBlockValues& values = soundValues(),
                                   std::vector<uint8_t> jpeg = minimalJpeg());
 
+// FPGA_open and FPGA_close with their trace lines kept off the test's output.
+FileHandle* quietOpen(const std::string& path);
+int32_t quietClose(FileHandle* handle);
+
 // A picture of the given length with recognisable bytes.
 std::vector<uint8_t> pictureBytes(size_t length, uint8_t seed = 1);
 

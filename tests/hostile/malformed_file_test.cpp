@@ -21,16 +21,6 @@ void PrintTo(const MalformedFile& f, std::ostream* os) { *os << f.name; }
 
 namespace {
 
-FileHandle* openQuietly(const std::string& path) {
-  StdoutCapture quiet;
-  return FPGA_open(path.c_str());
-}
-
-void closeQuietly(FileHandle* h) {
-  StdoutCapture quiet;
-  EXPECT_EQ(FPGA_close(h), 0);
-}
-
 // The reference files store a shift of 0, so their curve points are the raw
 // AD values where the segments meet.
 std::vector<uint16_t> curvePoints(const irtemp::ParamBlockValues& v) {
@@ -48,7 +38,7 @@ TEST_P(MalformedFileTest, OpensAsPromised) {
   writeFile(path, c.bytes);
   const int descriptors = openDescriptorCount();
 
-  FileHandle* h = openQuietly(path);
+  FileHandle* h = quietOpen(path);
   if (c.outcome == PromisedOutcome::Refused) {
     EXPECT_EQ(h, nullptr);
     EXPECT_EQ(openDescriptorCount(), descriptors);
@@ -57,7 +47,7 @@ TEST_P(MalformedFileTest, OpensAsPromised) {
   ASSERT_NE(h, nullptr);
   const std::string referencePath = dir.file("reference.ir");
   ASSERT_TRUE(soundFile(c.reference).writeTo(referencePath));
-  FileHandle* reference = openQuietly(referencePath);
+  FileHandle* reference = quietOpen(referencePath);
   ASSERT_NE(reference, nullptr);
 
   const std::vector<uint16_t> ads = adSpread(curvePoints(c.reference));
@@ -97,8 +87,8 @@ TEST_P(MalformedFileTest, OpensAsPromised) {
     case PromisedOutcome::Refused:
       break;
   }
-  closeQuietly(reference);
-  closeQuietly(h);
+  EXPECT_EQ(quietClose(reference), 0);
+  EXPECT_EQ(quietClose(h), 0);
   EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
@@ -123,7 +113,7 @@ TEST(MalformedFileValues, AnAllOnesBlockReportsTheLargestEncodings) {
   const std::vector<MalformedFile> files = malformedFiles();
   const std::string path = dir.file("ff.ir");
   writeFile(path, fileNamed(files, "param_block_all_ff").bytes);
-  FileHandle* h = openQuietly(path);
+  FileHandle* h = quietOpen(path);
   ASSERT_NE(h, nullptr);
 
   const IRParaSetup p = getIRParaSetup(h);
@@ -144,7 +134,7 @@ TEST(MalformedFileValues, AnAllOnesBlockReportsTheLargestEncodings) {
       ASSERT_EQ(t, -4001.0f) << "AD " << ad;
     }
   }
-  closeQuietly(h);
+  EXPECT_EQ(quietClose(h), 0);
 }
 
 }  // namespace

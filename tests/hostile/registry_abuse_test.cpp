@@ -26,16 +26,6 @@
 namespace irtemp::test {
 namespace {
 
-FileHandle* quietOpen(const std::string& path) {
-  StdoutCapture quiet;
-  return FPGA_open(path.c_str());
-}
-
-int32_t quietClose(FileHandle* h) {
-  StdoutCapture quiet;
-  return FPGA_close(h);
-}
-
 // The seed can be changed to explore other sequences; a failure names it.
 unsigned int sequenceSeed() {
   const char* text = std::getenv("IRTEMP_HOSTILE_SEED");
