@@ -2,7 +2,6 @@
 // for bit; the PNG shows the frame in the palette's colours beside a
 // colour bar.
 
-#include <png.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "png_reader.h"
 #include "irtemp_cli/false_colour.h"
 
 namespace irtemp::test {
@@ -32,50 +32,112 @@ std::vector<std::vector<std::string>> csvCells(const std::string& path) {
   return rows;
 }
 
-void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, const std::vector<uint16_t>& frame) {
+// Each cell is getSpotTemp of its pixel when the pixel has an object
+// temperature; a pixel without one has an empty cell, or with --placeholder
+// getSpotTemp's value for it. Counts the empty cells.
+void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, const std::vector<uint16_t>& frame,
+                            bool placeholder, size_t& empty) {
   const std::vector<std::vector<std::string>> rows = csvCells(csv);
   ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
+  empty = 0;
   for (int y = 0; y < ROWS; ++y) {
-    ASSERT_EQ(rows[y].size(), static_cast<size_t>(COLUMNS)) << "row " << y;
+    // Every row has its 159 commas; getline drops the empty cell at the end
+    // of a row.
+    ASSERT_GE(rows[y].size(), static_cast<size_t>(COLUMNS - 1)) << "row " << y;
+    ASSERT_LE(rows[y].size(), static_cast<size_t>(COLUMNS)) << "row " << y;
+    std::vector<std::string> cells = rows[y];
+    cells.resize(COLUMNS);
     for (int x = 0; x < COLUMNS; ++x) {
-      const std::string& cell = rows[y][x];
+      const std::string& cell = cells[x];
+      const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
+      if (!placeholder && ref.outcome(ad) != "measured") {
+        ASSERT_EQ(cell, "") << x << ", " << y << ": " << ref.outcome(ad);
+        ++empty;
+        continue;
+      }
+      const float expected = ref.spotTemp(ad);
       char* end = nullptr;
       const float value = std::strtof(cell.c_str(), &end);
+      ASSERT_FALSE(cell.empty()) << x << ", " << y;
       ASSERT_EQ(end, cell.c_str() + cell.size()) << cell;
-      const float expected = ref.spotTemp(frame[static_cast<size_t>(y) * COLUMNS + x]);
       ASSERT_EQ(bitsOf(value), bitsOf(expected)) << x << ", " << y << ": " << cell << " vs " << expected;
     }
   }
 }
 
-TEST_F(CliExport, CsvHoldsGetSpotTempOfEveryPixel) {
-  const std::string csv = path("scene.csv");
-  const ToolRun run = runTool({"export", scene(), "-o", csv});
+struct NoDataCase {
+  const char* name;
+  bool sample;  // the sample's measurement data, else the test scene
+  std::vector<std::string> options;
+  size_t withoutTemperature;  // at least so many pixels without an object temperature
+};
+void PrintTo(const NoDataCase& c, std::ostream* os) { *os << c.name; }
+
+// The test scene's 15 pixels beyond the curve; the sample at emissivity
+// 0.01, where the radiation balance leaves most pixels without an object
+// temperature (exporting 22.2 and the like for them passed a placeholder
+// off as a measurement); the sample with other options, all measured.
+const NoDataCase NO_DATA_CASES[] = {
+    {"SceneBeyondTheCurve", false, {}, 15},
+    {"SceneWithPlaceholders", false, {"--placeholder"}, 15},
+    {"SampleAtLowEmissivity", true, {"--emissivity", "0.01"}, 10000},
+    {"SampleAtLowEmissivityWithPlaceholders", true, {"--emissivity", "0.01", "--placeholder"}, 10000},
+    {"SampleWithOptions", true, {"--offset", "2.5", "--humidity", "0.9"}, 0},
+};
+
+class CliExportNoData : public CliTest, public ::testing::WithParamInterface<NoDataCase> {
+ protected:
+  // The file opened through the exports with the case's parameters.
+  ReferenceFile& reference() {
+    const NoDataCase& c = GetParam();
+    m_ref = std::make_unique<ReferenceFile>(c.sample ? sample() : scene());
+    IRParaSetup p = m_ref->parameters();
+    for (size_t i = 0; i + 1 < c.options.size(); ++i) {
+      const float v = std::strtof(c.options[i + 1].c_str(), nullptr);
+      if (c.options[i] == "--emissivity") p.emissivity = v;
+      if (c.options[i] == "--offset") p.tempOffset = v;
+      if (c.options[i] == "--humidity") p.humidity = v;
+    }
+    m_ref->setParameters(p);
+    return *m_ref;
+  }
+  bool placeholder() const {
+    const std::vector<std::string>& o = GetParam().options;
+    return std::find(o.begin(), o.end(), "--placeholder") != o.end();
+  }
+  ToolRun exportTo(const std::string& out) const {
+    const NoDataCase& c = GetParam();
+    std::vector<std::string> args = {"export", c.sample ? sample() : scene(), "-o", out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    return runTool(args);
+  }
+
+ private:
+  std::unique_ptr<ReferenceFile> m_ref;
+};
+
+TEST_P(CliExportNoData, CsvHoldsGetSpotTempOfEveryMeasuredPixel) {
+  const NoDataCase& c = GetParam();
+  const std::string csv = path(std::string("nodata-") + c.name + ".csv");
+  const ToolRun run = exportTo(csv);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "");
-  ReferenceFile ref(scene());
-  expectCsvIsGetSpotTemp(csv, ref, sceneFrame());
-  // The out-of-range pixels carry the library's values for them.
-  EXPECT_EQ(csvCells(csv)[0][0], "-4001");
-  EXPECT_EQ(csvCells(csv)[0][10], "4001");
+  ReferenceFile& ref = reference();
+  size_t without = 0;
+  for (uint16_t ad : ref.adFrame()) without += ref.outcome(ad) != "measured" ? 1 : 0;
+  EXPECT_GE(without, c.withoutTemperature);
+  if (c.withoutTemperature == 0) {
+    EXPECT_EQ(without, 0u);
+  }
+  size_t empty = 0;
+  expectCsvIsGetSpotTemp(csv, ref, ref.adFrame(), placeholder(), empty);
+  EXPECT_EQ(empty, placeholder() ? 0 : without);
 }
 
-TEST_F(CliExport, CsvOfTheSampleWithOptionsMatchesTheSameParameters) {
-  const std::string csv = path("sample.csv");
-  const ToolRun run = runTool({"export", sample(), "-o", csv, "--offset", "2.5", "--humidity", "0.9"});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  ReferenceFile ref(sample());
-  IRParaSetup p = ref.parameters();
-  p.tempOffset = 2.5f;
-  p.humidity = 0.9f;
-  ref.setParameters(p);
-  const std::vector<uint16_t> frame = ref.adFrame();
-  expectCsvIsGetSpotTemp(csv, ref, frame);
-}
-
-TEST_F(CliExport, TiffHoldsTheSameFloats) {
-  const std::string tiffPath = path("scene.tiff");
-  const ToolRun run = runTool({"export", scene(), "-o", tiffPath});
+TEST_P(CliExportNoData, TiffHoldsTheSameFloatsAndNaNForTheOthers) {
+  const NoDataCase& c = GetParam();
+  const std::string tiffPath = path(std::string("nodata-") + c.name + ".tiff");
+  const ToolRun run = exportTo(tiffPath);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   TIFF* tiff = TIFFOpen(tiffPath.c_str(), "r");
   ASSERT_NE(tiff, nullptr);
@@ -91,45 +153,51 @@ TEST_F(CliExport, TiffHoldsTheSameFloats) {
   EXPECT_EQ(bits, 32);
   EXPECT_EQ(samples, 1);
   EXPECT_EQ(format, SAMPLEFORMAT_IEEEFP);
+  char* description = nullptr;
+  ASSERT_EQ(TIFFGetField(tiff, TIFFTAG_IMAGEDESCRIPTION, &description), 1);
+  EXPECT_NE(std::string(description).find(placeholder() ? "hold the library's placeholder values" : "hold NaN"),
+            std::string::npos)
+      << description;
   ASSERT_EQ(TIFFScanlineSize(tiff), static_cast<tmsize_t>(160 * sizeof(float)));
-  ReferenceFile ref(scene());
+  ReferenceFile& ref = reference();
+  const std::vector<uint16_t> frame = ref.adFrame();
   std::vector<float> row(160);
+  size_t nan = 0;
+  size_t without = 0;
   for (uint32_t y = 0; y < height; ++y) {
     ASSERT_EQ(TIFFReadScanline(tiff, row.data(), y, 0), 1);
     for (uint32_t x = 0; x < width; ++x) {
-      ASSERT_EQ(bitsOf(row[x]), bitsOf(ref.spotTemp(sceneAD(static_cast<int>(x), static_cast<int>(y)))))
-          << x << ", " << y;
+      const uint16_t ad = frame[y * 160 + x];
+      without += ref.outcome(ad) != "measured" ? 1 : 0;
+      if (!placeholder() && ref.outcome(ad) != "measured") {
+        ASSERT_EQ(bitsOf(row[x]), 0x7FC00000u) << x << ", " << y;
+        ++nan;
+        continue;
+      }
+      ASSERT_EQ(bitsOf(row[x]), bitsOf(ref.spotTemp(ad))) << x << ", " << y;
     }
   }
+  EXPECT_GE(without, c.withoutTemperature);
+  EXPECT_EQ(nan, placeholder() ? 0 : without);
   TIFFClose(tiff);
 }
 
-struct DecodedPng {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  Rgb at(int x, int y) const {
-    const size_t o = (static_cast<size_t>(y) * width + x) * 3;
-    return {rgb[o], rgb[o + 1], rgb[o + 2]};
-  }
-};
+INSTANTIATE_TEST_SUITE_P(Cases, CliExportNoData, ::testing::ValuesIn(NO_DATA_CASES),
+                         [](const ::testing::TestParamInfo<NoDataCase>& info) { return std::string(info.param.name); });
 
-DecodedPng decodePng(const std::string& path) {
-  DecodedPng d;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    ADD_FAILURE() << "not a PNG: " << path << ": " << image.message;
-    return d;
-  }
-  image.format = PNG_FORMAT_RGB;
-  d.width = static_cast<int>(image.width);
-  d.height = static_cast<int>(image.height);
-  d.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, d.rgb.data(), 0, nullptr) == 0) {
-    ADD_FAILURE() << "cannot decode " << path << ": " << image.message;
-  }
-  return d;
+TEST_F(CliExport, CsvOfTheSceneLeavesTheCellsBeyondTheCurveEmpty) {
+  const std::string csv = path("scene.csv");
+  ASSERT_EQ(runTool({"export", scene(), "-o", csv}).exitCode, 0);
+  const std::vector<uint8_t> bytes = readBytes(csv);
+  const std::string text(bytes.begin(), bytes.end());
+  // Row 0: ten pixels below the curve and five above, then measured ones.
+  EXPECT_EQ(text.substr(0, 15), std::string(15, ','));
+  EXPECT_NE(text[15], ',');
+  ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--placeholder"}).exitCode, 0);
+  EXPECT_EQ(csvCells(csv)[0][0], "-4001");
+  EXPECT_EQ(csvCells(csv)[0][10], "4001");
+  // What spot says of such a pixel.
+  EXPECT_EQ(parseJson(runTool({"spot", scene(), "0", "0", "--json"}).out).at("outcome"), "below the curve");
 }
 
 bool isPanelText(const Rgb& c) { return c == cli::PANEL_TEXT; }

@@ -143,7 +143,9 @@ TEST_F(CliManyFiles, AFileThatCannotBeUsedIsNamedAndTheOthersGoOn) {
     EXPECT_EQ(err[1], "irtemp: cannot open " + path("missing.jpg") + ": No such file or directory");
     EXPECT_EQ(err[2].rfind("irtemp: " + damagedScene() + " is damaged", 0), 0u) << err[2];
     EXPECT_EQ(err[3], "irtemp: 3 of 5 files failed");
-    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 2 * 8 + 1) << text.out;
+    // Two reports of nine lines (file, area, measured, left out, minimum,
+    // maximum, mean, deviation, median) and the blank line between them.
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 2 * 9 + 1) << text.out;
 
     args.push_back("--json");
     const ToolRun json = runTool(args);

@@ -207,7 +207,8 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
     ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--unit", c.unit}).exitCode, 0);
     const std::vector<uint8_t> bytes = readBytes(csv);
     const std::string all(bytes.begin(), bytes.end());
-    EXPECT_EQ(all.substr(0, all.find(',')), "-4001");
+    // No number for a pixel without an object temperature, in any unit.
+    EXPECT_EQ(all.substr(0, all.find(',')), "");
     std::string row60 = all;
     for (int y = 0; y < 60; ++y) row60 = row60.substr(row60.find('\n') + 1);
     std::string cell = row60;

@@ -1,67 +1,11 @@
 // irtemp stats: minimum, maximum, mean and deviation over the measured
 // pixels, computed here again from getSpotTemp of every pixel.
 
-#include <cmath>
-
 #include "cli_fixture.h"
+#include "stats_reference.h"
 
 namespace irtemp::test {
 namespace {
-
-struct Expected {
-  size_t measured = 0, below = 0, above = 0, noObjectTemperature = 0;
-  int minX = -1, minY = -1, maxX = -1, maxY = -1;
-  float minTemp = 0, maxTemp = 0;
-  double mean = 0, stddev = 0;
-};
-
-// What the statistics must be, from the exports pixel by pixel.
-Expected expectedStats(const ReferenceFile& ref, const std::vector<uint16_t>& frame, int x0, int y0, int w, int h) {
-  Expected e;
-  std::vector<float> measured;
-  for (int y = y0; y < y0 + h; ++y) {
-    for (int x = x0; x < x0 + w; ++x) {
-      const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
-      const std::string outcome = ref.outcome(ad);
-      if (outcome == "below the curve") ++e.below;
-      if (outcome == "above the curve") ++e.above;
-      if (outcome == "no object temperature") ++e.noObjectTemperature;
-      if (outcome != "measured") continue;
-      const float t = ref.spotTemp(ad);
-      if (measured.empty() || t < e.minTemp) e.minTemp = t, e.minX = x, e.minY = y;
-      if (measured.empty() || t > e.maxTemp) e.maxTemp = t, e.maxX = x, e.maxY = y;
-      measured.push_back(t);
-    }
-  }
-  e.measured = measured.size();
-  if (measured.empty()) return e;
-  double sum = 0;
-  for (float t : measured) sum += t;
-  e.mean = sum / measured.size();
-  double squares = 0;
-  for (float t : measured) squares += (t - e.mean) * (t - e.mean);
-  e.stddev = std::sqrt(squares / measured.size());
-  return e;
-}
-
-void expectStats(const nlohmann::json& j, const Expected& e) {
-  EXPECT_EQ(j.at("measured").get<size_t>(), e.measured);
-  ASSERT_EQ(j.at("left_out").size(), 3u);
-  EXPECT_EQ(j.at("left_out").at("below the curve").get<size_t>(), e.below);
-  EXPECT_EQ(j.at("left_out").at("above the curve").get<size_t>(), e.above);
-  EXPECT_EQ(j.at("left_out").at("no object temperature").get<size_t>(), e.noObjectTemperature);
-  EXPECT_EQ(j.at("measured").get<size_t>() + e.below + e.above + e.noObjectTemperature,
-            j.at("pixels").get<size_t>());
-  ASSERT_GT(e.measured, 0u);
-  EXPECT_EQ(j.at("min").at("x").get<int>(), e.minX);
-  EXPECT_EQ(j.at("min").at("y").get<int>(), e.minY);
-  EXPECT_EQ(bitsOf(j.at("min").at("temperature").get<float>()), bitsOf(e.minTemp));
-  EXPECT_EQ(j.at("max").at("x").get<int>(), e.maxX);
-  EXPECT_EQ(j.at("max").at("y").get<int>(), e.maxY);
-  EXPECT_EQ(bitsOf(j.at("max").at("temperature").get<float>()), bitsOf(e.maxTemp));
-  EXPECT_NEAR(j.at("mean").get<double>(), e.mean, 1e-9 * std::fabs(e.mean));
-  EXPECT_NEAR(j.at("stddev").get<double>(), e.stddev, 1e-9 * e.stddev);
-}
 
 using CliStats = CliTest;
 
@@ -70,7 +14,7 @@ TEST_F(CliStats, WholeFrameLeavesOutTheOutOfRangePixels) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json j = parseJson(run.out);
   ReferenceFile ref(scene());
-  const Expected e = expectedStats(ref, sceneFrame(), 0, 0, COLUMNS, ROWS);
+  const Expected e = expectedStats(ref, sceneFrame(), rectPixels(0, 0, COLUMNS, ROWS).pixels);
   EXPECT_EQ(e.below, 10u);
   EXPECT_EQ(e.above, 5u);
   EXPECT_EQ(e.minX, ScenePixels::MIN_X);
@@ -94,7 +38,7 @@ TEST_F(CliStats, RectangleCoversOnlyItsPixels) {
     EXPECT_EQ(j.at("rect").at("height").get<int>(), r.h);
     EXPECT_EQ(j.at("pixels").get<int>(), r.w * r.h);
     ReferenceFile ref(scene());
-    expectStats(j, expectedStats(ref, sceneFrame(), r.x, r.y, r.w, r.h));
+    expectStats(j, expectedStats(ref, sceneFrame(), rectPixels(r.x, r.y, r.w, r.h).pixels));
   }
 }
 
@@ -108,7 +52,7 @@ TEST_F(CliStats, PixelsWithoutObjectTemperatureAreCountedUnderTheirOutcome) {
   p.emissivity = 0.1f;
   p.reflectTemp = 60.0f;
   ref.setParameters(p);
-  const Expected e = expectedStats(ref, sceneFrame(), 0, 0, COLUMNS, ROWS);
+  const Expected e = expectedStats(ref, sceneFrame(), rectPixels(0, 0, COLUMNS, ROWS).pixels);
   EXPECT_GT(e.noObjectTemperature, 0u);
   expectStats(parseJson(run.out), e);
 }

@@ -14,6 +14,7 @@
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/marks.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
 
@@ -103,6 +104,24 @@ TEST(CliPalette, EachRunsFromItsLowToItsHighEndWithoutItsNoDataColour) {
   EXPECT_EQ(paletteNames(), "iron, rainbow, grey");
   EXPECT_THROW(paletteNamed("jet"), CliError);
   EXPECT_THROW(paletteNamed(""), CliError);
+}
+
+TEST(CliPalette, MarksAndIsothermsTakeColoursOfTheirOwn) {
+  for (const Palette* p : palettes()) {
+    const Rgb mark = markColour(*p);
+    const RangeColours beyond = rangeColours(*p);
+    for (const Rgb& c : p->colours) ASSERT_NE(c, mark) << p->name;
+    EXPECT_NE(mark, p->noData) << p->name;
+    EXPECT_NE(mark, beyond.below) << p->name;
+    EXPECT_NE(mark, beyond.above) << p->name;
+    EXPECT_NE(mark, ISOTHERM_COLOUR) << p->name;
+  }
+  // The isotherm's band lies over the grey palette.
+  const Palette& grey = paletteNamed("grey");
+  for (const Rgb& c : grey.colours) ASSERT_NE(c, ISOTHERM_COLOUR);
+  EXPECT_NE(grey.noData, ISOTHERM_COLOUR);
+  EXPECT_NE(rangeColours(grey).below, ISOTHERM_COLOUR);
+  EXPECT_NE(rangeColours(grey).above, ISOTHERM_COLOUR);
 }
 
 TEST(CliNumberFormat, JsonHoldsTheShortestTextOfAFloat) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <algorithm>
 #include <thread>
 
 #include "irtemp_cli/command_line.h"
@@ -156,7 +157,7 @@ class Printer {
     }
     ++m_done;
     if (report.failed) ++m_failed;
-    if (report.kept) ++m_kept;
+    m_kept += report.kept;
     if (report.failed) m_exitCode = report.exitCode;
     switch (m_style) {
       case ReportStyle::Text:
@@ -192,11 +193,17 @@ class Printer {
   const std::string& table() const { return m_table; }
 
  private:
-  void addRow(const InputFile& input, const std::string& status, const std::vector<std::string>& cells) {
+  void addRow(const InputFile& input, const std::string& status, const std::vector<std::vector<std::string>>& rows) {
     if (m_summary.path.empty()) return;
-    m_table += csvCell(input.path) + "," + csvCell(status);
-    for (size_t i = 0; i < m_summary.columns.size(); ++i) m_table += "," + (i < cells.size() ? csvCell(cells[i]) : "");
-    m_table += "\n";
+    static const std::vector<std::string> NO_CELLS;
+    for (size_t r = 0; r < std::max<size_t>(rows.size(), 1); ++r) {
+      const std::vector<std::string>& cells = r < rows.size() ? rows[r] : NO_CELLS;
+      m_table += csvCell(input.path) + "," + csvCell(status);
+      for (size_t i = 0; i < m_summary.columns.size(); ++i) {
+        m_table += "," + (i < cells.size() ? csvCell(cells[i]) : "");
+      }
+      m_table += "\n";
+    }
   }
 
   const InputList& m_inputs;
@@ -260,6 +267,12 @@ InputList collectInputs(const BatchOptions& options) {
   }
   for (const std::string& w : warnings) std::fprintf(stderr, "irtemp: warning: %s\n", w.c_str());
   return inputs;
+}
+
+std::string csvRow(const std::vector<std::string>& cells) {
+  std::string row;
+  for (size_t i = 0; i < cells.size(); ++i) row += (i > 0 ? "," : "") + csvCell(cells[i]);
+  return row + "\n";
 }
 
 std::string csvCell(const std::string& text) {

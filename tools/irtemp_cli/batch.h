@@ -26,9 +26,11 @@ struct FileReport {
   std::string err;  // for standard error: trace lines, warnings, the failure line
   bool failed = false;
   int exitCode = 0;          // of the failure: what a single file exits with
-  bool kept = false;         // an output that exists was kept (no --force)
+  size_t kept = 0;           // outputs that exist and were kept (no --force)
   bool interrupted = false;  // Ctrl-C came before the file was done
-  std::vector<std::string> summary;  // the cells of its summary row after file and status
+  // The cells of its summary rows after file and status: one row, or one
+  // per frame measured.
+  std::vector<std::vector<std::string>> summary;
 };
 
 // -r, --jobs, --quiet and the files of a command over many files.
@@ -57,9 +59,10 @@ enum class ReportStyle {
   Raw,        // the bytes as they are (one input: -o -)
 };
 
-// The summary table (--summary OUT.csv): a header row, then one row per
-// file in the order of the inputs: the file, its status ("ok", the error,
-// "interrupted") and the cells of its report.
+// The summary table (--summary OUT.csv): a header row, then the rows of
+// each file in the order of the inputs: the file, its status ("ok", the
+// error, "interrupted") and the cells of its report (one row for a file
+// that failed or was never done).
 struct SummaryTable {
   std::string path;                  // empty: no summary
   std::vector<std::string> columns;  // after file and status
@@ -67,6 +70,8 @@ struct SummaryTable {
 
 // Quotes a CSV cell when it holds a comma, a quote or a line end.
 std::string csvCell(const std::string& text);
+// The cells quoted and joined by commas, with a line end.
+std::string csvRow(const std::vector<std::string>& cells);
 
 // The work on one file: fills report, or throws CliError for a file that
 // cannot be used (the runner turns that into the failure line, and in a

@@ -48,29 +48,6 @@ bool parseWholeNumber(const std::string& text, long long& value) {
 
 }  // namespace
 
-FrameRect parseFrameRect(const std::string& text) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == ',') {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
-  }
-  long long v[4];
-  if (parts.size() != 4) failUsage("--rect '" + text + "': expected X,Y,W,H");
-  for (size_t i = 0; i < 4; ++i) {
-    if (!parseWholeNumber(parts[i], v[i])) failUsage("--rect '" + text + "': expected X,Y,W,H as whole numbers");
-  }
-  const long long columns = FRAME_WIDTH;
-  const long long rows = FRAME_HEIGHT;
-  if (v[2] < 1 || v[3] < 1) failUsage("--rect '" + text + "': width and height must be at least 1");
-  if (v[0] < 0 || v[1] < 0 || v[0] >= columns || v[1] >= rows || v[2] > columns - v[0] || v[3] > rows - v[1]) {
-    failUsage("--rect '" + text + "' does not lie inside the " + frameSize() + " frame");
-  }
-  return {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
-}
-
 void requirePixelInFrame(long long x, long long y) {
   if (x < 0 || y < 0 || x >= FRAME_WIDTH || y >= FRAME_HEIGHT) {
     failUsage("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " + frameSize() +
@@ -197,16 +174,28 @@ std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOpti
   return values;
 }
 
-void addFrameOption(CLI::App& command, std::string& frame, CLI::Option*& option) {
-  option = command.add_option("--frame", frame, "the frame of a sequence to measure, 0 for the first (default 0)")
-               ->type_name("I");
+void addFrameOptions(CLI::App& command, FrameOptions& options, bool withAll) {
+  options.option =
+      command.add_option("--frame", options.text, "the frame of a sequence to measure, 0 for the first (default 0)")
+          ->type_name("I");
+  if (withAll) {
+    command.add_flag("--all-frames", options.all,
+                     "measure every frame of a sequence in turn, each with the measurement options given (a "
+                     "file of one frame has one)");
+  }
 }
 
-std::optional<int> frameOption(const std::string& text, const CLI::Option* option) {
-  if (option == nullptr || option->count() == 0) return std::nullopt;
+FrameChoice frameChoice(const FrameOptions& options) {
+  FrameChoice choice;
+  choice.all = options.all;
+  if (options.option == nullptr || options.option->count() == 0) return choice;
+  if (options.all) failUsage("--frame " + options.text + " and --all-frames: give one of them");
   long long n = 0;
-  if (!parseWholeNumber(text, n) || n < 0 || n > 1000000000) failUsage("--frame " + text + ": give a whole number from 0");
-  return static_cast<int>(n);
+  if (!parseWholeNumber(options.text, n) || n < 0 || n > 1000000000) {
+    failUsage("--frame " + options.text + ": give a whole number from 0");
+  }
+  choice.frame = static_cast<int>(n);
+  return choice;
 }
 
 void addUnitOption(CLI::App& command, std::string& unit) {

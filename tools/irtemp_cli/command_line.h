@@ -1,7 +1,7 @@
 #pragma once
 
 // The command line of the tool: the commands, how a command ends with an
-// error, the parsing of numbers, rectangles and pixels, and the measurement
+// error, the parsing of numbers and pixels, and the measurement and frame
 // options that the measuring commands share.
 
 #include <array>
@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <irtemp/irtemp.hpp>
 
@@ -72,28 +73,13 @@ class Command {
 std::unique_ptr<Command> addInfoCommand(CLI::App& parent);
 std::unique_ptr<Command> addSpotCommand(CLI::App& parent);
 std::unique_ptr<Command> addStatsCommand(CLI::App& parent);
+std::unique_ptr<Command> addProfileCommand(CLI::App& parent);
 std::unique_ptr<Command> addExportCommand(CLI::App& parent);
 std::unique_ptr<Command> addSaveasCommand(CLI::App& parent);
 
 // A finite number in the C locale's notation that a float can hold, or
 // nothing for any other text.
 std::optional<double> parseFiniteNumber(const std::string& text);
-
-// A rectangle of pixels: columns x ... x + width - 1, rows y ... y + height - 1.
-struct FrameRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  size_t pixels() const { return static_cast<size_t>(width) * static_cast<size_t>(height); }
-};
-
-inline FrameRect wholeFrame() { return {0, 0, FRAME_WIDTH, FRAME_HEIGHT}; }
-
-// "X,Y,W,H" with whole numbers, W and H at least 1, lying inside the frame.
-// Throws CliError (usage error) otherwise.
-FrameRect parseFrameRect(const std::string& text);
 
 // Throws CliError (usage error) unless pixel (x, y) lies inside the frame.
 void requirePixelInFrame(long long x, long long y);
@@ -124,10 +110,25 @@ void refuseMeasurementOptions(const std::string& command, const MeasurementOptio
 // cent (60%); a bare number above 1 is refused with that hint.
 std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options);
 
-// --frame I of the commands that measure: a whole number from 0, checked
-// against each file's frame count when it is opened. Nothing when not given.
-void addFrameOption(CLI::App& command, std::string& frame, CLI::Option*& option);
-std::optional<int> frameOption(const std::string& text, const CLI::Option* option);
+// --frame I of the commands that measure, and --all-frames of those that
+// measure every frame of a sequence in one run.
+struct FrameOptions {
+  std::string text;
+  CLI::Option* option = nullptr;
+  bool all = false;
+};
+// --frame I alone (withAll false) or with --all-frames.
+void addFrameOptions(CLI::App& command, FrameOptions& options, bool withAll);
+
+// What the options ask for: a whole number from 0 for --frame (checked
+// against each file's frame count when it is opened), all frames, or
+// neither (the file as opened: frame 0). --frame beside --all-frames is a
+// usage error.
+struct FrameChoice {
+  std::optional<int> frame;
+  bool all = false;
+};
+FrameChoice frameChoice(const FrameOptions& options);
 
 // --unit C|F|K of the commands that print or export temperatures.
 void addUnitOption(CLI::App& command, std::string& unit);

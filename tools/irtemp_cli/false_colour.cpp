@@ -393,7 +393,8 @@ int FalseColourLayout::barRow(const ColourScale& scale, double temp) const {
   return barBottom - static_cast<int>(std::lround(f * (barBottom - barTop)));
 }
 
-FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const std::vector<std::string>& caption) {
+FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const std::vector<std::string>& caption,
+                                    int legendEntries) {
   FalseColourLayout l;
   l.pixelScale = pixelScale;
   l.fontScale = pixelScale >= 3 ? 2 : 1;
@@ -416,13 +417,15 @@ FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const
   l.captionTop = l.frameHeight + PADDING / 2;
   l.captionLines = wrapCaption(caption, l.width - PADDING, l.fontScale);
   l.legendTop = l.captionTop + static_cast<int>(l.captionLines.size()) * l.lineHeight;
-  l.height = l.legendTop + l.lineHeight + PADDING / 2;
+  l.legendLines = 1 + std::max(legendEntries, 0);
+  l.height = l.legendTop + l.legendLines * l.lineHeight + PADDING / 2;
   return l;
 }
 
 RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette, const ColourScale& scale,
-                           int pixelScale, const PictureText& text) {
-  const FalseColourLayout l = falseColourLayout(frame.width, frame.height, pixelScale, text.caption);
+                           int pixelScale, const PictureText& text, const Isotherm* isotherm) {
+  const FalseColourLayout l =
+      falseColourLayout(frame.width, frame.height, pixelScale, text.caption, static_cast<int>(text.legend.size()));
   const RangeColours beyond = rangeColours(palette);
   RgbImage image(l.width, l.height, PANEL_BACKGROUND);
 
@@ -435,6 +438,7 @@ RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette
                  : scale.above(t) ? beyond.above
                                   : palette.colours[static_cast<size_t>(scale.index(t))];
       }
+      if (isotherm != nullptr && isotherm->mask[frame.index(x, y)] != 0) colour = ISOTHERM_COLOUR;
       image.fillRect(x * pixelScale, y * pixelScale, pixelScale, pixelScale, colour);
     }
   }
@@ -454,6 +458,15 @@ RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette
     const double fraction = static_cast<double>(l.barBottom - row) / (l.barBottom - l.barTop);
     const int index = static_cast<int>(std::lround(fraction * (PALETTE_SIZE - 1)));
     image.fillRect(l.barLeft, row, l.barWidth, 1, palette.colours[static_cast<size_t>(index)]);
+  }
+  if (isotherm != nullptr) {
+    // The band on the bar, where it lies inside the scale.
+    const TemperatureRange r = scale.range();
+    if (isotherm->high >= r.low && isotherm->low <= r.high) {
+      const int top = l.barRow(scale, isotherm->high);
+      const int bottom = l.barRow(scale, isotherm->low);
+      image.fillRect(l.barLeft, top, l.barWidth, bottom - top + 1, ISOTHERM_COLOUR);
+    }
   }
 
   // The ends with their own values, the round ticks between them where
@@ -476,8 +489,13 @@ RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette
   for (size_t i = 0; i < l.captionLines.size(); ++i) {
     drawText(image, PADDING / 2, l.captionTop + static_cast<int>(i) * l.lineHeight, l.captionLines[i], f, PANEL_TEXT);
   }
-  image.fillRect(PADDING / 2, l.legendTop, l.barWidth, textH, palette.noData);
-  drawText(image, PADDING / 2 + l.barWidth + LABEL_GAP, l.legendTop, NO_DATA_LEGEND, f, PANEL_TEXT);
+  std::vector<LegendEntry> legend = text.legend;
+  legend.push_back({palette.noData, NO_DATA_LEGEND});
+  for (size_t i = 0; i < legend.size(); ++i) {
+    const int top = l.legendTop + static_cast<int>(i) * l.lineHeight;
+    image.fillRect(PADDING / 2, top, l.barWidth, textH, legend[i].colour);
+    drawText(image, PADDING / 2 + l.barWidth + LABEL_GAP, top, fontText(legend[i].text), f, PANEL_TEXT);
+  }
   return image;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
+#include <irtemp/measurement.hpp>
 
 namespace irtemp::cli {
 
@@ -147,6 +148,9 @@ std::string endLabel(double value, double span);
 // the scale, the colour bar (high end at the top) with its labels, and the
 // colour of those below; under both the caption, each line wrapped to the
 // width, and the legend of the pixels without an object temperature.
+//
+// The legend holds a line per entry (a swatch of its colour and its text),
+// the pixels without an object temperature last.
 struct FalseColourLayout {
   int pixelScale = 1;
   int fontScale = 1;
@@ -162,7 +166,8 @@ struct FalseColourLayout {
   int captionTop = 0;
   int lineHeight = 0;
   std::vector<std::string> captionLines;  // as the font draws them, legend excluded
-  int legendTop = 0;
+  int legendTop = 0;  // the first legend line
+  int legendLines = 1;
   int width = 0;
   int height = 0;
 
@@ -178,19 +183,34 @@ constexpr Rgb BAR_OUTLINE = {160, 160, 160};
 // The legend's name of the no-data colour.
 extern const char* const NO_DATA_LEGEND;
 
-// For a frame of columns x rows pixels and the caption's lines (UTF-8).
-FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const std::vector<std::string>& caption);
+// For a frame of columns x rows pixels, the caption's lines (UTF-8) and the
+// legend entries besides that of the pixels without an object temperature.
+FalseColourLayout falseColourLayout(int columns, int rows, int pixelScale, const std::vector<std::string>& caption,
+                                    int legendEntries = 0);
+
+// A line of the legend: a swatch and what its colour means (UTF-8).
+struct LegendEntry {
+  Rgb colour;
+  std::string text;
+};
 
 // What the picture shows besides the frame.
 struct PictureText {
   std::string unit = "\u00b0C";       // above the bar (UTF-8)
-  std::vector<std::string> caption;  // file, date, emissivity, range (UTF-8)
+  std::vector<std::string> caption;  // file, date, emissivity, range, the figures of marks (UTF-8)
+  std::vector<LegendEntry> legend;   // in front of the entry of the pixels without an object temperature
 };
+
+// The colour of an isotherm's band, over the grey palette: none of its
+// colours, nor its range or no-data colours.
+constexpr Rgb ISOTHERM_COLOUR = {255, 200, 0};
 
 // Every pixel measured inside the scale takes the palette colour of its
 // temperature, those below or above it the range colours, every other
-// pixel the palette's no-data colour.
+// pixel the palette's no-data colour. With an isotherm its pixels take
+// ISOTHERM_COLOUR instead, and so does the part of the bar between its
+// ends.
 RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette, const ColourScale& scale,
-                           int pixelScale, const PictureText& text = PictureText());
+                           int pixelScale, const PictureText& text = PictureText(), const Isotherm* isotherm = nullptr);
 
 }  // namespace irtemp::cli

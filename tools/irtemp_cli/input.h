@@ -11,6 +11,7 @@
 
 #include <irtemp/irtemp.hpp>
 
+
 namespace irtemp::cli {
 
 // One file to work on.

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
   const std::pair<const char*, AddCommand> ALL_COMMANDS[] = {{"info", addInfoCommand},
                                                               {"spot", addSpotCommand},
                                                               {"stats", addStatsCommand},
+                                                              {"profile", addProfileCommand},
                                                               {"export", addExportCommand},
                                                               {"saveas", addSaveasCommand},
                                                               {"view", addViewCommand}};
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
     if (!known || word == name) commands.push_back(add(app));
   }
 
-  const char* const COMMANDS = "info, spot, stats, export or saveas";
+  const char* const COMMANDS = "info, spot, stats, profile, export or saveas";
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -1,5 +1,6 @@
 #include "irtemp_cli/reporting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -112,12 +113,38 @@ double toCelsius(double value, Unit unit) {
   return value;
 }
 
-void printField(std::ostream& out, const std::string& label, const std::string& value, int indent) {
+std::string fieldText(const std::string& label, const std::string& value, int indent) {
   std::string line(static_cast<size_t>(indent), ' ');
   line += label;
   const size_t used = columns(line);
   line.append(used < LABEL_WIDTH ? LABEL_WIDTH - used : 1, ' ');
-  out << line << value << '\n';
+  return line + value + '\n';
+}
+
+void printField(std::ostream& out, const std::string& label, const std::string& value, int indent) {
+  out << fieldText(label, value, indent);
+}
+
+std::string textTable(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
+  std::vector<size_t> widths(header.size(), 0);
+  const auto measure = [&](const std::vector<std::string>& cells) {
+    for (size_t i = 0; i < cells.size() && i < widths.size(); ++i) widths[i] = std::max(widths[i], columns(cells[i]));
+  };
+  measure(header);
+  for (const std::vector<std::string>& row : rows) measure(row);
+  std::string text;
+  const auto line = [&](const std::vector<std::string>& cells) {
+    std::string l;
+    for (size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
+      if (i > 0) l += "  ";
+      l += cells[i];
+      if (i + 1 < cells.size()) l.append(widths[i] - columns(cells[i]), ' ');
+    }
+    text += l + "\n";
+  };
+  line(header);
+  for (const std::vector<std::string>& row : rows) line(row);
+  return text;
 }
 
 nlohmann::json parametersJson(const Parameters& p) {

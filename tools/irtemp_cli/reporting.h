@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <irtemp/irtemp.hpp>
 
@@ -58,6 +59,12 @@ double toCelsius(double value, Unit unit);
 
 // "  label        value": the labels of a text report padded to one column.
 void printField(std::ostream& out, const std::string& label, const std::string& value, int indent = 0);
+// The same line as text.
+std::string fieldText(const std::string& label, const std::string& value, int indent = 0);
+
+// A table for people: the header and the rows in columns, each as wide as
+// its widest cell, two spaces apart; one line per row.
+std::string textTable(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows);
 
 // Degrees Celsius in text reports (the library's own scale: the curve,
 // the parameters).

@@ -1,11 +1,15 @@
-// irtemp spot FILE X Y | irtemp spot FILE --ad N: one object temperature.
+// irtemp spot FILE X Y | irtemp spot FILE --ad N: one object temperature,
+// or one per frame of a sequence.
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <sstream>
 
+#include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
+#include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/reporting.h"
 
@@ -22,9 +26,12 @@ class SpotCommand : public Command {
     m_yOption = m_app->add_option("Y", m_y, "row of the pixel, 0 at the top");
     m_adOption = m_app->add_option("--ad", m_ad, "convert this AD value instead of a pixel")
                      ->check(CLI::Range(0, 65535));
-    m_app->add_flag("--json", m_json, "print JSON instead of text");
+    m_app->add_flag("--json", m_json, "print JSON instead of text (with --all-frames an array, one object per frame)");
+    m_app->add_flag("--csv", m_csv,
+                    "print CSV: frame,temperature,outcome, a row per frame measured (no temperature for a pixel "
+                    "without an object temperature); with --all-frames a time series");
     addUnitOption(*m_app, m_unitText);
-    addFrameOption(*m_app, m_frameText, m_frameOption);
+    addFrameOptions(*m_app, m_frames, true);
     addMeasurementOptions(*m_app, m_measurement);
   }
 
@@ -33,47 +40,78 @@ class SpotCommand : public Command {
     const bool adGiven = m_adOption->count() > 0;
     if (pixelGiven && adGiven) failUsage("spot: give either a pixel X Y or --ad N, not both");
     if (!adGiven && m_yOption->count() == 0) failUsage("spot: give a pixel X Y, or --ad N");
+    if (m_json && m_csv) failUsage("--json and --csv: give one of them");
     if (pixelGiven) requirePixelInFrame(m_x, m_y);
     const Unit unit = unitOption(m_unitText);
-    const std::optional<int> frame = frameOption(m_frameText, m_frameOption);
+    const FrameChoice frames = frameChoice(m_frames);
     givenMeasurementValues(m_measurement);
 
     std::string err;
-    RadiometricFile file = selectFrame(openRadiometricFile(m_file, traceInto(context, err)), frame);
-    prepareMeasurement(file, m_measurement, err);
-    std::cerr << err;
-    err.clear();
-    const uint16_t ad = adGiven ? static_cast<uint16_t>(m_ad)
-                                : file.adFrame()[static_cast<size_t>(m_y) * static_cast<size_t>(file.width()) +
-                                                 static_cast<size_t>(m_x)];
-    const Conversion c = file.temperatureOf(ad);
-    std::cerr << err;
-    // A placeholder is a code, not a temperature: it is given as the
-    // library returns it, in no other unit.
-    const float shown = c.measured() ? inUnit(c.temp, unit) : c.temp;
-    const uint16_t shifted =
-        static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(file.appliedShutterShift()));
+    const TraceSink trace = traceInto(context, err);
+    RadiometricFile file = openRadiometricFile(m_file, trace);
+    const size_t slots = static_cast<size_t>(framesToMeasure(file, frames));
+    nlohmann::json objects = nlohmann::json::array();
+    std::vector<std::vector<std::string>> rows(slots);
+    std::string text;
+    measureFrames(file, frames, 1, trace, err, [&](RadiometricFile& f, int slot, std::string& warnings) {
+      prepareMeasurement(f, m_measurement, warnings);
+      const int index = f.frameIndex();
+      const uint16_t ad = adGiven ? static_cast<uint16_t>(m_ad)
+                                  : f.adFrame()[static_cast<size_t>(m_y) * static_cast<size_t>(f.width()) +
+                                                static_cast<size_t>(m_x)];
+      const Conversion c = f.temperatureOf(ad);
+      // A placeholder is a code, not a temperature: it is given as the
+      // library returns it, in no other unit.
+      const float shown = c.measured() ? inUnit(c.temp, unit) : c.temp;
+      const uint16_t shifted =
+          static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(f.appliedShutterShift()));
 
-    if (m_json) {
-      nlohmann::json j;
-      if (pixelGiven) {
-        j["x"] = m_x;
-        j["y"] = m_y;
+      if (m_json) {
+        nlohmann::json j;
+        if (frames.all) j["frame"] = index;
+        if (pixelGiven) {
+          j["x"] = m_x;
+          j["y"] = m_y;
+        }
+        j["ad"] = ad;
+        j["corrected_ad"] = shifted;
+        j["temperature"] = jsonFloat(shown);
+        j["outcome"] = outcomeText(c.outcome);
+        j["unit"] = unitLetter(unit);
+        objects.push_back(std::move(j));  // one frame at a time, in order
+      } else if (m_csv) {
+        // No number for a pixel without an object temperature: its outcome
+        // says why.
+        rows[static_cast<size_t>(slot)] = {std::to_string(index), c.measured() ? formatFloat(shown) : "",
+                                           outcomeText(c.outcome)};
+      } else if (frames.all) {
+        rows[static_cast<size_t>(slot)] = {std::to_string(index), std::to_string(ad),
+                                           c.measured() ? formatFloat(shown) + " " + unitSymbol(unit) : "",
+                                           outcomeText(c.outcome)};
+      } else {
+        std::ostringstream out;
+        if (pixelGiven) printField(out, "pixel", std::to_string(m_x) + ", " + std::to_string(m_y));
+        printField(out, "AD", std::to_string(ad) + " (shifted " + std::to_string(shifted) + ")");
+        printField(out, "temperature",
+                   formatFloat(shown) + (c.measured() ? std::string(" ") + unitSymbol(unit)
+                                                      : std::string(" (no object temperature)")));
+        printField(out, "outcome", outcomeText(c.outcome));
+        text = out.str();
       }
-      j["ad"] = ad;
-      j["corrected_ad"] = shifted;
-      j["temperature"] = jsonFloat(shown);
-      j["outcome"] = outcomeText(c.outcome);
-      j["unit"] = unitLetter(unit);
-      std::cout << j.dump(2) << '\n';
-      return EXIT_OK;
+    });
+
+    std::cerr << err;
+    if (m_json) {
+      std::cout << (frames.all ? objects : objects.at(0)).dump(2) << '\n';
+    } else if (m_csv) {
+      std::cout << csvRow({"frame", "temperature", "outcome"});
+      for (const std::vector<std::string>& row : rows) std::cout << csvRow(row);
+    } else if (frames.all) {
+      if (pixelGiven) printField(std::cout, "pixel", std::to_string(m_x) + ", " + std::to_string(m_y));
+      std::cout << textTable({"frame", "AD", "temperature", "outcome"}, rows);
+    } else {
+      std::cout << text;
     }
-    if (pixelGiven) printField(std::cout, "pixel", std::to_string(m_x) + ", " + std::to_string(m_y));
-    printField(std::cout, "AD", std::to_string(ad) + " (shifted " + std::to_string(shifted) + ")");
-    printField(std::cout, "temperature",
-               formatFloat(shown) +
-                   (c.measured() ? std::string(" ") + unitSymbol(unit) : std::string(" (no object temperature)")));
-    printField(std::cout, "outcome", outcomeText(c.outcome));
     return EXIT_OK;
   }
 
@@ -86,9 +124,9 @@ class SpotCommand : public Command {
   CLI::Option* m_yOption = nullptr;
   CLI::Option* m_adOption = nullptr;
   bool m_json = false;
+  bool m_csv = false;
   std::string m_unitText;
-  std::string m_frameText;
-  CLI::Option* m_frameOption = nullptr;
+  FrameOptions m_frames;
   MeasurementOptions m_measurement;
 };
 

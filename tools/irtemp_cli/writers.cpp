@@ -12,11 +12,12 @@ void writeOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (const Error e = writeFileAtomically(path, bytes.data(), bytes.size())) failFile(e.message);
 }
 
-std::string encodeTemperatureCsv(const TemperatureFrame& frame) {
+std::string encodeTemperatureCsv(const TemperatureFrame& frame, NoDataValue noData) {
   std::string text;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
       if (x != 0) text += ',';
+      if (noData == NoDataValue::None && frame.outcomeAt(x, y) != Outcome::Measured) continue;
       text += formatFloat(frame.at(x, y));
     }
     text += '\n';
@@ -138,6 +139,9 @@ constexpr uint16_t IMAGE_WIDTH = 256, IMAGE_LENGTH = 257, BITS_PER_SAMPLE = 258,
                    PHOTOMETRIC = 262, IMAGE_DESCRIPTION = 270, MAKE = 271, MODEL = 272, STRIP_OFFSETS = 273,
                    SAMPLES_PER_PIXEL = 277, ROWS_PER_STRIP = 278, STRIP_BYTE_COUNTS = 279, PLANAR_CONFIG = 284,
                    SOFTWARE = 305, DATE_TIME = 306, SAMPLE_FORMAT = 339, EXIF_IFD = 34665, GPS_IFD = 34853;
+// The float a pixel without an object temperature holds.
+constexpr uint32_t QUIET_NAN = 0x7FC00000;
+
 // EXIF and GPS tags.
 constexpr uint16_t EXIF_VERSION = 36864, DATE_TIME_ORIGINAL = 36867;
 constexpr uint16_t GPS_VERSION = 0, GPS_LATITUDE_REF = 1, GPS_LATITUDE = 2, GPS_LONGITUDE_REF = 3,
@@ -145,7 +149,7 @@ constexpr uint16_t GPS_VERSION = 0, GPS_LATITUDE_REF = 1, GPS_LATITUDE = 2, GPS_
 
 }  // namespace
 
-std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const TiffTags& tags) {
+std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const TiffTags& tags, NoDataValue noData) {
   const uint32_t width = static_cast<uint32_t>(frame.width);
   const uint32_t height = static_cast<uint32_t>(frame.height);
   const uint32_t stripBytes = width * height * 4;
@@ -212,9 +216,11 @@ std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const 
   out.reserve(out.size() + stripBytes);
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
-      uint32_t bits = 0;
-      const float v = frame.at(x, y);
-      std::memcpy(&bits, &v, sizeof bits);
+      uint32_t bits = QUIET_NAN;
+      if (noData == NoDataValue::Placeholder || frame.outcomeAt(x, y) == Outcome::Measured) {
+        const float v = frame.at(x, y);
+        std::memcpy(&bits, &v, sizeof bits);
+      }
       putLE32(out, bits);
     }
   }

@@ -16,11 +16,17 @@
 
 namespace irtemp::cli {
 
+// What a pixel without an object temperature holds in a CSV or TIFF
+// export: no number (an empty CSV cell, NaN in the TIFF), so that no one
+// averages a placeholder; or, with --placeholder, the value the library
+// returns for it, exactly getSpotTemp's (-4001, 4001 or the curve
+// temperature).
+enum class NoDataValue { None, Placeholder };
+
 // The temperature of every pixel, one line per row of the frame, values
 // separated by commas, each printed so that it reads back as the very same
-// float. Pixels without an object temperature carry the value the library
-// returns for them (-4001, 4001 or the curve temperature).
-std::string encodeTemperatureCsv(const TemperatureFrame& frame);
+// float.
+std::string encodeTemperatureCsv(const TemperatureFrame& frame, NoDataValue noData);
 
 // What a TIFF export says besides its values.
 struct TiffTags {
@@ -30,8 +36,9 @@ struct TiffTags {
 };
 
 // A little-endian baseline TIFF of one strip of 32-bit IEEE floats, one
-// sample per pixel, with the tags above.
-std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const TiffTags& tags);
+// sample per pixel, with the tags above; a pixel without an object
+// temperature holds a quiet NaN (0x7FC00000) or its placeholder.
+std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const TiffTags& tags, NoDataValue noData);
 
 // bytes to path through writeFileAtomically; throws CliError (file error)
 // with the library's message.

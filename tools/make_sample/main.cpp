@@ -1,8 +1,12 @@
-// make_sample [--exif] OUT: writes a realistic radiometric image file, a
-// false-colour JPEG of a room scene followed by the camera's measurement
-// data, for trying the library and its host programs out. With --exif the
-// picture holds EXIF: capture time, camera make and model, GPS position.
+// make_sample [--exif] [--frames N] OUT: writes a realistic radiometric
+// image file, a false-colour JPEG of a room scene followed by the camera's
+// measurement data, for trying the library and its host programs out. With
+// --exif the picture holds EXIF: capture time, camera make and model, GPS
+// position. With --frames N (2 or more) the file is a sequence of N frames
+// of the scene changing: the soldering tip heats up and cools down again,
+// and the shutter temperature drifts a little.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,13 +18,45 @@
 #include "jpeg_encoder.h"
 #include "sample_scene.h"
 
+namespace {
+
+// The most frames a file can hold behind the sample's picture stays below
+// the format's 2 GB; the writer refuses what does not fit.
+constexpr long MAX_FRAMES = 50000;
+
+}  // namespace
+
+namespace {
+
+int usage(const char* program) {
+  std::fprintf(stderr, "usage: %s [--exif] [--frames N] OUT\n", program);
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const bool exif = argc == 3 && std::strcmp(argv[1], "--exif") == 0;
-  if (argc != 2 + (exif ? 1 : 0)) {
-    std::fprintf(stderr, "usage: %s [--exif] OUT\n", argc > 0 ? argv[0] : "make_sample");
-    return 2;
+  const char* program = argc > 0 ? argv[0] : "make_sample";
+  bool exif = false;
+  long frames = 1;
+  const char* out = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--exif") == 0) {
+      exif = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      frames = std::strtol(argv[++i], &end, 10);
+      if (*argv[i] == '\0' || *end != '\0' || frames < 1 || frames > MAX_FRAMES) {
+        std::fprintf(stderr, "make_sample: --frames %s: give a whole number from 1 to %ld\n", argv[i], MAX_FRAMES);
+        return 2;
+      }
+    } else if (argv[i][0] == '-' || out != nullptr) {
+      return usage(program);
+    } else {
+      out = argv[i];
+    }
   }
-  const char* out = argv[argc - 1];
+  if (out == nullptr) return usage(program);
   using namespace irtemp_sample;
   const std::vector<float> scene = sceneTemperatures();
   // 0 ... 45 C spans the room, the person and the drink; the hot tip
@@ -45,7 +81,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const irtemp::Result<irtemp::NewRadiometricFile> file = sampleFile(jpeg);
+  const irtemp::Result<irtemp::NewRadiometricFile> file = sampleSequence(jpeg, static_cast<int>(frames));
   if (!file) {
     std::fprintf(stderr, "make_sample: cannot make the sample: %s\n", file.error().message.c_str());
     return 1;

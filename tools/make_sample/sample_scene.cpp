@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace irtemp_sample {
@@ -43,7 +45,7 @@ double boxDistance(double x, double y, double left, double top, double right, do
   return std::max(dx, dy);
 }
 
-double sceneTemperature(double x, double y) {
+double sceneTemperature(double x, double y, double tipPeak) {
   // The room: a wall a little warmer towards the floor, a table edge.
   double t = 21.6 + 0.8 * y / SCENE_HEIGHT + 0.15 * std::sin(x * 0.05);
   if (y > 96.0) t = blend(t, 22.8, inside(96.5 - y, 1.5));
@@ -61,7 +63,7 @@ double sceneTemperature(double x, double y) {
   const double handle = boxDistance(x, y, 104.0, 99.0, 140.0, 104.0);
   t = blend(t, 31.0, inside(handle, 1.0));
   const double tipRadius = std::hypot(x - 100.0, y - 101.5);
-  t = blend(t, 118.0 - 6.0 * tipRadius, inside(tipRadius - 4.0, 2.5));
+  t = blend(t, tipPeak - 6.0 * tipRadius * ((tipPeak - 22.0) / 96.0), inside(tipRadius - 4.0, 2.5));
 
   // A cold drink can, frosted, a little warmer at the top.
   const double can = boxDistance(x, y, 120.0, 62.0, 134.0, 98.0);
@@ -88,14 +90,27 @@ irtemp::CalibrationCurve sampleCurve() {
 
 }  // namespace
 
-std::vector<float> sceneTemperatures() {
+std::vector<float> sceneTemperatures() { return sceneTemperatures(TIP_PEAK); }
+
+std::vector<float> sceneTemperatures(double tipPeak) {
   std::vector<float> scene(static_cast<size_t>(SCENE_WIDTH) * SCENE_HEIGHT);
   for (int y = 0; y < SCENE_HEIGHT; ++y) {
     for (int x = 0; x < SCENE_WIDTH; ++x) {
-      scene[static_cast<size_t>(y) * SCENE_WIDTH + x] = static_cast<float>(sceneTemperature(x + 0.5, y + 0.5));
+      scene[static_cast<size_t>(y) * SCENE_WIDTH + x] =
+          static_cast<float>(sceneTemperature(x + 0.5, y + 0.5, tipPeak));
     }
   }
   return scene;
+}
+
+SceneMoment sceneMoment(int k, int frames) {
+  const double pi = 3.14159265358979323846;
+  const double phase = (k + 0.5) / frames;
+  SceneMoment m;
+  m.tipPeak = 40.0 + (TIP_PEAK - 40.0) * std::sin(pi * phase);
+  const long tenths = std::lround(280.0 + 6.0 * std::sin(2.0 * pi * phase));
+  m.shutterTemperature = static_cast<float>(static_cast<double>(tenths) / 10.0);
+  return m;
 }
 
 irtemp::NewFrame sampleFrame() {
@@ -145,6 +160,41 @@ irtemp::Result<irtemp::NewRadiometricFile> sampleFile(const std::vector<uint8_t>
       irtemp::RadiometricFile::fromBytes(std::move(calibration).value());
   if (!calibrated) return calibrated.error();
   file.frames[0].ad = sceneAdFrame(sceneTemperatures(), *calibrated);
+  return file;
+}
+
+irtemp::Result<irtemp::NewRadiometricFile> sampleSequence(const std::vector<uint8_t>& jpeg, int frames) {
+  if (frames < 1) {
+    irtemp::Error e;
+    e.kind = irtemp::ErrorKind::InvalidArgument;
+    e.message = "a sequence of " + std::to_string(frames) + " frames: give at least 1";
+    return e;
+  }
+  if (frames == 1) return sampleFile(jpeg);
+  irtemp::NewRadiometricFile file;
+  file.jpeg = jpeg;
+  file.fileType = 1;
+  // One calibrated file per shutter temperature (the block stores it in
+  // tenths of a degree, so that a few serve every frame).
+  std::map<float, irtemp::RadiometricFile> calibrated;
+  for (int k = 0; k < frames; ++k) {
+    const SceneMoment moment = sceneMoment(k, frames);
+    irtemp::NewFrame frame = sampleFrame();
+    frame.shutterTemperature = moment.shutterTemperature;
+    auto it = calibrated.find(moment.shutterTemperature);
+    if (it == calibrated.end()) {
+      irtemp::NewRadiometricFile one;
+      one.frames.push_back(frame);
+      one.frames[0].ad.assign(irtemp::FRAME_PIXELS, 0);
+      irtemp::Result<std::vector<uint8_t>> bytes = irtemp::encodeRadiometricFile(one);
+      if (!bytes) return bytes.error();
+      irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::fromBytes(std::move(bytes).value());
+      if (!opened) return opened.error();
+      it = calibrated.emplace(moment.shutterTemperature, std::move(opened).value()).first;
+    }
+    frame.ad = sceneAdFrame(sceneTemperatures(moment.tipPeak), it->second);
+    file.frames.push_back(std::move(frame));
+  }
   return file;
 }
 

@@ -15,8 +15,25 @@ namespace irtemp_sample {
 constexpr int SCENE_WIDTH = irtemp::FRAME_WIDTH;
 constexpr int SCENE_HEIGHT = irtemp::FRAME_HEIGHT;
 
+// The hottest temperature of the soldering tip in the sample, in C.
+constexpr double TIP_PEAK = 118.0;
+
 // Object temperatures in C, row by row from the top left.
 std::vector<float> sceneTemperatures();
+// The same scene with the tip at another temperature (TIP_PEAK in the
+// sample).
+std::vector<float> sceneTemperatures(double tipPeak);
+
+// The scene at frame k of a recording of frames frames: the soldering tip
+// heats up from 40 C to TIP_PEAK half-way through and cools down again
+// (its peak follows half a sine), while the camera's shutter temperature
+// drifts by up to 0.6 C around 28 C (a whole sine; stored in tenths). A
+// recording of one frame is the sample.
+struct SceneMoment {
+  double tipPeak = TIP_PEAK;
+  float shutterTemperature = 28.0f;
+};
+SceneMoment sceneMoment(int k, int frames);
 
 // The camera's record without its AD values (ad is empty): typical
 // parameters (emissivity 0.95, 2 m, ambient and reflected 23 C, humidity
@@ -34,6 +51,10 @@ std::vector<uint16_t> sceneAdFrame(const std::vector<float>& scene, irtemp::Radi
 
 // The sample file behind the given picture, with the frame of the scene.
 irtemp::Result<irtemp::NewRadiometricFile> sampleFile(const std::vector<uint8_t>& jpeg);
+
+// A sequence of the scene over frames frames (sceneMoment), each frame with
+// its own shutter temperature and AD values; the sample itself for one.
+irtemp::Result<irtemp::NewRadiometricFile> sampleSequence(const std::vector<uint8_t>& jpeg, int frames);
 
 // Its bytes, or nothing when they cannot be encoded.
 std::vector<uint8_t> buildSampleFile(const std::vector<uint8_t>& jpeg);

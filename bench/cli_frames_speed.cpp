@@ -1,0 +1,143 @@
+// cli_frames_speed: `irtemp stats FILE --all-frames` over a sequence, timed
+// as a whole process against its floor in the same run.
+//
+//   cli_frames_speed IRTEMP SEQUENCE [ROUNDS]
+//
+// The floor of a round: `cat SEQUENCE > /dev/null` as a process, plus the
+// whole-frame conversion of every frame in this process, by one object
+// whose parameters change before each frame, so that each frame converts
+// with a cold table of results (as each frame of a sequence has a curve and
+// shutter shift of its own). The goal: the tool within 2 x that floor.
+// The tool measures the frames on all processors; beside it the same on
+// one and on two threads (--jobs), and --csv, --json and percentiles. Each
+// round runs cat, the conversions and the tool's runs in turn; the page cache holds the file after a
+// first read. The figures are the medians over the rounds, each ratio taken
+// round by round.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <irtemp/irtemp.hpp>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    std::fprintf(stderr, "cli_frames_speed: cannot start %s\n", argv[0]);
+    std::exit(1);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "cli_frames_speed: %s failed\n", argv[0]);
+    std::exit(1);
+  }
+  return seconds;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s IRTEMP SEQUENCE [ROUNDS]\n", argv[0]);
+    return 2;
+  }
+  const std::string irtemp = argv[1];
+  const std::string path = argv[2];
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 7;
+
+  // The floor's conversions: every frame's AD values, and one object to
+  // convert them.
+  irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::open(path);
+  if (!opened) {
+    std::fprintf(stderr, "cli_frames_speed: %s\n", opened.error().message.c_str());
+    return 1;
+  }
+  irtemp::RadiometricFile& file = *opened;
+  std::vector<std::vector<uint16_t>> ads;
+  for (int i = 0; i < file.frameCount(); ++i) ads.push_back(file.frame(i).value().adFrame());
+  const irtemp::Parameters parameters = file.parameters();
+  std::vector<float> temps(irtemp::FRAME_PIXELS);
+  std::vector<irtemp::Outcome> outcomes(irtemp::FRAME_PIXELS);
+  bool flip = false;
+  float sink = 0.0f;
+  const auto convertAll = [&] {
+    const Clock::time_point start = Clock::now();
+    for (const std::vector<uint16_t>& ad : ads) {
+      flip = !flip;
+      irtemp::Parameters p = parameters;
+      p.reflected += flip ? 0.5f : 0.0f;
+      file.setParameters(p);
+      file.temperaturesOf(ad.data(), ad.size(), temps.data(), outcomes.data());
+      sink += temps[7000];
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+
+  struct Figure {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<double> seconds;
+    std::vector<double> ratios;
+  };
+  std::vector<Figure> tool = {
+      {"stats --all-frames", {irtemp, "stats", path, "--all-frames"}, {}, {}},
+      {"  --jobs 1", {irtemp, "stats", path, "--all-frames", "--jobs", "1"}, {}, {}},
+      {"  --jobs 2", {irtemp, "stats", path, "--all-frames", "--jobs", "2"}, {}, {}},
+      {"  --csv", {irtemp, "stats", path, "--all-frames", "--csv"}, {}, {}},
+      {"  --json", {irtemp, "stats", path, "--all-frames", "--json"}, {}, {}},
+      {"  --percentiles 1,50,99", {irtemp, "stats", path, "--all-frames", "--percentiles", "1,50,99"}, {}, {}}};
+  std::vector<double> cat, conversions, floors;
+  secondsOf({"cat", path});  // into the page cache
+  for (const Figure& f : tool) secondsOf(f.args);
+  for (int r = 0; r < rounds; ++r) {
+    const double c = secondsOf({"cat", path});
+    const double k = convertAll();
+    cat.push_back(c);
+    conversions.push_back(k);
+    floors.push_back(c + k);
+    for (Figure& f : tool) {
+      const double t = secondsOf(f.args);
+      f.seconds.push_back(t);
+      f.ratios.push_back(t / (c + k));
+    }
+  }
+  std::printf("%s: %d frames, %ld bytes; medians of %d rounds\n", path.c_str(), file.frameCount(),
+              static_cast<long>(file.layout().fileSize), rounds);
+  std::printf("  %-28s %9.1f ms\n", "cat FILE > /dev/null", median(cat) * 1e3);
+  std::printf("  %-28s %9.1f ms\n", "frame conversions (cold)", median(conversions) * 1e3);
+  std::printf("  %-28s %9.1f ms\n", "floor (the two)", median(floors) * 1e3);
+  for (const Figure& f : tool) {
+    std::printf("  %-28s %9.1f ms  %5.2f x floor%s\n", f.name, median(f.seconds) * 1e3, median(f.ratios),
+                &f == &tool.front() ? "  (goal <= 2)" : "");
+  }
+  return sink == -1.0f ? 1 : 0;
+}

@@ -1,0 +1,318 @@
+// Sequences in the tool: --all-frames on stats, spot and export measures
+// each frame of a 3-frame file exactly as a file of that frame alone (each
+// with its own parameter block), with the options given applied to every
+// frame; make_sample --frames writes a scene that changes.
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+
+#include <irtemp/irtemp.hpp>
+
+#include "cli_fixture.h"
+#include "irtemp_cli/reporting.h"
+#include "png_reader.h"
+#include "sample_scene.h"
+
+namespace irtemp::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+std::vector<std::string> cellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  std::istringstream in(line);
+  for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
+  if (!line.empty() && line.back() == ',') cells.emplace_back();
+  return cells;
+}
+
+class CliSequence : public CliTest {
+ public:
+  static constexpr int FRAMES = 3;
+
+  // Three frames of the sample's camera: the scene a little warmer in each,
+  // the shutter temperature drifting, and frame 2 recorded with an
+  // emissivity of its own.
+  static void SetUpTestSuite() {
+    CliTest::SetUpTestSuite();
+    Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
+    ASSERT_TRUE(made.ok());
+    NewRadiometricFile sequence = *made;
+    const float shutters[FRAMES] = {28.0f, 28.4f, 27.7f};
+    sequence.frames[0].shutterTemperature = shutters[0];
+    for (int k = 1; k < FRAMES; ++k) {
+      NewFrame f = sequence.frames[0];
+      f.shutterTemperature = shutters[k];
+      for (uint16_t& ad : f.ad) ad = static_cast<uint16_t>(ad + 300 * k);
+      if (k == 2) f.parameters.emissivity = 0.9f;
+      sequence.frames.push_back(f);
+    }
+    ASSERT_FALSE(writeRadiometricFile(sequencePath(), sequence));
+    for (int k = 0; k < FRAMES; ++k) {
+      NewRadiometricFile one = sequence;
+      one.frames = {sequence.frames[static_cast<size_t>(k)]};
+      ASSERT_FALSE(writeRadiometricFile(framePath(k), one));
+    }
+  }
+
+ protected:
+  static std::string sequencePath() { return path("three.irt"); }
+  // Frame k as a file of its own.
+  static std::string framePath(int k) { return path("frame" + std::to_string(k) + ".irt"); }
+};
+
+TEST_F(CliSequence, StatsOfEveryFrameAreThoseOfEachFrameAlone) {
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{}, std::vector<std::string>{"--emissivity", "0.5", "--percentiles", "5,95"},
+        std::vector<std::string>{"--rect", "90,92,20,20", "--ellipse", "62,30,12,15"}}) {
+    SCOPED_TRACE(options.empty() ? "" : options[0]);
+    std::vector<std::string> args = {"stats", sequencePath(), "--all-frames", "--json"};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json frames = parseJson(run.out);
+    ASSERT_TRUE(frames.is_array());
+    ASSERT_EQ(frames.size(), static_cast<size_t>(FRAMES));
+    for (int k = 0; k < FRAMES; ++k) {
+      nlohmann::json frame = frames[static_cast<size_t>(k)];
+      EXPECT_EQ(frame.at("frame"), k);
+      frame.erase("frame");
+      std::vector<std::string> alone = {"stats", framePath(k), "--json"};
+      alone.insert(alone.end(), options.begin(), options.end());
+      EXPECT_EQ(frame, parseJson(runTool(alone).out)) << k;
+      // --frame K gives the same.
+      std::vector<std::string> one = {"stats", sequencePath(), "--frame", std::to_string(k), "--json"};
+      one.insert(one.end(), options.begin(), options.end());
+      EXPECT_EQ(frame, parseJson(runTool(one).out)) << k;
+    }
+    EXPECT_NE(frames[0], frames[1]);
+  }
+}
+
+TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
+  const nlohmann::json frames = parseJson(runTool({"stats", sequencePath(), "--all-frames", "--json"}).out);
+  ASSERT_EQ(frames.size(), static_cast<size_t>(FRAMES));
+
+  const ToolRun text = runTool({"stats", sequencePath(), "--all-frames"});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  const std::vector<std::string> rows = linesOf(text.out);
+  ASSERT_EQ(rows.size(), 1u + FRAMES) << text.out;
+  EXPECT_EQ(rows[0].substr(0, rows[0].find("  ")), "frame");
+  for (int k = 0; k < FRAMES; ++k) {
+    std::istringstream row(rows[1 + k]);
+    std::string frame, measured, leftOut, min, max;
+    row >> frame >> measured >> leftOut >> min >> max;
+    EXPECT_EQ(frame, std::to_string(k));
+    EXPECT_EQ(measured, std::to_string(frames[k].at("measured").get<int>()));
+    EXPECT_EQ(max, cli::formatFloat(frames[k].at("max").at("temperature").get<float>()));
+  }
+
+  const ToolRun csv = runTool({"stats", sequencePath(), "--all-frames", "--csv", "--above", "30"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  const std::vector<std::string> lines = linesOf(csv.out);
+  ASSERT_EQ(lines.size(), 1u + FRAMES) << csv.out;
+  EXPECT_EQ(lines[0], "frame,measured,left_out,min,max,mean,std,above_30,above_30_share");
+  for (int k = 0; k < FRAMES; ++k) {
+    const std::vector<std::string> cells = cellsOf(lines[1 + k]);
+    ASSERT_EQ(cells.size(), 9u);
+    EXPECT_EQ(cells[0], std::to_string(k));
+    EXPECT_EQ(std::strtod(cells[5].c_str(), nullptr), frames[k].at("mean").get<double>());
+  }
+
+  // The summary: a row per frame after the file and its status; a file of
+  // one frame has one.
+  const std::string table = path("frames-summary.csv");
+  ASSERT_EQ(runTool({"stats", sequencePath(), scene(), "--all-frames", "--summary", table}).exitCode, 0);
+  const std::vector<uint8_t> bytes = readBytes(table);
+  const std::vector<std::string> s = linesOf(std::string(bytes.begin(), bytes.end()));
+  ASSERT_EQ(s.size(), 1u + FRAMES + 1u);
+  EXPECT_EQ(s[0].rfind("file,status,frame,measured,left_out,min,max,mean,std,unit,emissivity,", 0), 0u) << s[0];
+  for (int k = 0; k < FRAMES; ++k) {
+    const std::vector<std::string> cells = cellsOf(s[1 + k]);
+    EXPECT_EQ(cells[0], sequencePath());
+    EXPECT_EQ(cells[1], "ok");
+    EXPECT_EQ(cells[2], std::to_string(k));
+    EXPECT_EQ(std::strtod(cells[7].c_str(), nullptr), frames[k].at("mean").get<double>());
+    // The emissivity in use: frame 2's own.
+    EXPECT_EQ(cells[10], k == 2 ? "0.9" : "0.95");
+  }
+  EXPECT_EQ(cellsOf(s[4])[0], scene());
+  EXPECT_EQ(cellsOf(s[4])[2], "0");
+}
+
+TEST_F(CliSequence, SpotOfEveryFrameIsATimeSeries) {
+  const ToolRun csv = runTool({"spot", sequencePath(), "100", "101", "--all-frames", "--csv"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  const std::vector<std::string> lines = linesOf(csv.out);
+  ASSERT_EQ(lines.size(), 1u + FRAMES) << csv.out;
+  EXPECT_EQ(lines[0], "frame,temperature,outcome");
+  for (int k = 0; k < FRAMES; ++k) {
+    ReferenceFile ref(framePath(k));
+    const float expected = ref.spotTemp(ref.adFrame()[101 * COLUMNS + 100]);
+    EXPECT_EQ(lines[1 + k], std::to_string(k) + "," + cli::formatFloat(expected) + ",measured");
+  }
+  // An AD value that the shutter's shift takes below every frame's curve:
+  // no number, the outcome says why.
+  const ToolRun below = runTool({"spot", sequencePath(), "--ad", "26000", "--all-frames", "--csv"});
+  const std::vector<std::string> belowLines = linesOf(below.out);
+  ASSERT_EQ(belowLines.size(), 1u + FRAMES) << below.out;
+  for (int k = 0; k < FRAMES; ++k) {
+    ASSERT_EQ(ReferenceFile(framePath(k)).outcome(26000), "below the curve");
+    EXPECT_EQ(belowLines[1 + k], std::to_string(k) + ",,below the curve");
+  }
+
+  const nlohmann::json j =
+      parseJson(runTool({"spot", sequencePath(), "10", "60", "--all-frames", "--json", "--emissivity", "0.8"}).out);
+  ASSERT_EQ(j.size(), static_cast<size_t>(FRAMES));
+  for (int k = 0; k < FRAMES; ++k) {
+    EXPECT_EQ(j[k].at("frame"), k);
+    EXPECT_EQ(j[k], [&] {
+      nlohmann::json alone =
+          parseJson(runTool({"spot", framePath(k), "10", "60", "--json", "--emissivity", "0.8"}).out);
+      alone["frame"] = k;
+      return alone;
+    }());
+  }
+  const ToolRun text = runTool({"spot", sequencePath(), "10", "60", "--all-frames"});
+  EXPECT_EQ(linesOf(text.out).size(), 2u + FRAMES) << text.out;  // the pixel, the header, a row per frame
+}
+
+TEST_F(CliSequence, ExportOfEveryFrameWritesAFilePerFrame) {
+  const std::string dir = path("frames-out");
+  fs::remove_all(dir);
+  const ToolRun run = runTool({"export", sequencePath(), "--all-frames", "-o", dir});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (int k = 0; k < FRAMES; ++k) {
+    // TIFF by default; byte for byte the export of the frame alone.
+    const std::string single = path("frame-alone.tiff");
+    ASSERT_EQ(runTool({"export", framePath(k), "-o", single}).exitCode, 0);
+    EXPECT_EQ(readBytes(dir + "/three-000" + std::to_string(k) + ".tiff"), readBytes(single)) << k;
+  }
+  EXPECT_FALSE(fs::exists(dir + "/three-0003.tiff"));
+
+  // Again: what exists is kept and said so; --force replaces it.
+  writeBytes(dir + "/three-0001.tiff", {'x'});
+  const ToolRun again = runTool({"export", sequencePath(), "--all-frames", "-o", dir});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.err, "irtemp: kept 3 outputs that existed already (--force replaces them)\n");
+  EXPECT_EQ(readBytes(dir + "/three-0001.tiff"), std::vector<uint8_t>{'x'});
+  ASSERT_EQ(runTool({"export", sequencePath(), "--all-frames", "-o", dir, "--force"}).exitCode, 0);
+  EXPECT_NE(readBytes(dir + "/three-0001.tiff"), std::vector<uint8_t>{'x'});
+
+  // CSV with the options given applied to every frame.
+  const ToolRun csv =
+      runTool({"export", sequencePath(), "--all-frames", "-o", dir, "--format", "csv", "--offset", "1.5"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
+  for (int k = 0; k < FRAMES; ++k) {
+    const std::string single = path("frame-alone.csv");
+    ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--offset", "1.5"}).exitCode, 0);
+    EXPECT_EQ(readBytes(dir + "/three-000" + std::to_string(k) + ".csv"), readBytes(single)) << k;
+  }
+}
+
+TEST_F(CliSequence, PicturesOfEveryFrameShareOneScale) {
+  // The scale spans the lowest 1st and the highest 99th percentile of the
+  // frames: each frame's picture is the frame alone with that range given.
+  const nlohmann::json p =
+      parseJson(runTool({"stats", sequencePath(), "--all-frames", "--json", "--percentiles", "1,99"}).out);
+  float low = 0, high = 0;
+  for (int k = 0; k < FRAMES; ++k) {
+    const float l = static_cast<float>(p[k].at("percentiles")[0].at("temperature").get<double>());
+    const float h = static_cast<float>(p[k].at("percentiles")[1].at("temperature").get<double>());
+    low = k == 0 ? l : std::min(low, l);
+    high = k == 0 ? h : std::max(high, h);
+  }
+  const std::string dir = path("frames-png");
+  fs::remove_all(dir);
+  ASSERT_EQ(runTool({"export", sequencePath(), "--all-frames", "-o", dir, "--format", "png", "--scale", "1"}).exitCode,
+            0);
+  const std::string range = cli::formatFloat(low) + ":" + cli::formatFloat(high);
+  for (int k = 0; k < FRAMES; ++k) {
+    const std::string single = path("frame-alone.png");
+    ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--scale", "1", "--range", range}).exitCode, 0);
+    const DecodedPng all = decodePng(dir + "/three-000" + std::to_string(k) + ".png");
+    const DecodedPng alone = decodePng(single);
+    for (int y = 0; y < ROWS; ++y) {
+      for (int x = 0; x < COLUMNS; ++x) ASSERT_EQ(all.at(x, y), alone.at(x, y)) << k << ": " << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(CliSequence, TraceLinesAndWarningsComeInFrameOrderHoweverManyThreads) {
+  // The trace: the lines of opening, then each frame's, in order, as one
+  // thread gives them.
+  const ToolRun one = runTool({"stats", sequencePath(), "--all-frames", "--trace", "--jobs", "1"});
+  ASSERT_EQ(one.exitCode, 0) << one.err;
+  EXPECT_NE(one.err.find("data success"), std::string::npos) << one.err;
+  for (const char* jobs : {"3", "8"}) {
+    const ToolRun many = runTool({"stats", sequencePath(), "--all-frames", "--trace", "--jobs", jobs});
+    EXPECT_EQ(many.err, one.err) << jobs;
+    EXPECT_EQ(many.out, one.out) << jobs;
+  }
+  // Frames whose offset the calculator refuses: the warning once, not once
+  // per frame.
+  Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
+  ASSERT_TRUE(made.ok());
+  NewRadiometricFile refused = *made;
+  refused.frames[0].parameters.offset = 100.1f;
+  refused.frames.push_back(refused.frames[0]);
+  refused.frames.push_back(refused.frames[0]);
+  const std::string file = path("refused-frames.irt");
+  ASSERT_FALSE(writeRadiometricFile(file, refused));
+  const ToolRun warned = runTool({"stats", file, "--all-frames", "--csv"});
+  ASSERT_EQ(warned.exitCode, 0) << warned.err;
+  EXPECT_EQ(linesOf(warned.err).size(), 1u) << warned.err;
+  EXPECT_EQ(warned.err.rfind("irtemp: warning: the calculator refused the file's emissivity 0.95, distance 2 and "
+                             "offset 100.1",
+                             0),
+            0u)
+      << warned.err;
+  EXPECT_EQ(linesOf(warned.out).size(), 4u);
+}
+
+TEST_F(CliSequence, MakeSampleWritesAChangingScene) {
+  const std::string file = path("made-sequence.jpg");
+  const ToolRun made = runProgram({MAKE_SAMPLE_PATH, "--frames", "5", file});
+  ASSERT_EQ(made.exitCode, 0) << made.err;
+  EXPECT_EQ(parseJson(runTool({"info", file, "--json"}).out).at("frame_count"), 5);
+  // The soldering tip heats up to the middle frame and cools down again.
+  const nlohmann::json tip = parseJson(runTool({"spot", file, "100", "101", "--all-frames", "--json"}).out);
+  ASSERT_EQ(tip.size(), 5u);
+  std::vector<float> t;
+  for (const nlohmann::json& f : tip) t.push_back(f.at("temperature").get<float>());
+  EXPECT_LT(t[0], t[1]);
+  EXPECT_LT(t[1], t[2]);
+  EXPECT_GT(t[2], t[3]);
+  EXPECT_GT(t[3], t[4]);
+  EXPECT_GT(t[2], t[0] + 30.0f);
+  // The wall stays put while the shutter drifts: other AD values, the same
+  // temperature within the AD step.
+  const nlohmann::json wall = parseJson(runTool({"spot", file, "10", "60", "--all-frames", "--json"}).out);
+  std::set<int> ads;
+  for (const nlohmann::json& f : wall) {
+    ads.insert(f.at("ad").get<int>());
+    EXPECT_NEAR(f.at("temperature").get<float>(), wall[0].at("temperature").get<float>(), 0.1f);
+  }
+  EXPECT_GT(ads.size(), 1u);
+  // One frame is the sample itself.
+  const std::string one = path("made-one.jpg");
+  const std::string plain = path("made-plain.jpg");
+  ASSERT_EQ(runProgram({MAKE_SAMPLE_PATH, "--frames", "1", one}).exitCode, 0);
+  ASSERT_EQ(runProgram({MAKE_SAMPLE_PATH, plain}).exitCode, 0);
+  EXPECT_EQ(readBytes(one), readBytes(plain));
+  const ToolRun bad = runProgram({MAKE_SAMPLE_PATH, "--frames", "0", path("made-none.jpg")});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_FALSE(fs::exists(path("made-none.jpg")));
+}
+
+}  // namespace
+}  // namespace irtemp::test
