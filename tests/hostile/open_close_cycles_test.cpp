@@ -36,6 +36,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 #define IRTEMP_UNDER_VALGRIND() false
 #endif
 
+namespace irtemp::test {
 namespace {
 
 int cycleCount() {
@@ -95,11 +96,11 @@ class SilencedStdout {
 };
 
 TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string sound = dir.file("sound.ir");
-  ASSERT_TRUE(hostile::soundFile().writeTo(sound));
+  ASSERT_TRUE(soundFile().writeTo(sound));
   const std::string refused = dir.file("refused.ir");
-  capi::writeFile(refused, irtemp::RadiometricFileBuilder().build());
+  writeFile(refused, RadiometricFileBuilder().build());
   const std::string missing = dir.file("missing.ir");
 
   // The count must see what one open handle holds (its buffers and its
@@ -107,7 +108,7 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
   // a leak either.
   const bool countsAllocations = !IRTEMP_UNDER_VALGRIND();
   if (countsAllocations) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     const int64_t before = allocatedBytes();
     FileHandle* h = FPGA_open(sound.c_str());
     ASSERT_NE(h, nullptr);
@@ -128,7 +129,7 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
   int opened = 0;
   for (int i = 0; i < cycles; ++i) {
     if (i == warmUp) {
-      descriptorsAfterWarmUp = capi::openDescriptorCount();
+      descriptorsAfterWarmUp = openDescriptorCount();
       allocatedAfterWarmUp = allocatedBytes();
       residentAfterWarmUp = residentBytes();
     }
@@ -145,7 +146,7 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
     ASSERT_EQ(getSpotTemp(h, 20000), getSpotTemp(h, 20000));
     ASSERT_EQ(FPGA_close(h), 0);
   }
-  const int descriptorsAfter = capi::openDescriptorCount();
+  const int descriptorsAfter = openDescriptorCount();
   const int64_t allocatedAfter = allocatedBytes();
   const int64_t residentAfter = residentBytes();
 
@@ -162,3 +163,4 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
 }
 
 }  // namespace
+}  // namespace irtemp::test
