@@ -99,19 +99,13 @@ void CliTest::SetUpTestSuite() {
 
 void CliTest::TearDownTestSuite() { s_dir.reset(); }
 
-uint32_t bitsOf(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 nlohmann::json parseJson(const std::string& text) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   EXPECT_FALSE(j.is_discarded()) << "not JSON: " << text;
   return j;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) { return fileBytes(path); }
+std::vector<uint8_t> readBytes(const std::string& path) { return readFileBytes(path); }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   ASSERT_TRUE(writeFileBytes(path, bytes)) << path;

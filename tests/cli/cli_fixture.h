@@ -10,7 +10,8 @@
 
 #include <irtemp.h>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/numbers.h"
 #include "support/scratch_dir.h"
 #include "tool_runner.h"
 
@@ -98,7 +99,6 @@ class CliTest : public ::testing::Test {
   static std::unique_ptr<ScratchDir> s_dir;
 };
 
-uint32_t bitsOf(float value);
 // Parses the program's standard output as JSON; fails the test otherwise.
 nlohmann::json parseJson(const std::string& text);
 std::vector<uint8_t> readBytes(const std::string& path);
