@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -93,6 +95,9 @@ void CliTest::SetUpTestSuite() {
   writeBytes(sample(), sampleBytes);
   writeBytes(plainJpeg(), fakeJpeg(500));
   std::filesystem::create_directory(emptyDir());
+  ASSERT_EQ(mkfifo(pipe().c_str(), 0600), 0);
+  writeBytes(hugeFile(), {0xFF, 0xD8});
+  std::filesystem::resize_file(hugeFile(), uintmax_t{3} << 30);
   const ToolRun made = runProgram({MAKE_SAMPLE_PATH, "--exif", sampleWithExif()});
   ASSERT_EQ(made.exitCode, 0) << made.err;
 }

@@ -89,6 +89,10 @@ class CliTest : public ::testing::Test {
   static std::string plainJpeg() { return path("plain.jpg"); }
   // A directory without any file.
   static std::string emptyDir() { return path("empty-dir"); }
+  // A named pipe without a writer, and a sparse file of 3 GB (more than the
+  // format can hold).
+  static std::string pipe() { return path("pipe"); }
+  static std::string hugeFile() { return path("huge.bin"); }
   // The sample as make_sample --exif writes it: its picture holds EXIF.
   static std::string sampleWithExif() { return path("exif-sample.jpg"); }
 
