@@ -22,7 +22,8 @@
 #include <irtemp.h>
 #include <irtemp/radiometric_file.hpp>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/sound_file.h"
 
 namespace {
 
@@ -66,13 +67,13 @@ const std::string& samplePath() {
       std::error_code ignored;
       std::filesystem::remove_all(dir, ignored);
     });
-    irtemp::ParamBlockValues values;
-    values.shutterShift = 10000;  // no shift: the frame's values are on the curve
+    // No shift: the frame's values are on the curve.
+    const irtemp::ParamBlockValues values = irtemp::test::soundValues();
     const std::string file = dir + "/sample.ir";
     // A picture of the size a camera writes (the sample's is 12.7 kB).
     std::vector<uint8_t> jpeg(12700, 0x5A);
     jpeg[0] = 0xFF, jpeg[1] = 0xD8, jpeg[12698] = 0xFF, jpeg[12699] = 0xD9;
-    if (!irtemp::standardRadiometricFile(values, frameValues(), jpeg).writeTo(file)) std::abort();
+    if (!irtemp::test::standardRadiometricFile(values, frameValues(), jpeg).writeTo(file)) std::abort();
     return file;
   }();
   return path;

@@ -40,7 +40,8 @@
 #include <irtemp.h>
 
 #include "exports/file_handle.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/scratch_dir.h"
 #include "radiometric_file/block_readers.h"
 #include "radiometric_file/byte_source.h"
 #include "sample_scene.h"
@@ -63,7 +64,7 @@ class OpenSample {
   OpenSample() {
     m_path = (std::filesystem::temp_directory_path() / ("irtemp_frame_bench_" + std::to_string(::getpid()) + ".irt"))
                  .string();
-    if (!irtemp::writeFileBytes(m_path, irtemp_sample::buildSampleFile(irtemp::minimalJpeg()))) return;
+    if (!irtemp::test::writeFileBytes(m_path, irtemp_sample::buildSampleFile(irtemp::test::minimalJpeg()))) return;
     m_handle = FPGA_open(m_path.c_str());
     if (m_handle != nullptr) m_frame = m_handle->handler->adFrame();
   }
@@ -501,7 +502,7 @@ bool writeSpreadFrame(const std::string& path) {
     bytes.push_back(static_cast<uint8_t>(v));
     bytes.push_back(static_cast<uint8_t>(v >> 8));
   }
-  return irtemp::writeFileBytes(path, bytes);
+  return irtemp::test::writeFileBytes(path, bytes);
 }
 
 }  // namespace

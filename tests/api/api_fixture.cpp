@@ -1,7 +1,5 @@
 #include "api_fixture.h"
 
-#include <cstring>
-
 #include "support/capture.h"
 
 namespace irtemp::test {
@@ -74,12 +72,6 @@ ExportHandle::ExportHandle(const std::string& path) {
 
 ExportHandle::~ExportHandle() {
   if (m_handle != nullptr) silenceStdout([&] { FPGA_close(m_handle); });
-}
-
-uint32_t bitsOf(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
 }
 
 }  // namespace irtemp::test

@@ -10,7 +10,8 @@
 #include <irtemp.h>
 #include <irtemp/irtemp.hpp>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/numbers.h"
 
 namespace irtemp::test {
 
@@ -44,7 +45,5 @@ class ExportHandle {
  private:
   FileHandle* m_handle = nullptr;
 };
-
-uint32_t bitsOf(float f);
 
 }  // namespace irtemp::test

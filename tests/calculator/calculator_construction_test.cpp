@@ -4,7 +4,7 @@
 
 #include "calculator_test_support.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 namespace {
 
 TEST(NewCalculator, HoldsTheInitialParameters) {
@@ -98,4 +98,4 @@ TEST(NewCalculator, DestructionReleasesAnExtraBlock) {
 }
 
 }  // namespace
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

@@ -2,15 +2,15 @@
 
 // Helpers shared by the calculator suites: building curves the way the
 // loader hands them over, reading result records, capturing trace lines,
-// comparing floats to a given number of digits and naming table cases.
+// comparing floats to a given number of digits. Floats bit for bit, the
+// shortest text that names a table case, captured standard output and the
+// trace recorder come from the support library.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,13 +19,15 @@
 #include <optional>
 #include <string>
 
+#include "support/capture.h"
+#include "support/numbers.h"
 #include "temphandler/calibration_curve.h"
 #include "temphandler/curve_scale.h"
 #include "temphandler/temp_handler.h"
 #include "temphandler/temp_result.h"
 #include "platform/trace.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 
 struct CurvePoint {
   uint16_t ad;
@@ -54,20 +56,6 @@ inline std::string statusOf(const TempResult& r) {
   return std::string(r.status, std::find(r.status, r.status + sizeof r.status, '\0'));
 }
 
-inline uint32_t bitsOf(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, sizeof b);
-  return b;
-}
-
-// The shortest text that reads back as the same float ("6.106496", "-0",
-// "inf", "nan"): the values that name the cases of a table.
-inline std::string shortest(float f) {
-  char text[32];
-  const std::to_chars_result end = std::to_chars(text, text + sizeof text, f);
-  return std::string(text, end.ptr);
-}
-
 // The seven significant digits in which temperatures are usually quoted.
 inline std::string digits7(float f) {
   char text[32];
@@ -88,17 +76,6 @@ inline ::testing::AssertionResult showsDigits(float actual, const char* quoted) 
   return ::testing::AssertionFailure() << text << " does not show " << quoted;
 }
 
-// A trace output that keeps the text of every line printed to it.
-class TraceRecorder final : public TraceOutput {
- public:
-  void print(const char* format, va_list args) override {
-    char line[512];
-    std::vsnprintf(line, sizeof line, format, args);
-    text += line;
-  }
-  std::string text;
-};
-
 // The trace lines that the calculator prints while the action runs.
 inline std::string captureTrace(DetectorCalibration& calc, const std::function<void()>& action) {
   TraceRecorder recorder;
@@ -107,15 +84,6 @@ inline std::string captureTrace(DetectorCalibration& calc, const std::function<v
   action();
   calc.setTraceOutput(before);
   return recorder.text;
-}
-
-// Everything that the action writes to standard output.
-inline std::string captureStdout(const std::function<void()>& action) {
-  std::fflush(stdout);
-  ::testing::internal::CaptureStdout();
-  action();
-  std::fflush(stdout);
-  return ::testing::internal::GetCapturedStdout();
 }
 
 // Installs a fine two-point curve around the point temperature of the
@@ -149,4 +117,4 @@ inline std::optional<uint16_t> reachCurveTemp(TempHandler& calc, float apparent)
   return found;
 }
 
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

@@ -6,7 +6,7 @@
 
 #include "calculator_test_support.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -320,4 +320,4 @@ TEST(CurveInstallation, SetTemp0StoresTheValueAndNothingElse) {
 }
 
 }  // namespace
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

@@ -8,7 +8,7 @@
 
 #include "calculator_test_support.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -231,4 +231,4 @@ TEST(RepeatedPoints, ShutterShiftStaysFinite) {
 }
 
 }  // namespace
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

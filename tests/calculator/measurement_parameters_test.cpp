@@ -7,7 +7,7 @@
 
 #include "calculator_test_support.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -238,4 +238,4 @@ TEST(LoaderSetters, KeepNotANumberUnchanged) {
 }
 
 }  // namespace
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

@@ -7,7 +7,7 @@
 
 #include "calculator_test_support.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -413,4 +413,4 @@ TEST_F(Conversion, RoundTripComesBackWithinOneAdStep) {
 }
 
 }  // namespace
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

@@ -7,7 +7,7 @@
 
 #include "calculator_test_support.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 namespace {
 
 TEST(ShutterShift, DefaultCurveAtThirtyDegrees) {
@@ -246,4 +246,4 @@ TEST(UnusableShift, StoredShiftBeyondFloatPrecisionOfInt32IsAppliedAsZero) {
 }
 
 }  // namespace
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

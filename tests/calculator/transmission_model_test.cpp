@@ -7,7 +7,7 @@
 
 #include "calculator_test_support.h"
 
-namespace irtemp::testing {
+namespace irtemp::test {
 namespace {
 
 const float NaN = std::numeric_limits<float>::quiet_NaN();
@@ -220,4 +220,4 @@ TEST(Transmittance, FollowsAmbientAndHumidity) {
 }
 
 }  // namespace
-}  // namespace irtemp::testing
+}  // namespace irtemp::test

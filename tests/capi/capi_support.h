@@ -1,19 +1,27 @@
 #pragma once
 
-// Helpers of the tests that drive the library through its public header:
-// fixture files made with the file builder, scratch directories, captured
-// trace lines, and a calculator of the library's own code as the reference
-// that an export must agree with bit for bit.
+// Helpers of the tests that drive the library through its public header
+// (the C-ABI, hostile, thread and output suites): the sound file with a
+// marked header, the trace lines FPGA_open prints, saves under a file size
+// limit, children without root, and a calculator of the library's own code
+// as the reference that an export must agree with bit for bit. Scratch
+// directories, captured output, descriptors, the sound file and floats
+// compared bit for bit come from the support library, included here.
 
 #include <cstdint>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <irtemp.h>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/capture.h"
+#include "support/descriptors.h"
+#include "support/file_builder.h"
+#include "support/numbers.h"
+#include "support/scratch_dir.h"
+#include "support/sound_file.h"
+#include "support/test_names.h"
 #include "temphandler/temp_handler.h"
 
 // Set when the tests run under AddressSanitizer (GCC and clang alike).
@@ -34,44 +42,10 @@
 #endif
 #endif
 
-namespace capi {
+namespace irtemp::test {
 
-// A fresh directory, removed with everything in it when the object ends.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-  // The names in the directory, sorted, hidden ones included.
-  std::vector<std::string> names() const;
-
- private:
-  std::string m_path;
-};
-
-std::vector<uint8_t> readFile(const std::string& path);
+// Writes bytes to path; fails the test if that fails.
 void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-bool fileExists(const std::string& path);
-
-// Collects what the library prints to standard output between start() and
-// lines() (or text()).
-class TraceCapture {
- public:
-  TraceCapture();
-  ~TraceCapture();
-  std::string text();
-  // The text cut behind every line feed; a last line without one is kept.
-  std::vector<std::string> lines();
-
- private:
-  bool m_running = true;
-};
-
-std::vector<std::string> splitLines(const std::string& text);
 
 // printf into a std::string.
 std::string format(const char* fmt, ...)
@@ -83,28 +57,15 @@ std::string format(const char* fmt, ...)
 // The address as the library prints it: lowercase hex without prefix.
 std::string hexAddress(const void* p);
 
-// The descriptor that the next open of this process will get.
-int nextDescriptor();
+// The sound file (one radiometric block in entry 1, the ramp frame) with a
+// header of recognisable bytes and file type 0x1234, so that a copy that
+// loses or moves them shows.
+RadiometricFileBuilder markedFile(const ParamBlockValues& values = soundValues(),
+                                  std::vector<uint8_t> jpeg = minimalJpeg());
 
-// The number of descriptors this process holds open.
-int openDescriptorCount();
-// The descriptors this process holds open, by number.
-std::set<std::string> openDescriptors();
-
-// 19200 AD values running through the curve of the default parameter block.
-std::vector<uint16_t> rampFrame();
-
-// The builder's default parameter block with a stored shutter shift of 0:
-// AD values convert through the curve (10000 ... 30000) as they are.
-irtemp::ParamBlockValues sampleValues();
-
-// The radiometric frame of the sample file: sampleValues() and rampFrame().
-std::vector<uint8_t> sampleFrame();
-
-// The builder's standard file (one radiometric block in entry 1) with a
-// header of recognisable bytes.
-irtemp::RadiometricFileBuilder sampleFile(const irtemp::ParamBlockValues& values = sampleValues(),
-                                          std::vector<uint8_t> jpeg = irtemp::minimalJpeg());
+// FPGA_open and FPGA_close with their trace lines kept off the test's output.
+FileHandle* quietOpen(const std::string& path);
+int32_t quietClose(FileHandle* handle);
 
 // A picture of the given length with recognisable bytes.
 std::vector<uint8_t> pictureBytes(size_t length, uint8_t seed = 1);
@@ -112,15 +73,15 @@ std::vector<uint8_t> pictureBytes(size_t length, uint8_t seed = 1);
 // A calculator of the library's own code loaded from the parameter block of
 // these values, as FPGA_open loads a handle's calculator.
 struct ReferenceCalculator {
-  explicit ReferenceCalculator(const irtemp::ParamBlockValues& values);
-  irtemp::TempHandler handler;
+  explicit ReferenceCalculator(const ParamBlockValues& values);
+  TempHandler handler;
   std::string loadTrace;  // what the loader printed
 };
 
 // The trace lines FPGA_open prints for a file the builder made, opened as
 // path on descriptor fd and returned as handle.
-std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const irtemp::RadiometricFileBuilder& file,
-                                           const irtemp::ParamBlockValues& values, const FileHandle* handle);
+std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, const RadiometricFileBuilder& file,
+                                           const ParamBlockValues& values, const FileHandle* handle);
 
 // saveas in a child process whose files may not grow beyond limit bytes:
 // the write that crosses it fails as on a full disk (SIGXFSZ ignored, so the
@@ -141,8 +102,4 @@ constexpr unsigned int NOGROUP = 65534;
 int runUnprivileged(const std::function<int()>& body);
 bool canDropPrivileges();
 
-bool sameBits(const IRParaSetup& a, const IRParaSetup& b);
-bool sameBits(float a, float b);
-float floatFromBits(uint32_t bits);
-
-}  // namespace capi
+}  // namespace irtemp::test

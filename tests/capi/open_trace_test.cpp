@@ -8,6 +8,7 @@
 
 #include "capi_support.h"
 
+namespace irtemp::test {
 namespace {
 
 struct OpenCase {
@@ -23,9 +24,7 @@ irtemp::ParamBlockValues withShift(uint16_t word) {
   return v;
 }
 
-irtemp::ParamBlockValues otherParameters() {
-  return irtemp::measurementFields(80, 120, 1305, 85, 1100, 1012, 1400);
-}
+irtemp::ParamBlockValues otherParameters() { return measurementFields(80, 120, 1305, 85, 1100, 1012, 1400); }
 
 void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.name; }
 
@@ -33,16 +32,16 @@ class OpenTraceTest : public testing::TestWithParam<OpenCase> {};
 
 TEST_P(OpenTraceTest, PrintsTheOpenSequenceInOrder) {
   const OpenCase& c = GetParam();
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string path = dir.file("trace.ir");
-  irtemp::RadiometricFileBuilder file = capi::sampleFile(irtemp::ParamBlockValues{}, capi::pictureBytes(c.jpegLength));
+  RadiometricFileBuilder file = markedFile(irtemp::ParamBlockValues{}, pictureBytes(c.jpegLength));
   irtemp::ParamBlockValues loaded = irtemp::ParamBlockValues{};
   if (c.secondRadiometricBlock) {
     file.addBlock(3, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(33, 3));
-    file.addBlock(5, irtemp::BLOCK_RADIOMETRIC, irtemp::encodeRadiometricFrame(c.values, capi::rampFrame()));
+    file.addBlock(5, irtemp::BLOCK_RADIOMETRIC, encodeRadiometricFrame(c.values, rampFrame()));
     loaded = c.values;
   } else {
-    file = capi::sampleFile(c.values, capi::pictureBytes(c.jpegLength));
+    file = markedFile(c.values, pictureBytes(c.jpegLength));
     loaded = c.values;
   }
   ASSERT_TRUE(file.writeTo(path));
@@ -51,19 +50,19 @@ TEST_P(OpenTraceTest, PrintsTheOpenSequenceInOrder) {
   std::vector<std::string> lines;
   FileHandle* h;
   {
-    capi::TraceCapture capture;
-    fd = capi::nextDescriptor();
+    StdoutCapture capture;
+    fd = nextDescriptor();
     h = FPGA_open(path.c_str());
     lines = capture.lines();
   }
   ASSERT_NE(h, nullptr);
   const IRParaSetup para = getIRParaSetup(h);
   {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     FPGA_close(h);
   }
 
-  const std::vector<std::string> expected = capi::expectedOpenTrace(path, fd, file, loaded, h);
+  const std::vector<std::string> expected = expectedOpenTrace(path, fd, file, loaded, h);
   ASSERT_EQ(lines.size(), expected.size());
   for (size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k], expected[k]) << "line " << k;
 
@@ -73,17 +72,16 @@ TEST_P(OpenTraceTest, PrintsTheOpenSequenceInOrder) {
   EXPECT_EQ(lines[loaderStart], "data success\n");
   EXPECT_EQ(lines[loaderStart + 1], "=========temp0:30.000000 temp1:30.000000 temp2:30.000000\n");
   const double shutter = loaded.shutterTemp / 10.0 - 100;
-  EXPECT_EQ(lines[loaderStart + 3], capi::format("setShutterTemp:%f\n", static_cast<double>(static_cast<float>(shutter))));
+  EXPECT_EQ(lines[loaderStart + 3], format("setShutterTemp:%f\n", static_cast<double>(static_cast<float>(shutter))));
   const int shift = loaded.shutterShift == 0 ? 0 : loaded.shutterShift - 10000;
   if (loaded.shutterShift != 0) {
-    EXPECT_EQ(lines[loaderStart + 5], capi::format("=======set deltaAD:%d \n", shift));
+    EXPECT_EQ(lines[loaderStart + 5], format("=======set deltaAD:%d \n", shift));
   }
-  EXPECT_EQ(lines[lines.size() - 2],
-            capi::format("===env:%f humid:%f reflec:%f shutterTemp:%f deltaAD%d\n",
-                         static_cast<double>(static_cast<float>(loaded.envTemp / 10.0 - 100)),
-                         static_cast<double>(static_cast<float>(loaded.humidity / 100.0)),
-                         static_cast<double>(static_cast<float>(loaded.reflectTemp / 10.0 - 100)),
-                         static_cast<double>(static_cast<float>(shutter)), shift));
+  EXPECT_EQ(lines[lines.size() - 2], format("===env:%f humid:%f reflec:%f shutterTemp:%f deltaAD%d\n",
+                                            static_cast<double>(static_cast<float>(loaded.envTemp / 10.0 - 100)),
+                                            static_cast<double>(static_cast<float>(loaded.humidity / 100.0)),
+                                            static_cast<double>(static_cast<float>(loaded.reflectTemp / 10.0 - 100)),
+                                            static_cast<double>(static_cast<float>(shutter)), shift));
   EXPECT_EQ(para.emissivity, static_cast<float>(loaded.emissivity / 100.0));
   EXPECT_EQ(para.distance, static_cast<float>(loaded.distance));
 }
@@ -97,3 +95,4 @@ INSTANTIATE_TEST_SUITE_P(Files, OpenTraceTest,
                          [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace irtemp::test

@@ -10,10 +10,8 @@
 
 #include "capi_support.h"
 
+namespace irtemp::test {
 namespace {
-
-using capi::sameBits;
-using irtemp::measurementFields;
 
 // Around the curve's points (AD 10000, 20000, 30000) for a file with a
 // small shift, and far beyond them for the large shift computed from a
@@ -26,14 +24,14 @@ const float TEMPS[] = {-100.0f, -60.0f, -59.9f, -20.0f, 0.0f, 6.106496f, 25.0f, 
 // A file open through the exports, closed at the end.
 class OpenFile {
  public:
-  OpenFile(const capi::ScratchDir& dir, const irtemp::ParamBlockValues& values, const std::string& name = "q.ir") {
+  OpenFile(const ScratchDir& dir, const irtemp::ParamBlockValues& values, const std::string& name = "q.ir") {
     const std::string path = dir.file(name);
-    EXPECT_TRUE(capi::sampleFile(values).writeTo(path));
-    capi::TraceCapture quiet;
+    EXPECT_TRUE(markedFile(values).writeTo(path));
+    StdoutCapture quiet;
     m_handle = FPGA_open(path.c_str());
   }
   ~OpenFile() {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     FPGA_close(m_handle);
   }
   FileHandle* handle() const { return m_handle; }
@@ -43,7 +41,7 @@ class OpenFile {
 };
 
 void set(FileHandle* h, const IRParaSetup& p) {
-  capi::TraceCapture quiet;
+  StdoutCapture quiet;
   setIRParaSetup(h, p);
 }
 
@@ -51,14 +49,14 @@ void set(FileHandle* h, const IRParaSetup& p) {
 // exactly as through the reference calculator.
 void expectSameConversions(FileHandle* h, const irtemp::TempHandler& reference) {
   for (uint16_t ad : AD_VALUES) {
-    capi::TraceCapture quiet;  // out-of-range results print a line
+    StdoutCapture quiet;  // out-of-range results print a line
     const float got = getSpotTemp(h, ad);
     const float want = reference.tempFromAD(ad).temp;
     quiet.text();
     EXPECT_TRUE(sameBits(got, want)) << "AD " << ad << ": " << got << " != " << want;
   }
   for (float t : TEMPS) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     const uint16_t got = getAD(h, t);
     const uint16_t want = reference.adFromTemp(t).ad;
     quiet.text();
@@ -76,16 +74,16 @@ void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 class FileConversionTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(FileConversionTest, ExportsConvertAsTheFilesCalculator) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   OpenFile file(dir, GetParam().values);
   ASSERT_NE(file.handle(), nullptr);
-  capi::ReferenceCalculator reference(GetParam().values);
+  ReferenceCalculator reference(GetParam().values);
   expectSameConversions(file.handle(), reference.handler);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FileConversionTest,
-    testing::Values(FileCase{"Sample", capi::sampleValues()}, FileCase{"ComputedShift", {}},
+    testing::Values(FileCase{"Sample", soundValues()}, FileCase{"ComputedShift", {}},
                     FileCase{"FarAndHumid", measurementFields(80, 300, 1300, 90, 1200, 1015, 1300, 0)},
                     FileCase{"StoredShift", measurementFields(95, 5, 1250, 60, 1250, 1000, 1250, 10150)},
                     FileCase{"WarmShutter", measurementFields(70, 20, 1100, 40, 1400, 985, 1450, 0)},
@@ -96,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 // of the default block runs from AD 10000 to 30000, and a stored shift of 0
 // leaves the AD values as they are.
 TEST(QueryExports, OutOfRangeValuesComeBackAsTheirMarkers) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   OpenFile file(dir, measurementFields(95, 5, 1250, 60, 1250, 1000, 1250, 10000));
   ASSERT_NE(file.handle(), nullptr);
   EXPECT_EQ(getSpotTemp(file.handle(), 9999), IRTEMP_TEMP_BELOW_CURVE);
@@ -112,8 +110,8 @@ TEST(QueryExports, OutOfRangeValuesComeBackAsTheirMarkers) {
 }
 
 TEST(QueryExports, ParametersAfterOpeningAreTheDecodedBlockValues) {
-  capi::ScratchDir dir;
-  OpenFile standard(dir, capi::sampleValues(), "a.ir");
+  ScratchDir dir;
+  OpenFile standard(dir, soundValues(), "a.ir");
   const IRParaSetup p = getIRParaSetup(standard.handle());
   EXPECT_TRUE(sameBits(p, IRParaSetup{0.95f, 25.0f, 0.6f, 25.0f, 5.0f, 0.0f, 0.0f, 0.0f}));
 
@@ -123,15 +121,14 @@ TEST(QueryExports, ParametersAfterOpeningAreTheDecodedBlockValues) {
 }
 
 TEST(QueryExports, SetThenGetReturnsTheEightValuesBitForBit) {
-  capi::ScratchDir dir;
-  OpenFile file(dir, capi::sampleValues());
+  ScratchDir dir;
+  OpenFile file(dir, soundValues());
   ASSERT_NE(file.handle(), nullptr);
   const IRParaSetup records[] = {
       {0.8f, 30.0f, 0.5f, 35.0f, 10.0f, 1.5f, 123.25f, -7.0f},
       {2.0f, 26.0f, 0.7f, 20.0f, 5.0f, 0.0f, 0.0f, 0.0f},
       {0.95f, 25.0f, 0.6f, 25.0f, 5.0f, 0.0f, -0.0f, 1e-45f},
-      {0.5f, -300.0f, 3.0f, 9999.0f, -1.0f, 200.0f, capi::floatFromBits(0x7fc12345u),
-       capi::floatFromBits(0xff800000u)},
+      {0.5f, -300.0f, 3.0f, 9999.0f, -1.0f, 200.0f, floatFromBits(0x7fc12345u), floatFromBits(0xff800000u)},
   };
   for (const IRParaSetup& r : records) {
     set(file.handle(), r);
@@ -143,29 +140,29 @@ TEST(QueryExports, SetThenGetReturnsTheEightValuesBitForBit) {
 // reflected temperature and humidity take effect; the record reports all
 // eight values as given.
 TEST(QueryExports, ARefusedEmissivityKeepsTheOldObjectParametersOnly) {
-  capi::ScratchDir dir;
-  OpenFile file(dir, capi::sampleValues());
+  ScratchDir dir;
+  OpenFile file(dir, soundValues());
   ASSERT_NE(file.handle(), nullptr);
   const IRParaSetup given = {2.0f, 31.0f, 0.45f, 40.0f, 50.0f, 3.0f, 1.0f, 2.0f};
   set(file.handle(), given);
   EXPECT_TRUE(sameBits(getIRParaSetup(file.handle()), given));
 
-  capi::ReferenceCalculator reference(capi::sampleValues());
+  ReferenceCalculator reference(soundValues());
   reference.handler.setEnvTemp(31.0f);
   reference.handler.setReflectTemp(40.0f);
   reference.handler.setHumidity(0.45f);
   expectSameConversions(file.handle(), reference.handler);
-  EXPECT_NE(getSpotTemp(file.handle(), 25000), capi::ReferenceCalculator(capi::sampleValues()).handler.tempFromAD(25000).temp);
+  EXPECT_NE(getSpotTemp(file.handle(), 25000), ReferenceCalculator(soundValues()).handler.tempFromAD(25000).temp);
 }
 
 TEST(QueryExports, AnAcceptedRecordChangesEveryParameter) {
-  capi::ScratchDir dir;
-  OpenFile file(dir, capi::sampleValues());
+  ScratchDir dir;
+  OpenFile file(dir, soundValues());
   ASSERT_NE(file.handle(), nullptr);
   const IRParaSetup given = {0.7f, 28.0f, 0.8f, 45.0f, 80.0f, -2.5f, 0.0f, 0.0f};
   set(file.handle(), given);
 
-  capi::ReferenceCalculator reference(capi::sampleValues());
+  ReferenceCalculator reference(soundValues());
   irtemp::ObjectPara object;
   object.emissivity = 0.7f;
   object.distance = 80.0f;
@@ -184,7 +181,7 @@ TEST(QueryExports, AnAcceptedRecordChangesEveryParameter) {
 
 // Reading the parameters or converting changes nothing.
 TEST(QueryExports, QueriesLeaveTheCalculatorAsItWas) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   OpenFile file(dir, measurementFields(85, 12, 1280, 55, 1300, 1005, 1270, 0));
   ASSERT_NE(file.handle(), nullptr);
   const IRParaSetup p = getIRParaSetup(file.handle());
@@ -198,3 +195,4 @@ TEST(QueryExports, QueriesLeaveTheCalculatorAsItWas) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

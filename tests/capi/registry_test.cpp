@@ -15,36 +15,33 @@
 
 #include "capi_support.h"
 
+namespace irtemp::test {
 namespace {
-
-using capi::format;
-using capi::hexAddress;
-using capi::TraceCapture;
 
 class RegistryTest : public testing::Test {
  protected:
   void SetUp() override {
     path = dir.file("sample.ir");
-    ASSERT_TRUE(capi::sampleFile().writeTo(path));
+    ASSERT_TRUE(markedFile().writeTo(path));
   }
   void TearDown() override {
     for (FileHandle* h : opened) FPGA_close(h);
   }
   FileHandle* openQuietly(const std::string& name) {
-    TraceCapture capture;
-    lastFd = capi::nextDescriptor();
+    StdoutCapture capture;
+    lastFd = nextDescriptor();
     FileHandle* h = FPGA_open(name.c_str());
     if (h != nullptr) opened.push_back(h);
     return h;
   }
   int32_t closeQuietly(FileHandle* h) {
-    TraceCapture capture;
+    StdoutCapture capture;
     const int32_t result = FPGA_close(h);
     if (result == 0) opened.erase(std::remove(opened.begin(), opened.end(), h), opened.end());
     return result;
   }
 
-  capi::ScratchDir dir;
+  ScratchDir dir;
   std::string path;
   std::vector<FileHandle*> opened;
   int lastFd = -1;  // the descriptor of the last openQuietly
@@ -53,9 +50,9 @@ class RegistryTest : public testing::Test {
 TEST_F(RegistryTest, OpeningAnOpenNameReturnsTheSameHandleAndReadsNothing) {
   FileHandle* first = openQuietly(path);
   ASSERT_NE(first, nullptr);
-  const int descriptors = capi::openDescriptorCount();
+  const int descriptors = openDescriptorCount();
 
-  TraceCapture capture;
+  StdoutCapture capture;
   FileHandle* second = FPGA_open(path.c_str());
   const std::vector<std::string> lines = capture.lines();
 
@@ -64,7 +61,7 @@ TEST_F(RegistryTest, OpeningAnOpenNameReturnsTheSameHandleAndReadsNothing) {
       format("fpga_open:%s \n", path.c_str()),
       format("have opened filename:%s newFileName:%s ppp:%s\n", path.c_str(), path.c_str(), hexAddress(first).c_str())};
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(capi::openDescriptorCount(), descriptors);
+  EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
 TEST_F(RegistryTest, TwoSpellingsOfOnePathGiveTwoHandles) {
@@ -79,7 +76,7 @@ TEST_F(RegistryTest, TwoSpellingsOfOnePathGiveTwoHandles) {
   IRParaSetup changed = getIRParaSetup(a);
   changed.envTemp = 40.0f;
   {
-    TraceCapture quiet;
+    StdoutCapture quiet;
     setIRParaSetup(a, changed);
   }
   EXPECT_EQ(getIRParaSetup(a).envTemp, 40.0f);
@@ -94,13 +91,13 @@ TEST_F(RegistryTest, TwoSpellingsOfOnePathGiveTwoHandles) {
 }
 
 TEST_F(RegistryTest, CloseEndsTheHandleOnceAndReleasesItsDescriptor) {
-  const int descriptors = capi::openDescriptorCount();
+  const int descriptors = openDescriptorCount();
   FileHandle* h = openQuietly(path);
   ASSERT_NE(h, nullptr);
   const int fd = lastFd;
-  EXPECT_EQ(capi::openDescriptorCount(), descriptors + 1);
+  EXPECT_EQ(openDescriptorCount(), descriptors + 1);
 
-  TraceCapture capture;
+  StdoutCapture capture;
   const int32_t first = FPGA_close(h);
   const int32_t second = FPGA_close(h);
   const std::vector<std::string> lines = capture.lines();
@@ -111,14 +108,14 @@ TEST_F(RegistryTest, CloseEndsTheHandleOnceAndReleasesItsDescriptor) {
   const std::vector<std::string> expected = {format("ready for close fd:%d\n", fd), " find in handle\n",
                                              "donot find in handle\n"};
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(capi::openDescriptorCount(), descriptors);
+  EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
 TEST_F(RegistryTest, ANameThatCannotBeOpenedGivesNullAndLeavesNothing) {
   const std::string missing = dir.file("missing.ir");
-  const int descriptors = capi::openDescriptorCount();
+  const int descriptors = openDescriptorCount();
   for (int attempt = 0; attempt < 2; ++attempt) {
-    TraceCapture capture;
+    StdoutCapture capture;
     EXPECT_EQ(FPGA_open(missing.c_str()), nullptr);
     const std::vector<std::string> lines = capture.lines();
     // The second attempt opens again: the failed one was not registered.
@@ -126,13 +123,13 @@ TEST_F(RegistryTest, ANameThatCannotBeOpenedGivesNullAndLeavesNothing) {
                                                format("open filename:%s fd:-1\n", missing.c_str())};
     EXPECT_EQ(lines, expected) << "attempt " << attempt;
   }
-  EXPECT_EQ(capi::openDescriptorCount(), descriptors);
+  EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
 // FPGA_open traces a NULL name as "(null)" (printf must never be handed a
 // NULL string) and gives no handle.
 TEST_F(RegistryTest, ANullNameGivesNull) {
-  TraceCapture capture;
+  StdoutCapture capture;
   EXPECT_EQ(FPGA_open(nullptr), nullptr);
   EXPECT_EQ(capture.lines(), std::vector<std::string>{"fpga_open:(null) \n"});
 }
@@ -145,35 +142,34 @@ TEST_F(RegistryTest, AFileWithoutRadiometricBlockIsRefused) {
     std::function<void(const std::string&)> make;
   };
   const Case cases[] = {
-      {"empty directory",
-       [](const std::string& p) { ASSERT_TRUE(irtemp::RadiometricFileBuilder().writeTo(p)); }},
+      {"empty directory", [](const std::string& p) { ASSERT_TRUE(RadiometricFileBuilder().writeTo(p)); }},
       {"only an extra and a user data block",
        [](const std::string& p) {
-         irtemp::RadiometricFileBuilder file;
+         RadiometricFileBuilder file;
          file.addBlock(1, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(100, 1));
          file.addBlock(2, irtemp::BLOCK_USERDATA, std::vector<uint8_t>(50, 2));
          ASSERT_TRUE(file.writeTo(p));
        }},
       {"radiometric entry of length 0",
        [](const std::string& p) {
-         irtemp::RadiometricFileBuilder file;
+         RadiometricFileBuilder file;
          irtemp::BlockEntry e;
          e.type = irtemp::BLOCK_RADIOMETRIC;
          e.pointer = file.bodyOffset();
          file.setEntry(1, e);
-         file.appendBytes(irtemp::encodeRadiometricFrame({}, capi::rampFrame()));
+         file.appendBytes(encodeRadiometricFrame({}, rampFrame()));
          ASSERT_TRUE(file.writeTo(p));
        }},
-      {"empty file", [](const std::string& p) { capi::writeFile(p, {}); }},
+      {"empty file", [](const std::string& p) { writeFile(p, {}); }},
       {"a directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string name = dir.file(std::string("refused-") + std::to_string(&c - cases));
     c.make(name);
-    const int descriptors = capi::openDescriptorCount();
+    const int descriptors = openDescriptorCount();
     for (int attempt = 0; attempt < 2; ++attempt) {
-      TraceCapture capture;
+      StdoutCapture capture;
       EXPECT_EQ(FPGA_open(name.c_str()), nullptr);
       const std::vector<std::string> lines = capture.lines();
       // Opened afresh the second time, and never handed out.
@@ -181,7 +177,7 @@ TEST_F(RegistryTest, AFileWithoutRadiometricBlockIsRefused) {
       EXPECT_EQ(lines[1].rfind(format("open filename:%s fd:", name.c_str()), 0), 0u) << lines[1];
       for (const std::string& line : lines) EXPECT_EQ(line.find("return ppp:"), std::string::npos);
     }
-    EXPECT_EQ(capi::openDescriptorCount(), descriptors);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
   }
 }
 
@@ -195,14 +191,14 @@ TEST_F(RegistryTest, AClosedStandardInputIsNotTaken) {
   FileHandle* h;
   bool inputStillClosed;
   {
-    TraceCapture capture;  // holds descriptors of its own: close 0 after it
+    StdoutCapture capture;  // holds descriptors of its own: close 0 after it
     close(0);
     h = FPGA_open(path.c_str());
     inputStillClosed = fcntl(0, F_GETFD) == -1;
     lines = capture.lines();
   }
   const float temp = getSpotTemp(h, 20000);
-  TraceCapture capture;
+  StdoutCapture capture;
   const int32_t closed = FPGA_close(h);
   const std::vector<std::string> closeLines = capture.lines();
   dup2(savedInput, 0);
@@ -227,7 +223,7 @@ TEST_F(RegistryTest, AClosedHandleIsNotReusedForAWhile) {
   const std::string otherPath = dir.file("other.ir");
   irtemp::ParamBlockValues otherValues;
   otherValues.emissivity = 50;
-  ASSERT_TRUE(capi::sampleFile(otherValues).writeTo(otherPath));
+  ASSERT_TRUE(markedFile(otherValues).writeTo(otherPath));
 
   FileHandle* stale = openQuietly(path);
   ASSERT_NE(stale, nullptr);
@@ -236,7 +232,7 @@ TEST_F(RegistryTest, AClosedHandleIsNotReusedForAWhile) {
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, stale);
   {
-    TraceCapture quiet;
+    StdoutCapture quiet;
     EXPECT_EQ(getSpotTemp(stale, 20000), -1.0f);
     EXPECT_EQ(getIRParaSetup(stale).emissivity, 0.0f);
     EXPECT_EQ(FPGA_close(stale), -1);
@@ -267,7 +263,7 @@ TEST_F(RegistryTest, WithThreeOpenClosingTheMiddleOneKeepsTheOthers) {
     irtemp::ParamBlockValues values;
     values.emissivity = e;
     names.push_back(dir.file("file" + std::to_string(e)));
-    ASSERT_TRUE(capi::sampleFile(values).writeTo(names.back()));
+    ASSERT_TRUE(markedFile(values).writeTo(names.back()));
     handles.push_back(openQuietly(names.back()));
     ASSERT_NE(handles.back(), nullptr);
   }
@@ -278,7 +274,7 @@ TEST_F(RegistryTest, WithThreeOpenClosingTheMiddleOneKeepsTheOthers) {
   EXPECT_EQ(openQuietly(names[0]), handles[0]);
   EXPECT_EQ(openQuietly(names[2]), handles[2]);
   {
-    TraceCapture capture;
+    StdoutCapture capture;
     EXPECT_EQ(getIRParaSetup(handles[1]).emissivity, 0.0f);
     EXPECT_EQ(capture.lines(), std::vector<std::string>{"donot found file handle\n"});
   }
@@ -296,7 +292,7 @@ TEST_F(RegistryTest, ReopeningAfterCloseLoadsTheFileAfresh) {
   changed.emissivity = 0.5f;
   changed.reserved1 = 7.0f;
   {
-    TraceCapture quiet;
+    StdoutCapture quiet;
     setIRParaSetup(h, changed);
   }
   ASSERT_EQ(closeQuietly(h), 0);
@@ -305,16 +301,16 @@ TEST_F(RegistryTest, ReopeningAfterCloseLoadsTheFileAfresh) {
   std::vector<std::string> lines;
   FileHandle* again;
   {
-    TraceCapture capture;
-    fd = capi::nextDescriptor();
+    StdoutCapture capture;
+    fd = nextDescriptor();
     again = FPGA_open(path.c_str());
     lines = capture.lines();
   }
   ASSERT_NE(again, nullptr);
   opened.push_back(again);
-  EXPECT_EQ(lines, capi::expectedOpenTrace(path, fd, capi::sampleFile(), capi::sampleValues(), again));
-  EXPECT_TRUE(capi::sameBits(getIRParaSetup(again), fromFile));
-  EXPECT_TRUE(capi::sameBits(getSpotTemp(again, 20000), measured));
+  EXPECT_EQ(lines, expectedOpenTrace(path, fd, markedFile(), soundValues(), again));
+  EXPECT_TRUE(sameBits(getIRParaSetup(again), fromFile));
+  EXPECT_TRUE(sameBits(getSpotTemp(again, 20000), measured));
 }
 
 // Every export but FPGA_open tests its handle first: NULL, a pointer that
@@ -336,9 +332,8 @@ TEST_F(RegistryTest, EveryExportRefusesHandlesThatAreNotOpen) {
        "not found file handle\n"},
       {"getAD", [](FileHandle* h) { return getAD(h, 30.0f) == IRTEMP_AD_NO_HANDLE; }, "file handle is null\n",
        "not found file handle\n"},
-      {"getIRParaSetup",
-       [](FileHandle* h) { return capi::sameBits(getIRParaSetup(h), IRParaSetup{}); }, "filehandle is null\n",
-       "donot found file handle\n"},
+      {"getIRParaSetup", [](FileHandle* h) { return sameBits(getIRParaSetup(h), IRParaSetup{}); },
+       "filehandle is null\n", "donot found file handle\n"},
       {"setIRParaSetup",
        [](FileHandle* h) {
          setIRParaSetup(h, IRParaSetup{0.5f, 1, 0.5f, 1, 1, 1, 1, 1});
@@ -352,7 +347,7 @@ TEST_F(RegistryTest, EveryExportRefusesHandlesThatAreNotOpen) {
   FileHandle* live = openQuietly(path);
   ASSERT_NE(live, nullptr);
   const std::string otherPath = dir.file("other.ir");
-  ASSERT_TRUE(capi::sampleFile().writeTo(otherPath));
+  ASSERT_TRUE(markedFile().writeTo(otherPath));
   FileHandle* closed = openQuietly(otherPath);
   ASSERT_NE(closed, nullptr);
   ASSERT_EQ(closeQuietly(closed), 0);
@@ -374,15 +369,16 @@ TEST_F(RegistryTest, EveryExportRefusesHandlesThatAreNotOpen) {
   for (const Export& e : exports) {
     for (const Handle& h : handles) {
       SCOPED_TRACE(std::string(e.name) + " with a " + h.name + " handle");
-      TraceCapture capture;
+      StdoutCapture capture;
       const bool failed = e.callFails(h.pointer);
       const std::vector<std::string> lines = capture.lines();
       EXPECT_TRUE(failed);
       EXPECT_EQ(lines, std::vector<std::string>{h.isNull ? e.nullLine : e.unknownLine});
     }
   }
-  EXPECT_TRUE(capi::sameBits(getSpotTemp(live, 20000), liveTemp));
+  EXPECT_TRUE(sameBits(getSpotTemp(live, 20000), liveTemp));
   EXPECT_EQ(getIRParaSetup(live).emissivity, 0.95f);
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace capi {
+namespace irtemp::test {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::vector<uint8_t> headerOf(const std::vector<uint8_t>& file) {
   return std::vector<uint8_t>(file.begin() + n, file.begin() + n + 160);
 }
 
-}  // namespace capi
+}  // namespace irtemp::test

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace capi {
+namespace irtemp::test {
 
 class ExpectedFile {
  public:
@@ -27,4 +27,4 @@ class ExpectedFile {
 // The 160 header bytes of a radiometric file, found through its trailer.
 std::vector<uint8_t> headerOf(const std::vector<uint8_t>& file);
 
-}  // namespace capi
+}  // namespace irtemp::test

@@ -11,18 +11,8 @@
 #include "capi_support.h"
 #include "saveas_expected_file.h"
 
+namespace irtemp::test {
 namespace {
-
-using capi::ExpectedFile;
-using capi::format;
-using capi::hexAddress;
-using irtemp::BLOCK_EXTRA;
-using irtemp::BLOCK_RADIOMETRIC;
-using irtemp::BLOCK_USERDATA;
-using irtemp::BlockEntry;
-using irtemp::RadiometricFileBuilder;
-
-std::vector<uint8_t> frame() { return capi::sampleFrame(); }
 
 std::vector<uint8_t> filled(size_t n, uint8_t v) { return std::vector<uint8_t>(n, v); }
 
@@ -49,27 +39,27 @@ struct LayoutCase {
 };
 
 const LayoutCase LAYOUTS[] = {
-    {"RadiometricBlockOnly", [] { return capi::sampleFile(); }, 1000, 300,
+    {"RadiometricBlockOnly", [] { return markedFile(); }, 1000, 300,
      [](ExpectedFile e, const std::vector<uint8_t>& user) {
-       return e.block(1, BLOCK_RADIOMETRIC, frame()).block(2, BLOCK_USERDATA, user);
+       return e.block(1, BLOCK_RADIOMETRIC, soundFrame()).block(2, BLOCK_USERDATA, user);
      }},
     {"OldUserDataIsReplaced",
      [] {
-       RadiometricFileBuilder f = capi::sampleFile();
+       RadiometricFileBuilder f = markedFile();
        f.addBlock(2, BLOCK_USERDATA, filled(50, 0xEE));
        return f;
      },
      200, 80,
      [](ExpectedFile e, const std::vector<uint8_t>& user) {
-       return e.block(1, BLOCK_RADIOMETRIC, frame()).block(3, BLOCK_USERDATA, user);
+       return e.block(1, BLOCK_RADIOMETRIC, soundFrame()).block(3, BLOCK_USERDATA, user);
      }},
-    {"EmptyUserData", [] { return capi::sampleFile(); }, 64, 0,
+    {"EmptyUserData", [] { return markedFile(); }, 64, 0,
      [](ExpectedFile e, const std::vector<uint8_t>&) {
-       return e.block(1, BLOCK_RADIOMETRIC, frame()).block(2, BLOCK_USERDATA, {});
+       return e.block(1, BLOCK_RADIOMETRIC, soundFrame()).block(2, BLOCK_USERDATA, {});
      }},
-    {"EmptyPicture", [] { return capi::sampleFile(); }, 0, 10,
+    {"EmptyPicture", [] { return markedFile(); }, 0, 10,
      [](ExpectedFile e, const std::vector<uint8_t>& user) {
-       return e.block(1, BLOCK_RADIOMETRIC, frame()).block(2, BLOCK_USERDATA, user);
+       return e.block(1, BLOCK_RADIOMETRIC, soundFrame()).block(2, BLOCK_USERDATA, user);
      }},
     // Blocks stored out of slot order come out in slot order; reserved words
     // travel with their entries, and the user data keep the reserved word of
@@ -77,9 +67,9 @@ const LayoutCase LAYOUTS[] = {
     {"ScatteredBlocksKeepTheirSlots",
      [] {
        RadiometricFileBuilder f;
-       f.setJpeg(capi::pictureBytes(77, 9));
+       f.setJpeg(pictureBytes(77, 9));
        size_t body = 0;
-       placeBlock(f, body, 7, BLOCK_RADIOMETRIC, frame(), 0x01020304);
+       placeBlock(f, body, 7, BLOCK_RADIOMETRIC, soundFrame(), 0x01020304);
        placeBlock(f, body, 5, 9, filled(13, 0x99), 0);
        placeBlock(f, body, 3, BLOCK_EXTRA, filled(21, 0x33), 0xDEADBEEF);
        placeBlock(f, body, 1, BLOCK_USERDATA, filled(40, 0x66), 0);
@@ -95,13 +85,13 @@ const LayoutCase LAYOUTS[] = {
        return e.block(2, BLOCK_USERDATA, user, 0x5555)
            .block(3, BLOCK_EXTRA, filled(21, 0x33), 0xDEADBEEF)
            .block(5, 9, filled(13, 0x99))
-           .block(7, BLOCK_RADIOMETRIC, frame(), 0x01020304);
+           .block(7, BLOCK_RADIOMETRIC, soundFrame(), 0x01020304);
      }},
     // No empty slot: the new user data take the slot of the old ones; a
     // second old user data block is dropped.
     {"FullDirectoryReusesTheUserDataSlot",
      [] {
-       RadiometricFileBuilder f = capi::sampleFile();
+       RadiometricFileBuilder f = markedFile();
        for (int i = 2; i <= 16; ++i) {
          if (i == 9 || i == 12) {
            f.addBlock(i, BLOCK_USERDATA, filled(5, static_cast<uint8_t>(i)));
@@ -113,7 +103,7 @@ const LayoutCase LAYOUTS[] = {
      },
      10, 20,
      [](ExpectedFile e, const std::vector<uint8_t>& user) {
-       e.block(1, BLOCK_RADIOMETRIC, frame());
+       e.block(1, BLOCK_RADIOMETRIC, soundFrame());
        for (int i = 2; i <= 16; ++i) {
          if (i == 9) {
            e.block(i, BLOCK_USERDATA, user);
@@ -131,20 +121,20 @@ class SaveasLayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SaveasLayoutTest, WritesTheLayoutByteForByte) {
   const LayoutCase& c = GetParam();
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string oldPath = dir.file("old.ir");
   const std::string newPath = dir.file("new.ir");
   const RadiometricFileBuilder old = c.oldFile();
   ASSERT_TRUE(old.writeTo(oldPath));
-  const std::vector<uint8_t> jpeg = capi::pictureBytes(c.jpegLength, 5);
-  const std::vector<uint8_t> user = capi::pictureBytes(c.userLength, 200);
+  const std::vector<uint8_t> jpeg = pictureBytes(c.jpegLength, 5);
+  const std::vector<uint8_t> user = pictureBytes(c.userLength, 200);
   const uint8_t none = 0;
 
   int32_t result;
   FileHandle* h;
   FileHandle* saved;
   {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     h = FPGA_open(oldPath.c_str());
     ASSERT_NE(h, nullptr);
     // Parameters changed in memory are not written: the new file carries
@@ -155,16 +145,16 @@ TEST_P(SaveasLayoutTest, WritesTheLayoutByteForByte) {
     saved = FPGA_open(newPath.c_str());
   }
   EXPECT_EQ(result, 0);
-  const ExpectedFile expected = c.expected(ExpectedFile(jpeg, capi::headerOf(old.build())), user);
-  EXPECT_EQ(capi::readFile(newPath), expected.bytes());
+  const ExpectedFile expected = c.expected(ExpectedFile(jpeg, headerOf(old.build())), user);
+  EXPECT_EQ(readFileBytes(newPath), expected.bytes());
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"new.ir", "old.ir"}));
 
   // The copy measures as a fresh open of the original does.
   ASSERT_NE(saved, nullptr);
-  capi::ReferenceCalculator reference(capi::sampleValues());
-  EXPECT_TRUE(capi::sameBits(getSpotTemp(saved, 21000), reference.handler.tempFromAD(21000).temp));
-  EXPECT_TRUE(capi::sameBits(getIRParaSetup(saved), IRParaSetup{0.95f, 25.0f, 0.6f, 25.0f, 5.0f, 0.0f, 0, 0}));
-  capi::TraceCapture quiet;
+  ReferenceCalculator reference(soundValues());
+  EXPECT_TRUE(sameBits(getSpotTemp(saved, 21000), reference.handler.tempFromAD(21000).temp));
+  EXPECT_TRUE(sameBits(getIRParaSetup(saved), IRParaSetup{0.95f, 25.0f, 0.6f, 25.0f, 5.0f, 0.0f, 0, 0}));
+  StdoutCapture quiet;
   FPGA_close(saved);
   FPGA_close(h);
 }
@@ -183,19 +173,19 @@ std::string newEntryLine(const BlockEntry& e) {
 }
 
 TEST(SaveasTrace, PrintsEveryStepAndEndsWithoutALineFeed) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string oldPath = dir.file("old.ir");
   const std::string newPath = dir.file("new.ir");
-  const RadiometricFileBuilder old = capi::sampleFile();
+  const RadiometricFileBuilder old = markedFile();
   ASSERT_TRUE(old.writeTo(oldPath));
-  const std::vector<uint8_t> jpeg = capi::pictureBytes(0x123, 1);
-  const std::vector<uint8_t> user = capi::pictureBytes(0x45, 2);
+  const std::vector<uint8_t> jpeg = pictureBytes(0x123, 1);
+  const std::vector<uint8_t> user = pictureBytes(0x45, 2);
 
   int oldFd;
   FileHandle* h;
   {
-    capi::TraceCapture quiet;
-    oldFd = capi::nextDescriptor();
+    StdoutCapture quiet;
+    oldFd = nextDescriptor();
     h = FPGA_open(oldPath.c_str());
   }
   ASSERT_NE(h, nullptr);
@@ -203,8 +193,8 @@ TEST(SaveasTrace, PrintsEveryStepAndEndsWithoutALineFeed) {
   std::string text;
   int32_t result;
   {
-    capi::TraceCapture capture;
-    newFd = capi::nextDescriptor();
+    StdoutCapture capture;
+    newFd = nextDescriptor();
     result = saveas(h, newPath.c_str(), jpeg.data(), 0x123, user.data(), 0x45);
     FPGA_close(h);
     text = capture.text();
@@ -235,22 +225,22 @@ TEST(SaveasTrace, PrintsEveryStepAndEndsWithoutALineFeed) {
   // The last line has no line end: the next trace continues it.
   expected.push_back(format("final file size:0x%xready for close fd:%d\n", size, oldFd));
   expected.push_back(" find in handle\n");
-  EXPECT_EQ(capi::splitLines(text), expected);
-  EXPECT_EQ(capi::readFile(newPath).size(), size);
+  EXPECT_EQ(splitLines(text), expected);
+  EXPECT_EQ(readFileBytes(newPath).size(), size);
 }
 
 // Arguments are checked before anything else, the handle after them; a
 // refused call writes nothing.
 TEST(SaveasArguments, RefusesBadArgumentsAndWritesNothing) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string oldPath = dir.file("old.ir");
-  ASSERT_TRUE(capi::sampleFile().writeTo(oldPath));
+  ASSERT_TRUE(markedFile().writeTo(oldPath));
   const std::string otherPath = dir.file("other.ir");
-  ASSERT_TRUE(capi::sampleFile().writeTo(otherPath));
+  ASSERT_TRUE(markedFile().writeTo(otherPath));
   FileHandle* h;
   FileHandle* stale;
   {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     h = FPGA_open(oldPath.c_str());
     stale = FPGA_open(otherPath.c_str());
     FPGA_close(stale);
@@ -281,7 +271,7 @@ TEST(SaveasArguments, RefusesBadArgumentsAndWritesNothing) {
   const std::vector<std::string> before = dir.names();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    capi::TraceCapture capture;
+    StdoutCapture capture;
     const int32_t result = saveas(c.handle, c.fileName, c.jpeg, c.jpegLength, c.user, c.userLength);
     const std::vector<std::string> lines = capture.lines();
     EXPECT_EQ(result, -1);
@@ -299,8 +289,9 @@ TEST(SaveasArguments, RefusesBadArgumentsAndWritesNothing) {
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(dir.names(), before);
   }
-  capi::TraceCapture quiet;
+  StdoutCapture quiet;
   FPGA_close(h);
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -14,18 +14,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "capi_support.h"
 #include "saveas_expected_file.h"
 
+namespace irtemp::test {
 namespace {
-
-using capi::NOBODY;
-using capi::NOGROUP;
 
 constexpr unsigned int ROOT = 0;
 
@@ -87,16 +83,16 @@ FileState stateOf(const std::string& path) {
 class SaveasPermissionTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!capi::canDropPrivileges()) GTEST_SKIP() << "needs root to make files of other users";
+    if (!canDropPrivileges()) GTEST_SKIP() << "needs root to make files of other users";
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     oldPath = dir.file("old.ir");
-    ASSERT_TRUE(capi::sampleFile().writeTo(oldPath));
-    capi::TraceCapture quiet;
+    ASSERT_TRUE(markedFile().writeTo(oldPath));
+    StdoutCapture quiet;
     handle = FPGA_open(oldPath.c_str());
     ASSERT_NE(handle, nullptr);
   }
   void TearDown() override {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     if (handle != nullptr) FPGA_close(handle);
   }
 
@@ -108,43 +104,37 @@ class SaveasPermissionTest : public testing::Test {
   // saveas in a child as nobody, or here as root. The child hands the result
   // on as its exit status, shifted by one (-1 ... 3 as 0 ... 4).
   int32_t save(bool unprivileged, const std::string& target) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     if (!unprivileged) return saveTo(target);
-    const int status = capi::runUnprivileged([&] { return saveTo(target) + 1; });
+    const int status = runUnprivileged([&] { return saveTo(target) + 1; });
     if (status < 0) ADD_FAILURE() << "the child could not run as nobody";
     return status - 1;
   }
 
   std::vector<uint8_t> expectedBytes() const {
-    capi::ExpectedFile e(jpeg, capi::headerOf(capi::sampleFile().build()));
-    e.block(1, irtemp::BLOCK_RADIOMETRIC, capi::sampleFrame());
+    ExpectedFile e(jpeg, headerOf(markedFile().build()));
+    e.block(1, irtemp::BLOCK_RADIOMETRIC, soundFrame());
     e.block(2, irtemp::BLOCK_USERDATA, user);
     return e.bytes();
   }
 
-  capi::ScratchDir dir;
+  ScratchDir dir;
   std::string oldPath;
   FileHandle* handle = nullptr;
-  std::vector<uint8_t> jpeg = capi::pictureBytes(2000, 3);
-  std::vector<uint8_t> user = capi::pictureBytes(300, 4);
+  std::vector<uint8_t> jpeg = pictureBytes(2000, 3);
+  std::vector<uint8_t> user = pictureBytes(300, 4);
 };
 
 class SaveasPermissionCaseTest : public SaveasPermissionTest, public testing::WithParamInterface<PermissionCase> {};
-
-std::vector<std::string> namesIn(const std::string& path) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename());
-  return names;
-}
 
 TEST_P(SaveasPermissionCaseTest, WritesOnlyWhatTheCallerMayWrite) {
   const PermissionCase& c = GetParam();
   const std::string sub = dir.file("sub");
   ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
   const std::string target = sub + "/target.ir";
-  const std::vector<uint8_t> previous = capi::pictureBytes(70000, 9);
+  const std::vector<uint8_t> previous = pictureBytes(70000, 9);
   if (c.targetExists) {
-    capi::writeFile(target, previous);
+    writeFile(target, previous);
     ASSERT_EQ(chown(target.c_str(), c.targetOwner, c.targetGroup), 0);
     ASSERT_EQ(chmod(target.c_str(), c.targetMode), 0);
   }
@@ -157,7 +147,7 @@ TEST_P(SaveasPermissionCaseTest, WritesOnlyWhatTheCallerMayWrite) {
   const FileState after = stateOf(target);
   ASSERT_EQ(after.exists, c.targetExists || c.result == 0);
   if (after.exists) {
-    EXPECT_EQ(capi::readFile(target), c.result == 0 ? expectedBytes() : previous);
+    EXPECT_EQ(readFileBytes(target), c.result == 0 ? expectedBytes() : previous);
   }
   if (c.targetExists) {
     // Owner, group and mode are the old file's, whichever way it was saved.
@@ -177,11 +167,7 @@ TEST_P(SaveasPermissionCaseTest, WritesOnlyWhatTheCallerMayWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveasPermissionCaseTest, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<PermissionCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
+                           return testNameOf(info.param.name);
                          });
 
 // Rewriting in place is not all-or-nothing: a write that fails part-way
@@ -191,11 +177,11 @@ TEST_F(SaveasPermissionTest, AnInPlaceWriteThatFailsReportsIt) {
   const std::string sub = dir.file("sub");
   ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
   const std::string target = sub + "/target.ir";
-  capi::writeFile(target, {1, 2, 3});
+  writeFile(target, {1, 2, 3});
   ASSERT_EQ(chmod(target.c_str(), 0666), 0);
   const rlim_t limit = 20000;  // inside the radiometric block
-  capi::TraceCapture quiet;
-  const int result = capi::runUnprivileged([&] {
+  StdoutCapture quiet;
+  const int result = runUnprivileged([&] {
     std::signal(SIGXFSZ, SIG_IGN);
     const struct rlimit rl = {limit, limit};
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 100;
@@ -203,7 +189,7 @@ TEST_F(SaveasPermissionTest, AnInPlaceWriteThatFailsReportsIt) {
   });
   quiet.text();
   EXPECT_EQ(result - 1, -1);
-  const std::vector<uint8_t> now = capi::readFile(target);
+  const std::vector<uint8_t> now = readFileBytes(target);
   const std::vector<uint8_t> expected = expectedBytes();
   ASSERT_EQ(now.size(), limit);
   EXPECT_TRUE(std::equal(now.begin(), now.end(), expected.begin()));
@@ -220,14 +206,15 @@ TEST_F(SaveasPermissionTest, SavingOverTheOpenFileInPlace) {
   ASSERT_EQ(chmod(oldPath.c_str(), 0666), 0);
   const float before = getSpotTemp(handle, 21000);
   EXPECT_EQ(save(true, oldPath), 0);
-  EXPECT_EQ(capi::readFile(oldPath), expectedBytes());
-  EXPECT_TRUE(capi::sameBits(getSpotTemp(handle, 21000), before));
+  EXPECT_EQ(readFileBytes(oldPath), expectedBytes());
+  EXPECT_TRUE(sameBits(getSpotTemp(handle, 21000), before));
   const std::string again = dir.file("again.ir");
   EXPECT_EQ(save(false, again), 0);
-  capi::ExpectedFile e(jpeg, capi::headerOf(capi::sampleFile().build()));
-  e.block(1, irtemp::BLOCK_RADIOMETRIC, capi::sampleFrame());
+  ExpectedFile e(jpeg, headerOf(markedFile().build()));
+  e.block(1, irtemp::BLOCK_RADIOMETRIC, soundFrame());
   e.block(3, irtemp::BLOCK_USERDATA, user);
-  EXPECT_EQ(capi::readFile(again), e.bytes());
+  EXPECT_EQ(readFileBytes(again), e.bytes());
 }
 
 }  // namespace
+}  // namespace irtemp::test

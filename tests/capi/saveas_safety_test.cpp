@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
@@ -27,50 +26,44 @@
 #include "capi_support.h"
 #include "saveas_expected_file.h"
 
+namespace irtemp::test {
 namespace {
-
-using capi::ExpectedFile;
-using irtemp::BLOCK_EXTRA;
-using irtemp::BLOCK_RADIOMETRIC;
-using irtemp::BLOCK_USERDATA;
-using irtemp::BlockEntry;
-using irtemp::RadiometricFileBuilder;
 
 class SaveasSafetyTest : public testing::Test {
  protected:
   void SetUp() override {
     oldPath = dir.file("old.ir");
-    ASSERT_TRUE(capi::sampleFile().writeTo(oldPath));
-    capi::TraceCapture quiet;
+    ASSERT_TRUE(markedFile().writeTo(oldPath));
+    StdoutCapture quiet;
     handle = FPGA_open(oldPath.c_str());
     ASSERT_NE(handle, nullptr);
   }
   void TearDown() override {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     FPGA_close(handle);
   }
 
   int32_t save(const std::string& target, FileHandle* h = nullptr) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     return saveas(h != nullptr ? h : handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()),
                   user.data(), static_cast<int32_t>(user.size()));
   }
   // What a save of the sample file must write.
   std::vector<uint8_t> expectedBytes() const {
-    ExpectedFile e(jpeg, capi::headerOf(capi::sampleFile().build()));
-    e.block(1, BLOCK_RADIOMETRIC, capi::sampleFrame());
+    ExpectedFile e(jpeg, headerOf(markedFile().build()));
+    e.block(1, BLOCK_RADIOMETRIC, soundFrame());
     e.block(2, BLOCK_USERDATA, user);
     return e.bytes();
   }
   int32_t saveWithFileSizeLimit(const std::string& target, uint64_t limit) {
-    return capi::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
+    return irtemp::test::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
   }
 
-  capi::ScratchDir dir;
+  ScratchDir dir;
   std::string oldPath;
   FileHandle* handle = nullptr;
-  std::vector<uint8_t> jpeg = capi::pictureBytes(3000, 7);
-  std::vector<uint8_t> user = capi::pictureBytes(500, 8);
+  std::vector<uint8_t> jpeg = pictureBytes(3000, 7);
+  std::vector<uint8_t> user = pictureBytes(500, 8);
 };
 
 unsigned int modeOf(const std::string& path) {
@@ -81,9 +74,9 @@ unsigned int modeOf(const std::string& path) {
 
 TEST_F(SaveasSafetyTest, AnExistingLongerFileIsReplacedWhole) {
   const std::string target = dir.file("target.ir");
-  capi::writeFile(target, std::vector<uint8_t>(200000, 0xAB));
+  writeFile(target, std::vector<uint8_t>(200000, 0xAB));
   EXPECT_EQ(save(target), 0);
-  EXPECT_EQ(capi::readFile(target), expectedBytes());
+  EXPECT_EQ(readFileBytes(target), expectedBytes());
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"old.ir", "target.ir"}));
 }
 
@@ -94,28 +87,28 @@ TEST_F(SaveasSafetyTest, SavingOverTheOpenFileKeepsTheHandleWorking) {
   const float before = getSpotTemp(handle, 21000);
   const IRParaSetup para = getIRParaSetup(handle);
   EXPECT_EQ(save(oldPath), 0);
-  EXPECT_EQ(capi::readFile(oldPath), expectedBytes());
+  EXPECT_EQ(readFileBytes(oldPath), expectedBytes());
 
-  EXPECT_TRUE(capi::sameBits(getSpotTemp(handle, 21000), before));
-  EXPECT_TRUE(capi::sameBits(getIRParaSetup(handle), para));
+  EXPECT_TRUE(sameBits(getSpotTemp(handle, 21000), before));
+  EXPECT_TRUE(sameBits(getIRParaSetup(handle), para));
   const std::string copy = dir.file("copy.ir");
   EXPECT_EQ(save(copy), 0);
-  EXPECT_EQ(capi::readFile(copy), expectedBytes());
+  EXPECT_EQ(readFileBytes(copy), expectedBytes());
 
   // Reopened after close, the new file measures as the old one did.
   {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     FPGA_close(handle);
     handle = FPGA_open(oldPath.c_str());
   }
   ASSERT_NE(handle, nullptr);
-  EXPECT_TRUE(capi::sameBits(getSpotTemp(handle, 21000), before));
+  EXPECT_TRUE(sameBits(getSpotTemp(handle, 21000), before));
 }
 
 TEST_F(SaveasSafetyTest, AFullDiskLeavesTheTargetAsItWasAndNoTemporaryFile) {
   const std::string existing = dir.file("existing.ir");
-  const std::vector<uint8_t> previous = capi::pictureBytes(70000, 3);
-  capi::writeFile(existing, previous);
+  const std::vector<uint8_t> previous = pictureBytes(70000, 3);
+  writeFile(existing, previous);
   const std::string fresh = dir.file("fresh.ir");
 
   // The limit falls inside the copied radiometric block, then inside the
@@ -123,14 +116,14 @@ TEST_F(SaveasSafetyTest, AFullDiskLeavesTheTargetAsItWasAndNoTemporaryFile) {
   for (rlim_t limit : {rlim_t{20000}, rlim_t{1000}, rlim_t{44108}}) {
     SCOPED_TRACE(limit);
     EXPECT_EQ(saveWithFileSizeLimit(existing, limit), -1);
-    EXPECT_EQ(capi::readFile(existing), previous);
+    EXPECT_EQ(readFileBytes(existing), previous);
     EXPECT_EQ(saveWithFileSizeLimit(fresh, limit), -1);
-    EXPECT_FALSE(capi::fileExists(fresh));
+    EXPECT_FALSE(fileExists(fresh));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"existing.ir", "old.ir"}));
   }
   // One byte more and the whole file fits.
   EXPECT_EQ(saveWithFileSizeLimit(fresh, 44112), 0);
-  EXPECT_EQ(capi::readFile(fresh), expectedBytes());
+  EXPECT_EQ(readFileBytes(fresh), expectedBytes());
 }
 
 // Targets that cannot be created (tests run as root, so permissions cannot
@@ -155,22 +148,22 @@ TEST_F(SaveasSafetyTest, ATargetThatCannotBeWrittenGivesMinusOne) {
 
 // As an unprivileged user (root writes into read-only directories).
 TEST_F(SaveasSafetyTest, AReadOnlyDirectoryGivesMinusOne) {
-  if (!capi::canDropPrivileges()) GTEST_SKIP() << "needs root to run a child as nobody";
+  if (!canDropPrivileges()) GTEST_SKIP() << "needs root to run a child as nobody";
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   const std::string sub = dir.file("ro");
   ASSERT_EQ(mkdir(sub.c_str(), 0555), 0);
-  ASSERT_EQ(chown(sub.c_str(), capi::NOBODY, capi::NOGROUP), 0);
-  EXPECT_EQ(capi::runUnprivileged([&] { return save(sub + "/target.ir") + 1; }), 0);  // -1
+  ASSERT_EQ(chown(sub.c_str(), NOBODY, NOGROUP), 0);
+  EXPECT_EQ(runUnprivileged([&] { return save(sub + "/target.ir") + 1; }), 0);  // -1
   EXPECT_TRUE(std::filesystem::is_empty(sub));
 }
 
 TEST_F(SaveasSafetyTest, TheCannotCreateTraceShowsNoDescriptor) {
   const std::string target = dir.file("missing/target.ir");
-  capi::TraceCapture capture;
+  StdoutCapture capture;
   EXPECT_EQ(saveas(handle, target.c_str(), jpeg.data(), 10, user.data(), 10), -1);
   const std::vector<std::string> lines = capture.lines();
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[2], capi::format("saveas filename:%s new fd:-1 \n", target.c_str()));
+  EXPECT_EQ(lines[2], format("saveas filename:%s new fd:-1 \n", target.c_str()));
   EXPECT_EQ(lines[3].rfind("old fd:", 0), 0u);
 }
 
@@ -181,7 +174,7 @@ TEST_F(SaveasSafetyTest, ANewFileGetsTheDefaultPermissionsAndAReplacedFileKeepsI
   EXPECT_EQ(save(dir.file("b.ir")), 0);
   umask(027);
   const std::string kept = dir.file("kept.ir");
-  capi::writeFile(kept, {1, 2, 3});
+  writeFile(kept, {1, 2, 3});
   ASSERT_EQ(chmod(kept.c_str(), 0751), 0);
   EXPECT_EQ(save(kept), 0);
   umask(saved);
@@ -189,7 +182,7 @@ TEST_F(SaveasSafetyTest, ANewFileGetsTheDefaultPermissionsAndAReplacedFileKeepsI
   EXPECT_EQ(modeOf(dir.file("a.ir")), 0644u);
   EXPECT_EQ(modeOf(dir.file("b.ir")), 0600u);
   EXPECT_EQ(modeOf(kept), 0751u);
-  EXPECT_EQ(capi::readFile(kept), expectedBytes());
+  EXPECT_EQ(readFileBytes(kept), expectedBytes());
 }
 
 // A target that is a symbolic link stays one: the file it points to is
@@ -197,13 +190,13 @@ TEST_F(SaveasSafetyTest, ANewFileGetsTheDefaultPermissionsAndAReplacedFileKeepsI
 TEST_F(SaveasSafetyTest, ALinkedTargetKeepsTheLink) {
   const std::string real = dir.file("real.ir");
   const std::string link = dir.file("link.ir");
-  capi::writeFile(real, {9, 9, 9});
+  writeFile(real, {9, 9, 9});
   ASSERT_EQ(symlink("real.ir", link.c_str()), 0);
   EXPECT_EQ(save(link), 0);
   struct stat st;
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(capi::readFile(real), expectedBytes());
+  EXPECT_EQ(readFileBytes(real), expectedBytes());
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.ir", "old.ir", "real.ir"}));
 }
 
@@ -211,10 +204,10 @@ TEST_F(SaveasSafetyTest, ALinkedTargetKeepsTheLink) {
 // before a byte of it is read.
 TEST_F(SaveasSafetyTest, ANewFileBeyondTheLayoutsOffsetsIsRefused) {
   const std::string target = dir.file("huge.ir");
-  capi::TraceCapture quiet;
+  StdoutCapture quiet;
   EXPECT_EQ(saveas(handle, target.c_str(), jpeg.data(), INT32_MAX - 100, user.data(), 10), -1);
   EXPECT_EQ(saveas(handle, target.c_str(), jpeg.data(), 10, user.data(), INT32_MAX - 1000), -1);
-  EXPECT_FALSE(capi::fileExists(target));
+  EXPECT_FALSE(fileExists(target));
 }
 
 // Damaged open files. The handle is opened on a sound file, and the file is
@@ -225,7 +218,7 @@ struct DamageCase {
 };
 
 std::vector<uint8_t> withEntry(int i, int32_t type, int32_t pointer, int32_t length) {
-  RadiometricFileBuilder f = capi::sampleFile();
+  RadiometricFileBuilder f = markedFile();
   BlockEntry e;
   e.type = type;
   e.pointer = pointer;
@@ -234,10 +227,10 @@ std::vector<uint8_t> withEntry(int i, int32_t type, int32_t pointer, int32_t len
   return f.build();
 }
 
-int32_t sampleSize() { return static_cast<int32_t>(capi::sampleFile().build().size()); }
+int32_t sampleSize() { return static_cast<int32_t>(markedFile().build().size()); }
 
 std::vector<uint8_t> withTrailer(int32_t trailer) {
-  RadiometricFileBuilder f = capi::sampleFile();
+  RadiometricFileBuilder f = markedFile();
   f.setTrailer(trailer);
   return f.build();
 }
@@ -249,7 +242,7 @@ const DamageCase DAMAGES[] = {
     // over them and one byte into itself: every entry reads as empty.
     {"directory reaching into the trailer",
      [] {
-       RadiometricFileBuilder f = capi::sampleFile();
+       RadiometricFileBuilder f = markedFile();
        f.appendBytes(std::vector<uint8_t>(416, 0));
        f.setTrailer(static_cast<int32_t>(f.build().size()) - 4 - 416 + 1);
        return f.build();
@@ -258,10 +251,13 @@ const DamageCase DAMAGES[] = {
     {"negative length", [] { return withEntry(3, BLOCK_EXTRA, 100, -4); }},
     {"block reaching into the trailer", [] { return withEntry(3, BLOCK_EXTRA, sampleSize() - 10, 7); }},
     {"huge length", [] { return withEntry(3, BLOCK_EXTRA, 420, INT32_MAX); }},
-    {"too short for a trailer", [] { return std::vector<uint8_t>{1, 2, 3}; }},
+    {"too short for a trailer",
+     [] {
+       return std::vector<uint8_t>{1, 2, 3};
+     }},
     {"no slot for the user data",
      [] {
-       RadiometricFileBuilder f = capi::sampleFile();
+       RadiometricFileBuilder f = markedFile();
        for (int i = 2; i <= 16; ++i) f.addBlock(i, BLOCK_EXTRA, {static_cast<uint8_t>(i)});
        return f.build();
      }},
@@ -273,19 +269,19 @@ class SaveasRefusalTest : public SaveasSafetyTest, public testing::WithParamInte
 
 TEST_P(SaveasRefusalTest, RefusesBeforeWritingAnything) {
   const std::string existing = dir.file("existing.ir");
-  const std::vector<uint8_t> previous = capi::pictureBytes(60000, 4);
-  capi::writeFile(existing, previous);
-  capi::writeFile(oldPath, GetParam().bytes());  // the same file, rewritten in place
+  const std::vector<uint8_t> previous = pictureBytes(60000, 4);
+  writeFile(existing, previous);
+  writeFile(oldPath, GetParam().bytes());  // the same file, rewritten in place
   const std::string fresh = dir.file("fresh.ir");
 
   std::vector<std::string> lines;
   {
-    capi::TraceCapture capture;
+    StdoutCapture capture;
     EXPECT_EQ(saveas(handle, existing.c_str(), jpeg.data(), 3000, user.data(), 500), -1);
     lines = capture.lines();
   }
   EXPECT_EQ(save(fresh), -1);
-  EXPECT_EQ(capi::readFile(existing), previous);
+  EXPECT_EQ(readFileBytes(existing), previous);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"existing.ir", "old.ir"}));
   // Refused after the arguments and the handle were checked, before any
   // file was opened.
@@ -294,25 +290,19 @@ TEST_P(SaveasRefusalTest, RefusesBeforeWritingAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, SaveasRefusalTest, testing::ValuesIn(DAMAGES),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<DamageCase>& info) { return testNameOf(info.param.name); });
 
 // The edge of what is accepted: a block that ends right at the trailer.
 TEST_F(SaveasSafetyTest, BlocksEndingAtTheTrailerAreCopied) {
-  RadiometricFileBuilder f = capi::sampleFile();
+  RadiometricFileBuilder f = markedFile();
   f.addBlock(3, BLOCK_EXTRA, {0x11, 0x22, 0x33});  // the last bytes in front of the trailer
-  capi::writeFile(oldPath, f.build());
+  writeFile(oldPath, f.build());
   EXPECT_EQ(save(dir.file("edge.ir")), 0);
-  ExpectedFile e(jpeg, capi::headerOf(f.build()));
-  e.block(1, BLOCK_RADIOMETRIC, capi::sampleFrame());
+  ExpectedFile e(jpeg, headerOf(f.build()));
+  e.block(1, BLOCK_RADIOMETRIC, soundFrame());
   e.block(2, BLOCK_USERDATA, user);
   e.block(3, BLOCK_EXTRA, {0x11, 0x22, 0x33});
-  EXPECT_EQ(capi::readFile(dir.file("edge.ir")), e.bytes());
+  EXPECT_EQ(readFileBytes(dir.file("edge.ir")), e.bytes());
 }
 
 // A block too large for the memory that can be had gives 3, and the target
@@ -323,7 +313,7 @@ TEST_F(SaveasSafetyTest, OutOfMemoryGivesThreeAndLeavesTheTarget) {
   GTEST_SKIP() << "the sanitizer needs more address space than the limit leaves";
 #else
   constexpr int32_t BIG = 1 << 30;
-  RadiometricFileBuilder f = capi::sampleFile();
+  RadiometricFileBuilder f = markedFile();
   const int32_t pointer = static_cast<int32_t>(f.build().size());
   BlockEntry e;
   e.type = BLOCK_EXTRA;
@@ -333,7 +323,7 @@ TEST_F(SaveasSafetyTest, OutOfMemoryGivesThreeAndLeavesTheTarget) {
   std::vector<uint8_t> head = f.build();
   const std::vector<uint8_t> trailer(head.end() - 4, head.end());
   head.resize(head.size() - 4);
-  capi::writeFile(oldPath, head);
+  writeFile(oldPath, head);
   {
     FILE* out = std::fopen(oldPath.c_str(), "r+b");
     ASSERT_NE(out, nullptr);
@@ -343,9 +333,9 @@ TEST_F(SaveasSafetyTest, OutOfMemoryGivesThreeAndLeavesTheTarget) {
   }
   const std::string existing = dir.file("existing.ir");
   const std::vector<uint8_t> previous = {5, 6, 7};
-  capi::writeFile(existing, previous);
+  writeFile(existing, previous);
 
-  capi::TraceCapture capture;
+  StdoutCapture capture;
   const pid_t child = fork();
   if (child == 0) {
     struct rlimit rl = {rlim_t{512} << 20, rlim_t{512} << 20};
@@ -364,7 +354,7 @@ TEST_F(SaveasSafetyTest, OutOfMemoryGivesThreeAndLeavesTheTarget) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2].rfind("old fd:", 0), 0u) << lines[lines.size() - 2];
   EXPECT_EQ(lines.back(), "not malloc memory:0\n");
-  EXPECT_EQ(capi::readFile(existing), previous);
+  EXPECT_EQ(readFileBytes(existing), previous);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"existing.ir", "old.ir"}));
 #endif
 }
@@ -381,12 +371,12 @@ TEST_F(SaveasSafetyTest, DamagedOldUserDataAreReplaced) {
   for (const auto& entry : entries) {
     SCOPED_TRACE(std::to_string(entry.pointer) + " " + std::to_string(entry.length));
     const std::vector<uint8_t> damaged = withEntry(3, BLOCK_USERDATA, entry.pointer, entry.length);
-    capi::writeFile(oldPath, damaged);
+    writeFile(oldPath, damaged);
     EXPECT_EQ(save(target), 0);
-    ExpectedFile e(jpeg, capi::headerOf(damaged));
-    e.block(1, BLOCK_RADIOMETRIC, capi::sampleFrame());
+    ExpectedFile e(jpeg, headerOf(damaged));
+    e.block(1, BLOCK_RADIOMETRIC, soundFrame());
     e.block(2, BLOCK_USERDATA, user);
-    EXPECT_EQ(capi::readFile(target), e.bytes());
+    EXPECT_EQ(readFileBytes(target), e.bytes());
   }
 }
 
@@ -401,7 +391,7 @@ struct ChangeCase {
 };
 
 RadiometricFileBuilder radiometricEntryRetyped() {
-  RadiometricFileBuilder f = capi::sampleFile();
+  RadiometricFileBuilder f = markedFile();
   BlockEntry e = f.entry(1);
   e.type = 9;
   f.setEntry(1, e);
@@ -409,14 +399,14 @@ RadiometricFileBuilder radiometricEntryRetyped() {
 }
 
 RadiometricFileBuilder withFrame(const irtemp::ParamBlockValues& values, std::vector<uint16_t> ad) {
-  return irtemp::standardRadiometricFile(values, ad, irtemp::minimalJpeg());
+  return standardRadiometricFile(values, ad, minimalJpeg());
 }
 
 RadiometricFileBuilder frameMoved() {
   RadiometricFileBuilder f;
-  f.setJpeg(capi::pictureBytes(777, 5));
+  f.setJpeg(pictureBytes(777, 5));
   f.addBlock(1, BLOCK_EXTRA, {1, 2, 3, 4, 5});
-  f.addBlock(2, BLOCK_RADIOMETRIC, capi::sampleFrame());
+  f.addBlock(2, BLOCK_RADIOMETRIC, soundFrame());
   return f;
 }
 
@@ -425,21 +415,21 @@ const ChangeCase CHANGES[] = {
     {"no block at all", [] { return RadiometricFileBuilder(); }, false},
     {"one AD value changed",
      [] {
-       std::vector<uint16_t> ad = capi::rampFrame();
+       std::vector<uint16_t> ad = rampFrame();
        ad[100] ^= 1;
-       return withFrame(capi::sampleValues(), ad);
+       return withFrame(soundValues(), ad);
      },
      false},
     {"another emissivity",
      [] {
-       irtemp::ParamBlockValues v = capi::sampleValues();
+       irtemp::ParamBlockValues v = soundValues();
        v.emissivity = 80;
-       return withFrame(v, capi::rampFrame());
+       return withFrame(v, rampFrame());
      },
      false},
     {"frame cut short",
      [] {
-       RadiometricFileBuilder f = capi::sampleFile();
+       RadiometricFileBuilder f = markedFile();
        BlockEntry e = f.entry(1);
        e.pointer += 30000;  // the frame would reach past the trailer
        f.setEntry(1, e);
@@ -455,43 +445,37 @@ class SaveasChangedFileTest : public SaveasSafetyTest, public testing::WithParam
 
 TEST_P(SaveasChangedFileTest, IsSavedOnlyWithTheFrameItWasOpenedWith) {
   const RadiometricFileBuilder changed = GetParam().file();
-  capi::writeFile(oldPath, changed.build());  // the open file, rewritten in place
+  writeFile(oldPath, changed.build());  // the open file, rewritten in place
   const std::string existing = dir.file("existing.ir");
-  const std::vector<uint8_t> previous = capi::pictureBytes(5000, 6);
-  capi::writeFile(existing, previous);
+  const std::vector<uint8_t> previous = pictureBytes(5000, 6);
+  writeFile(existing, previous);
 
   std::vector<std::string> lines;
   int32_t result;
   {
-    capi::TraceCapture capture;
+    StdoutCapture capture;
     result = saveas(handle, existing.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
                     static_cast<int32_t>(user.size()));
     lines = capture.lines();
   }
   if (!GetParam().saved) {
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(capi::readFile(existing), previous);
+    EXPECT_EQ(readFileBytes(existing), previous);
     ASSERT_EQ(lines.size(), 2u);  // refused before the target was opened
     EXPECT_EQ(lines[1], "new jpeg size:0xbb8 userData size:0x1f4\n");
   } else {
     EXPECT_EQ(result, 0);
-    ExpectedFile e(jpeg, capi::headerOf(changed.build()));
+    ExpectedFile e(jpeg, headerOf(changed.build()));
     e.block(1, BLOCK_EXTRA, {1, 2, 3, 4, 5});
-    e.block(2, BLOCK_RADIOMETRIC, capi::sampleFrame());
+    e.block(2, BLOCK_RADIOMETRIC, soundFrame());
     e.block(3, BLOCK_USERDATA, user);
-    EXPECT_EQ(capi::readFile(existing), e.bytes());
+    EXPECT_EQ(readFileBytes(existing), e.bytes());
   }
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"existing.ir", "old.ir"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SaveasChangedFileTest, testing::ValuesIn(CHANGES),
-                         [](const testing::TestParamInfo<ChangeCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<ChangeCase>& info) { return testNameOf(info.param.name); });
 
 // A save that fails after its target was opened prints none of the lines of
 // the copy: the trace down to "final file size" belongs to a save whose file
@@ -500,25 +484,25 @@ TEST_F(SaveasSafetyTest, AFailedSavePrintsNoLineOfTheCopy) {
   const std::string target = dir.file("target.ir");
   std::vector<std::string> done;
   {
-    capi::TraceCapture capture;
+    StdoutCapture capture;
     ASSERT_EQ(saveWithFileSizeLimit(target, 1u << 20), 0);
     done = capture.lines();
   }
   ASSERT_EQ(std::remove(target.c_str()), 0);
   ASSERT_EQ(done.size(), 4u + 2u + 2u * 16u + 1u);
-  ASSERT_EQ(done.back(), capi::format("final file size:0x%x", static_cast<unsigned int>(expectedBytes().size())));
+  ASSERT_EQ(done.back(), format("final file size:0x%x", static_cast<unsigned int>(expectedBytes().size())));
 
   // Inside the radiometric block, and at the trailer: the last write.
   for (rlim_t limit : {rlim_t{20000}, static_cast<rlim_t>(expectedBytes().size() - 1)}) {
     SCOPED_TRACE(limit);
     std::vector<std::string> lines;
     {
-      capi::TraceCapture capture;
+      StdoutCapture capture;
       EXPECT_EQ(saveWithFileSizeLimit(target, limit), -1);
       lines = capture.lines();
     }
     EXPECT_EQ(lines, std::vector<std::string>(done.begin(), done.begin() + 4));
-    EXPECT_FALSE(capi::fileExists(target));
+    EXPECT_FALSE(fileExists(target));
   }
 }
 
@@ -554,7 +538,7 @@ TEST_F(SaveasSafetyTest, ADanglingLinkGetsTheFileItPointsTo) {
       EXPECT_TRUE(S_ISLNK(st.st_mode)) << link.first;
     }
     if (c.made != nullptr) {
-      EXPECT_EQ(capi::readFile(dir.file(c.made)), expectedBytes());
+      EXPECT_EQ(readFileBytes(dir.file(c.made)), expectedBytes());
       ASSERT_EQ(std::remove(dir.file(c.made).c_str()), 0);
     }
     EXPECT_EQ(dir.names(), before);
@@ -571,7 +555,7 @@ std::atomic<bool> countUmaskCalls{false};
 
 TEST_F(SaveasSafetyTest, SavingNeverSetsTheUmask) {
   const std::string existing = dir.file("existing.ir");
-  capi::writeFile(existing, {1, 2, 3});
+  writeFile(existing, {1, 2, 3});
   countUmaskCalls = true;
   const int32_t fresh = save(dir.file("fresh.ir"));
   const int32_t replaced = save(existing);
@@ -588,7 +572,7 @@ TEST_F(SaveasSafetyTest, SavingNeverSetsTheUmask) {
 // at once land in whatever file holds descriptor 1.
 TEST_F(SaveasSafetyTest, AHostWithoutStandardStreamsGetsNoFileOnThem) {
   const std::string other = dir.file("other.ir");
-  ASSERT_TRUE(capi::sampleFile().writeTo(other));
+  ASSERT_TRUE(markedFile().writeTo(other));
   const std::string target = dir.file("copy.ir");
   int report[2];
   ASSERT_EQ(pipe(report), 0);
@@ -603,21 +587,21 @@ TEST_F(SaveasSafetyTest, AHostWithoutStandardStreamsGetsNoFileOnThem) {
     std::string failures;
     auto checkStreamsClosed = [&](const char* when) {
       for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1) failures += capi::format("%s: descriptor %d is taken\n", when, fd);
+        if (fcntl(fd, F_GETFD) != -1) failures += format("%s: descriptor %d is taken\n", when, fd);
       }
     };
-    const std::set<std::string> held = capi::openDescriptors();
+    const std::set<std::string> held = openDescriptors();
     FileHandle* h = FPGA_open(other.c_str());
     if (h == nullptr) failures += "FPGA_open failed\n";
     checkStreamsClosed("after FPGA_open");
-    for (const std::string& fd : capi::openDescriptors()) {
+    for (const std::string& fd : openDescriptors()) {
       if (held.count(fd) == 0 && (fcntl(std::stoi(fd), F_GETFD) & FD_CLOEXEC) == 0) {
         failures += "descriptor " + fd + " is not closed on exec\n";
       }
     }
     const int32_t result = saveas(h, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
                                   static_cast<int32_t>(user.size()));
-    if (result != 0) failures += capi::format("saveas gave %d\n", result);
+    if (result != 0) failures += format("saveas gave %d\n", result);
     checkStreamsClosed("after saveas");
     if (FPGA_close(h) != 0) failures += "FPGA_close failed\n";
     if (write(report[1], failures.data(), failures.size()) != static_cast<ssize_t>(failures.size())) _exit(2);
@@ -633,14 +617,15 @@ TEST_F(SaveasSafetyTest, AHostWithoutStandardStreamsGetsNoFileOnThem) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(failures, "");
-  EXPECT_EQ(capi::readFile(target), expectedBytes());
+  EXPECT_EQ(readFileBytes(target), expectedBytes());
 }
 
 }  // namespace
+}  // namespace irtemp::test
 
 // The umask() that the library finds first, ahead of the C library's: the
 // system call itself, counted while a test asks for it.
 extern "C" mode_t umask(mode_t mask) {
-  if (countUmaskCalls) ++umaskCalls;
+  if (irtemp::test::countUmaskCalls) ++irtemp::test::umaskCalls;
   return static_cast<mode_t>(syscall(SYS_umask, mask));
 }

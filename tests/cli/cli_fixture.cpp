@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -93,17 +95,14 @@ void CliTest::SetUpTestSuite() {
   writeBytes(sample(), sampleBytes);
   writeBytes(plainJpeg(), fakeJpeg(500));
   std::filesystem::create_directory(emptyDir());
+  ASSERT_EQ(mkfifo(pipe().c_str(), 0600), 0);
+  writeBytes(hugeFile(), {0xFF, 0xD8});
+  std::filesystem::resize_file(hugeFile(), uintmax_t{3} << 30);
   const ToolRun made = runProgram({MAKE_SAMPLE_PATH, "--exif", sampleWithExif()});
   ASSERT_EQ(made.exitCode, 0) << made.err;
 }
 
 void CliTest::TearDownTestSuite() { s_dir.reset(); }
-
-uint32_t bitsOf(float value) {
-  uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 nlohmann::json parseJson(const std::string& text) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -111,7 +110,7 @@ nlohmann::json parseJson(const std::string& text) {
   return j;
 }
 
-std::vector<uint8_t> readBytes(const std::string& path) { return fileBytes(path); }
+std::vector<uint8_t> readBytes(const std::string& path) { return readFileBytes(path); }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   ASSERT_TRUE(writeFileBytes(path, bytes)) << path;

@@ -10,7 +10,8 @@
 
 #include <irtemp.h>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/numbers.h"
 #include "support/scratch_dir.h"
 #include "tool_runner.h"
 
@@ -88,6 +89,10 @@ class CliTest : public ::testing::Test {
   static std::string plainJpeg() { return path("plain.jpg"); }
   // A directory without any file.
   static std::string emptyDir() { return path("empty-dir"); }
+  // A named pipe without a writer, and a sparse file of 3 GB (more than the
+  // format can hold).
+  static std::string pipe() { return path("pipe"); }
+  static std::string hugeFile() { return path("huge.bin"); }
   // The sample as make_sample --exif writes it: its picture holds EXIF.
   static std::string sampleWithExif() { return path("exif-sample.jpg"); }
 
@@ -98,7 +103,6 @@ class CliTest : public ::testing::Test {
   static std::unique_ptr<ScratchDir> s_dir;
 };
 
-uint32_t bitsOf(float value);
 // Parses the program's standard output as JSON; fails the test otherwise.
 nlohmann::json parseJson(const std::string& text);
 std::vector<uint8_t> readBytes(const std::string& path);

@@ -36,6 +36,23 @@ const ErrorCase ERROR_CASES[] = {
     {"DirectoriesWithoutPictures", {"stats", "-r", "{emptydir}", "{emptydir}/"}, 2,
      "{emptydir} holds no .jpg or .jpeg file; {emptydir}/ holds no .jpg or .jpeg file"},
     {"Device", {"stats", "/dev/null"}, 1, "cannot open /dev/null: it is no ordinary file (a pipe, a device or a socket)"},
+    // A pipe without a writer is refused at once, not waited for; a picture
+    // or user data beyond what the format holds are refused before they are
+    // read.
+    {"InfoPipe", {"info", "{pipe}"}, 1, "cannot open {pipe}: it is no ordinary file (a pipe, a device or a socket)"},
+    {"SpotPipe", {"spot", "{pipe}", "1", "1"}, 1,
+     "cannot open {pipe}: it is no ordinary file (a pipe, a device or a socket)"},
+    {"StatsPipe", {"stats", "{pipe}"}, 1, "cannot open {pipe}: it is no ordinary file (a pipe, a device or a socket)"},
+    {"ExportPipe", {"export", "{pipe}", "-o", "{out.csv}"}, 1,
+     "cannot open {pipe}: it is no ordinary file (a pipe, a device or a socket)"},
+    {"SaveasPicturePipe", {"saveas", "{scene}", "{out.irt}", "--jpeg", "{pipe}"}, 1,
+     "cannot open {pipe}: it is no ordinary file (a pipe, a device or a socket)"},
+    {"SaveasUserDataPipe", {"saveas", "{scene}", "{out.irt}", "--user", "{pipe}"}, 1,
+     "cannot open {pipe}: it is no ordinary file (a pipe, a device or a socket)"},
+    {"SaveasPictureBeyondTheFormat", {"saveas", "{scene}", "{out.irt}", "--jpeg", "{huge}"}, 1,
+     "cannot open {huge}: it is larger than 2 GB, more than any radiometric file holds"},
+    {"SaveasUserDataBeyondTheFormat", {"saveas", "{scene}", "{out.irt}", "--user", "{huge}"}, 1,
+     "cannot open {huge}: it is larger than 2 GB, more than any radiometric file holds"},
     {"InfoNotRadiometric", {"info", "{plain}"}, 1,
      "{plain} is not a radiometric image file: a JPEG picture without measurement data"},
     {"StatsNotRadiometric", {"stats", "{plain}"}, 1,
@@ -291,7 +308,8 @@ class CliErrorPath : public CliTest, public ::testing::WithParamInterface<ErrorC
     std::vector<std::pair<std::string, std::string>> names = {
         {"{scene}", scene()},   {"{sample}", sample()},         {"{plain}", plainJpeg()},
         {"{refused}", sceneWithRefusedOffset()}, {"{damaged}", damagedScene()}, {"{dir}", dir()},
-        {"{missing}", path("missing")},          {"{emptydir}", emptyDir()}};
+        {"{missing}", path("missing")},          {"{emptydir}", emptyDir()},
+        {"{pipe}", pipe()},                      {"{huge}", hugeFile()}};
     for (const char* ext : {"csv", "tiff", "png", "bmp", "irt", "dir"}) {
       names.push_back({std::string("{out.") + ext + "}", path(std::string("out-") + GetParam().name + "." + ext)});
     }

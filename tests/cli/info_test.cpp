@@ -76,7 +76,7 @@ TEST_F(CliInfo, BlockDirectoryListsAllSixteenEntriesAsStored) {
   EXPECT_EQ(info.at("radiometric_slot").get<int>(), 1);
   const nlohmann::json blocks = info.at("blocks");
   ASSERT_EQ(blocks.size(), 16u);
-  const irtemp::RadiometricFileBuilder built = sceneWithBlocksBuilder();
+  const RadiometricFileBuilder built = sceneWithBlocksBuilder();
   const char* names[16] = {"radiometric", "extra", "empty", "user data", "", "empty", "empty", "empty",
                            "empty",       "empty", "empty", "empty",     "empty", "empty", "empty", "empty"};
   for (int i = 1; i <= 16; ++i) {

@@ -18,7 +18,9 @@
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
 
-namespace irtemp::cli {
+namespace irtemp::test {
+
+using namespace irtemp::cli;
 namespace {
 
 uint32_t bitsOf(float v) {
@@ -288,4 +290,4 @@ TEST(CliBitmapFont, EveryCharacterOfTheLabelsHasItsOwnGlyph) {
 }
 
 }  // namespace
-}  // namespace irtemp::cli
+}  // namespace irtemp::test

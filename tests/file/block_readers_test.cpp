@@ -9,19 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "file_fixture.h"
 #include "radiometric_file/block_readers.h"
 #include "radiometric_file/file_layout.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/capture.h"
+#include "support/file_builder.h"
+#include "support/scratch_dir.h"
 #include "temphandler/temp_handler.h"
 #include "platform/trace.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
-
-using irtemp_test::ReadDescriptor;
-using irtemp_test::splitLines;
-using irtemp_test::TempDir;
 
 std::vector<uint16_t> adPattern(uint16_t seed) {
   std::vector<uint16_t> ad(FRAME_PIXELS);
@@ -42,10 +39,9 @@ struct ReadRun {
 };
 
 ReadRun capture(const std::function<int32_t()>& read) {
-  testing::internal::CaptureStdout();
+  StdoutCapture output;
   const int32_t ret = read();
-  std::fflush(stdout);
-  return {ret, testing::internal::GetCapturedStdout()};
+  return {ret, output.text()};
 }
 
 class BlockReaderTest : public testing::Test {
@@ -77,7 +73,7 @@ class BlockReaderTest : public testing::Test {
     return true;
   }
 
-  TempDir dir;
+  ScratchDir dir;
   TempHandler calculator;
 };
 
@@ -512,4 +508,4 @@ TEST_F(BlockReaderTest, ReadersKeepToTheFileWhateverTheDirectoryHolds) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

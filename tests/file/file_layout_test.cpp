@@ -4,9 +4,9 @@
 
 #include "radiometric_file/file_layout.h"
 #include "radiometric_file/param_block.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
 
 TEST(BlockEntryCodec, DecodesFourLittleEndianWordsWithSign) {
@@ -121,4 +121,4 @@ TEST(ParamBlockEncoding, PutsEveryFieldAtItsOffset) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "file_fixture.h"
 #include "radiometric_file/param_block.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/capture.h"
+#include "support/file_builder.h"
 #include "platform/trace.h"
 #include "temphandler/temp_handler.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
 
 struct Load {
@@ -24,10 +24,9 @@ Load loadBlock(TempHandler& calculator, const ParamBlockValues& values, int32_t 
   const std::vector<uint8_t> block = encodeParamBlock(values);
   std::memcpy(calculator.paramBlock(), block.data(), block.size());
   calculator.setTraceOutput(standardOutputTrace());
-  testing::internal::CaptureStdout();
+  StdoutCapture output;
   const int32_t result = loadParamBlock(&calculator, length);
-  std::fflush(stdout);
-  return {result, testing::internal::GetCapturedStdout()};
+  return {result, output.text()};
 }
 
 TEST(LoadParamBlock, DefaultBlockGivesTheInitialParametersAndTheFullTrace) {
@@ -121,7 +120,7 @@ TEST(LoadParamBlock, ZeroParametersAreAppliedExceptTheRefusedObjectParameters) {
   TempHandler calculator;
   const Load load = loadBlock(calculator, zeroMeasurementFields());
   ASSERT_EQ(load.result, 0);
-  const std::vector<std::string> lines = irtemp_test::splitLines(load.trace);
+  const std::vector<std::string> lines = splitLines(load.trace);
   ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[3], "setShutterTemp:-100.000000\n");
   EXPECT_EQ(lines[5], "===env:-100.000000 humid:0.000000 reflec:-100.000000 shutterTemp:-100.000000 deltaAD0\n");
@@ -219,7 +218,7 @@ TEST_P(LoadParamBlockShift, StoredShiftReplacesTheComputedOne) {
   EXPECT_EQ(calculator.shutterDeltaAD(), c.deltaAD);
   EXPECT_EQ(calculator.curve().temp1, 25.0f);  // the shutter temperature stays
 
-  const std::vector<std::string> lines = irtemp_test::splitLines(load.trace);
+  const std::vector<std::string> lines = splitLines(load.trace);
   ASSERT_EQ(lines.size(), c.setLine ? 7u : 6u);
   EXPECT_EQ(lines[4], "shutterTemp:25.000000 m_shutterDeltaAD:-13768.000000\n");
   if (c.setLine) {
@@ -292,12 +291,11 @@ TEST_P(LoadParamBlockLength, RefusesAnyOtherLengthAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Lengths, LoadParamBlockLength, testing::Values(0, 1791, 1793, -1792, 40192));
 
 TEST(LoadParamBlock, RefusesANullCalculator) {
-  testing::internal::CaptureStdout();
+  StdoutCapture output;
   const int32_t result = loadParamBlock(nullptr, 1792);
-  std::fflush(stdout);
   EXPECT_EQ(result, -1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "data failure\n");
+  EXPECT_EQ(output.text(), "data failure\n");
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

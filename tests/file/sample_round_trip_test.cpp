@@ -10,11 +10,17 @@
 #include <irtemp/irtemp.hpp>
 
 #include "sample_scene.h"
+#include "support/file_builder.h"
 
-namespace irtemp_sample {
+namespace irtemp::test {
 namespace {
 
-const std::vector<uint8_t> MINIMAL_JPEG = {0xFF, 0xD8, 0xFF, 0xD9};
+using irtemp_sample::buildSampleFile;
+using irtemp_sample::sampleFile;
+using irtemp_sample::sampleFrame;
+using irtemp_sample::SCENE_HEIGHT;
+using irtemp_sample::SCENE_WIDTH;
+using irtemp_sample::sceneTemperatures;
 
 TEST(SampleScene, CurveIsWellFormedAndCoversMinus20To400) {
   const irtemp::CalibrationCurve c = sampleFrame().curve;
@@ -52,12 +58,12 @@ TEST(SampleScene, HoldsTheRoomThePersonTheHotSpotAndTheDrink) {
 // Opening the sample file and measuring every pixel gives the scene back, to
 // within what one AD unit is worth at that pixel.
 TEST(SampleFile, MeasuringTheFileGivesTheSceneBack) {
-  const std::vector<uint8_t> bytes = buildSampleFile(MINIMAL_JPEG);
+  const std::vector<uint8_t> bytes = buildSampleFile(minimalJpeg());
   ASSERT_FALSE(bytes.empty());
   irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::fromBytes(bytes);
   ASSERT_TRUE(opened.ok()) << opened.error().message;
   irtemp::RadiometricFile& file = *opened;
-  EXPECT_EQ(file.jpeg(), MINIMAL_JPEG);
+  EXPECT_EQ(file.jpeg(), minimalJpeg());
   EXPECT_EQ(file.layout().fileType, 1);
   const irtemp::Parameters p = file.storedParameters();
   EXPECT_EQ(p.emissivity, 0.95f);
@@ -90,11 +96,11 @@ TEST(SampleFile, MeasuringTheFileGivesTheSceneBack) {
 // The written file is the encoding of sampleFile: the frame's AD values are
 // those of the scene, and the picture is the one given.
 TEST(SampleFile, TheFileHoldsTheSceneFrameBehindThePicture) {
-  const irtemp::Result<irtemp::NewRadiometricFile> made = sampleFile(MINIMAL_JPEG);
+  const irtemp::Result<irtemp::NewRadiometricFile> made = sampleFile(minimalJpeg());
   ASSERT_TRUE(made.ok()) << made.error().message;
   ASSERT_EQ(made->frames.size(), 1u);
   ASSERT_EQ(made->frames[0].ad.size(), irtemp::FRAME_PIXELS);
-  irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::fromBytes(buildSampleFile(MINIMAL_JPEG));
+  irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::fromBytes(buildSampleFile(minimalJpeg()));
   ASSERT_TRUE(opened.ok());
   EXPECT_EQ(opened->adFrame(), made->frames[0].ad);
   // No pixel is left at 0: every scene temperature lies on the curve.
@@ -102,4 +108,4 @@ TEST(SampleFile, TheFileHoldsTheSceneFrameBehindThePicture) {
 }
 
 }  // namespace
-}  // namespace irtemp_sample
+}  // namespace irtemp::test

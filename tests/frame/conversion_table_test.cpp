@@ -5,7 +5,6 @@
 // the table kept.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -13,17 +12,13 @@
 #include <vector>
 
 #include "platform/trace.h"
+#include "support/capture.h"
+#include "support/numbers.h"
 #include "temphandler/conversion_table.h"
 #include "temphandler/temp_handler.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
-
-uint32_t bitsOf(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 CalibrationCurve risingCurve() {
   CalibrationCurve c{};
@@ -97,12 +92,13 @@ bool singlesMatchEveryValue(TempHandler& h) {
 // left, then (after the inputs are marked changed again, with the same
 // values) single values first and a frame reading them.
 void expectBothFillsMatch(TempHandler& h) {
-  ::testing::internal::CaptureStdout();
-  const bool frameFirst = frameMatchesEveryValue(h) && singlesMatchEveryValue(h);
-  h.setReflectTemp(h.reflectTemp());
-  const bool singlesFirst = frameFirst && singlesMatchEveryValue(h) && frameMatchesEveryValue(h);
-  std::fflush(stdout);
-  ::testing::internal::GetCapturedStdout();
+  bool singlesFirst = false;
+  {
+    StdoutCapture quiet;
+    const bool frameFirst = frameMatchesEveryValue(h) && singlesMatchEveryValue(h);
+    h.setReflectTemp(h.reflectTemp());
+    singlesFirst = frameFirst && singlesMatchEveryValue(h) && frameMatchesEveryValue(h);
+  }
   EXPECT_TRUE(singlesFirst);
 }
 
@@ -110,11 +106,9 @@ class ConversionTableTest : public ::testing::Test {
  protected:
   void SetUp() override {
     h.setTraceOutput(standardOutputTrace());
-    ::testing::internal::CaptureStdout();
+    StdoutCapture quiet;
     h.loadCurve(risingCurve());
     h.applyShutterTemp(28.0f);
-    std::fflush(stdout);
-    ::testing::internal::GetCapturedStdout();
   }
   TempHandler h;
 };
@@ -155,7 +149,7 @@ const Change CHANGES[] = {
 };
 
 TEST_F(ConversionTableTest, MatchesDirectConversionAcrossParameterChanges) {
-  ::testing::internal::CaptureStdout();
+  StdoutCapture quiet;
   expectTableMatchesEveryValue(h);
   for (const Change& change : CHANGES) {
     change.apply(h);
@@ -163,17 +157,12 @@ TEST_F(ConversionTableTest, MatchesDirectConversionAcrossParameterChanges) {
     expectTableMatchesEveryValue(h);
     if (HasFailure()) break;
   }
-  std::fflush(stdout);
-  ::testing::internal::GetCapturedStdout();
 }
 
 TEST_F(ConversionTableTest, EveryValueMatchesAfterEachChangeThroughFramesAndSingles) {
   expectBothFillsMatch(h);
   for (const Change& change : CHANGES) {
-    ::testing::internal::CaptureStdout();
-    change.apply(h);
-    std::fflush(stdout);
-    ::testing::internal::GetCapturedStdout();
+    silenceStdout([&] { change.apply(h); });
     SCOPED_TRACE(change.what);
     expectBothFillsMatch(h);
     if (HasFailure()) break;
@@ -185,14 +174,12 @@ TEST_F(ConversionTableTest, RepeatsTheOutOfRangeTraceOnEveryCall) {
   // negative one the coldest below -60 C.
   h.setObjectPara(ObjectPara{0.95f, 5.0f, 100.0f, 0.0f});
   for (int call = 0; call < 3; ++call) {
-    ::testing::internal::CaptureStdout();
+    StdoutCapture directOutput;
     const TempResult direct = h.tempFromAD(2000);
-    std::fflush(stdout);
-    const std::string directTrace = ::testing::internal::GetCapturedStdout();
-    ::testing::internal::CaptureStdout();
+    const std::string directTrace = directOutput.text();
+    StdoutCapture cachedOutput;
     const TempResult cached = h.tempFromADCached(2000);
-    std::fflush(stdout);
-    const std::string cachedTrace = ::testing::internal::GetCapturedStdout();
+    const std::string cachedTrace = cachedOutput.text();
     expectSameRecord(direct, cached, 2000);
     EXPECT_EQ(directTrace, cachedTrace);
   }
@@ -205,24 +192,20 @@ TEST_F(ConversionTableTest, OutOfRangeTracesMatchOnBothSides) {
   wide.pointAD[1] = 65535;
   wide.pointTemp[0] = -200;
   wide.pointTemp[1] = 6000;
-  ::testing::internal::CaptureStdout();
-  h.loadCurve(wide);
-  h.loadShutterDeltaAD(0);
-  std::fflush(stdout);
-  ::testing::internal::GetCapturedStdout();
+  silenceStdout([&] {
+    h.loadCurve(wide);
+    h.loadShutterDeltaAD(0);
+  });
   for (uint16_t ad : {uint16_t{100}, uint16_t{65000}}) {
-    ::testing::internal::CaptureStdout();
+    StdoutCapture directOutput;
     const TempResult direct = h.tempFromAD(ad);
-    std::fflush(stdout);
-    const std::string directTrace = ::testing::internal::GetCapturedStdout();
-    ::testing::internal::CaptureStdout();
+    const std::string directTrace = directOutput.text();
+    StdoutCapture cachedOutput;
     const TempResult cached = h.tempFromADCached(ad);
-    std::fflush(stdout);
-    const std::string cachedTrace = ::testing::internal::GetCapturedStdout();
-    ::testing::internal::CaptureStdout();
+    const std::string cachedTrace = cachedOutput.text();
+    StdoutCapture spotOutput;
     const float spot = h.objectTempCached(ad);
-    std::fflush(stdout);
-    const std::string spotTrace = ::testing::internal::GetCapturedStdout();
+    const std::string spotTrace = spotOutput.text();
     EXPECT_FALSE(directTrace.empty()) << "ad " << ad << " should lie outside -60 ... 4000 C";
     EXPECT_EQ(directTrace, cachedTrace);
     EXPECT_EQ(directTrace, spotTrace);
@@ -246,14 +229,14 @@ TEST_F(ConversionTableTest, FrameMatchesPixelByPixel) {
   for (auto& v : frame) v = static_cast<uint16_t>(any(rng));
   FrameTemperatures out;
   ASSERT_TRUE(h.convertFrame(frame.data(), frame.size(), FrameGeometry{}, out));
-  ::testing::internal::CaptureStdout();
-  for (size_t i = 0; i < frame.size(); ++i) {
-    const TempResult want = h.tempFromAD(frame[i]);
-    ASSERT_EQ(bitsOf(want.temp), bitsOf(out.temps[i])) << "pixel " << i;
-    ASSERT_STREQ(want.status, outcomeStatus(out.outcomes[i])) << "pixel " << i;
+  {
+    StdoutCapture quiet;
+    for (size_t i = 0; i < frame.size(); ++i) {
+      const TempResult want = h.tempFromAD(frame[i]);
+      ASSERT_EQ(bitsOf(want.temp), bitsOf(out.temps[i])) << "pixel " << i;
+      ASSERT_STREQ(want.status, outcomeStatus(out.outcomes[i])) << "pixel " << i;
+    }
   }
-  std::fflush(stdout);
-  ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(bitsOf(out.at(5, 2)), bitsOf(out.temps[2 * 160 + 5]));
 }
 
@@ -445,4 +428,4 @@ TEST(ConversionTableSize, StaysWithinHalfAMebibytePerFile) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

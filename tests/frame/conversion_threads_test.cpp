@@ -6,60 +6,22 @@
 // not allocated, or one whose inputs have just changed.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <irtemp.h>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/capture.h"
+#include "support/file_builder.h"
+#include "support/numbers.h"
+#include "support/scratch_dir.h"
+#include "support/threads.h"
 #include "temphandler/frame_conversion.h"
 #include "temphandler/temp_handler.h"
 
-namespace irtemp {
+namespace irtemp::test {
 namespace {
-
-uint32_t bitsOf(float f) {
-  uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
-// Lets the threads of a round go at the same moment.
-class StartLine {
- public:
-  explicit StartLine(int threads) : m_waiting(threads) {}
-  void arriveAndWait() {
-    m_waiting.fetch_sub(1, std::memory_order_acq_rel);
-    while (m_waiting.load(std::memory_order_acquire) > 0) std::this_thread::yield();
-  }
-
- private:
-  std::atomic<int> m_waiting;
-};
-
-// Runs the two functions on two threads started together.
-template <typename A, typename B>
-void runTogether(A a, B b) {
-  StartLine start(2);
-  std::thread first([&] {
-    start.arriveAndWait();
-    a();
-  });
-  std::thread second([&] {
-    start.arriveAndWait();
-    b();
-  });
-  first.join();
-  second.join();
-}
 
 // Every AD value, in order or backwards, so that the two threads meet in
 // the middle and fill the same entries at about the same time.
@@ -105,19 +67,14 @@ IRParaSetup roundParameters(FileHandle* handle, int round) {
 class OneHandleTwoThreads : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string base =
-        (std::filesystem::temp_directory_path() / ("irtemp_threads_" + std::to_string(::getpid()))).string();
-    m_path = base + ".irt";
-    m_referencePath = base + "_reference.irt";
+    m_path = m_dir.file("shared.irt");
+    m_referencePath = m_dir.file("reference.irt");
     const std::vector<uint8_t> bytes = standardRadiometricFile(fileValues(), std::vector<uint16_t>(19200, 20000)).build();
     ASSERT_TRUE(writeFileBytes(m_path, bytes));
     ASSERT_TRUE(writeFileBytes(m_referencePath, bytes));
   }
-  void TearDown() override {
-    std::remove(m_path.c_str());
-    std::remove(m_referencePath.c_str());
-  }
 
+  ScratchDir m_dir;
   std::string m_path;
   std::string m_referencePath;
 };
@@ -127,7 +84,7 @@ class OneHandleTwoThreads : public ::testing::Test {
 // round changes the parameters first (setIRParaSetup), so both threads meet
 // a table whose results are out of date.
 TEST_F(OneHandleTwoThreads, GetSpotTempGivesTheSingleThreadedResults) {
-  ::testing::internal::CaptureStdout();
+  StdoutCapture quiet;
   FileHandle* reference = FPGA_open(m_referencePath.c_str());
   FileHandle* shared = FPGA_open(m_path.c_str());
   ASSERT_NE(reference, nullptr);
@@ -153,8 +110,7 @@ TEST_F(OneHandleTwoThreads, GetSpotTempGivesTheSingleThreadedResults) {
   }
   FPGA_close(shared);
   FPGA_close(reference);
-  std::fflush(stdout);
-  ::testing::internal::GetCapturedStdout();
+  quiet.text();
   EXPECT_EQ(differences, 0u);
 }
 
@@ -208,4 +164,4 @@ TEST(OneCalculatorTwoThreads, FramesAndSinglesGiveTheSingleThreadedResults) {
 }
 
 }  // namespace
-}  // namespace irtemp
+}  // namespace irtemp::test

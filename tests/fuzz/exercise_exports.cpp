@@ -8,21 +8,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 #if defined(_WIN32)
 #include <io.h>
-#include <process.h>
 #else
 #include <unistd.h>
 #endif
 
 #include <irtemp.h>
 
-namespace irtemp_fuzz {
+#include "support/descriptors.h"
+#include "support/numbers.h"
+#include "support/scratch_dir.h"
+
+namespace irtemp::test {
 
 namespace {
 
@@ -32,19 +37,17 @@ namespace fs = std::filesystem;
 int openNullDevice() { return _open("NUL", _O_WRONLY); }
 void moveDescriptor(int from, int to) { _dup2(from, to); }
 void closeDescriptor(int fd) { _close(fd); }
-int processId() { return _getpid(); }
 #else
 int openNullDevice() { return open("/dev/null", O_WRONLY); }
 void moveDescriptor(int from, int to) { dup2(from, to); }
 void closeDescriptor(int fd) { close(fd); }
-int processId() { return static_cast<int>(getpid()); }
 #endif
 
 const char INPUT_NAME[] = "input.ir";
 const char COPY_NAME[] = "saved.ir";
 
 struct Scratch {
-  fs::path dir;
+  std::unique_ptr<ScratchDir> dir;  // removed at exit
   std::string input;
   std::string copy;
 };
@@ -62,53 +65,6 @@ size_t g_size = 0;  // the size of the input under test, for the messages
   do {                                      \
     if (!(condition)) broken(text, g_size); \
   } while (0)
-
-
-// The descriptor that the next open gets: the same after a run as before it
-// when the run leaves no descriptor open.
-int lowestFreeDescriptor() {
-  const int fd = openNullDevice();
-  if (fd >= 0) closeDescriptor(fd);
-  return fd;
-}
-
-void removeScratch() {
-  std::error_code ignored;
-  if (!g_scratch.dir.empty()) fs::remove_all(g_scratch.dir, ignored);
-}
-
-bool writeBytes(const std::string& path, const uint8_t* data, size_t size) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) return false;
-  const bool written = size == 0 || std::fwrite(data, 1, size, out) == size;
-  return std::fclose(out) == 0 && written;
-}
-
-std::vector<uint8_t> readBytes(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (in == nullptr) return bytes;
-  uint8_t chunk[65536];
-  size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
-  std::fclose(in);
-  return bytes;
-}
-
-std::vector<std::string> scratchNames() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(g_scratch.dir, ec), end; !ec && it != end; it.increment(ec)) {
-    names.push_back(it->path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
 
 // Values for the parameters: the edges of every range that the setters
 // test, values far outside them, and the special floats.
@@ -164,10 +120,7 @@ class Carver {
   float value() {
     const uint8_t pick = byte();
     if (pick % 4 == 0) {
-      const uint32_t bits = word32();
-      float f;
-      std::memcpy(&f, &bits, sizeof f);
-      return f;
+      return floatFromBits(word32());
     }
     return EDGE_VALUES[(pick / 4) % (sizeof EDGE_VALUES / sizeof EDGE_VALUES[0])];
   }
@@ -233,18 +186,11 @@ Readings measure(FileHandle* h, const Probe& probe) {
   const IRParaSetup para = getIRParaSetup(h);
   std::memcpy(r.para, &para, sizeof para);
   r.spots.reserve(probe.ads.size());
-  for (uint16_t ad : probe.ads) {
-    const float t = getSpotTemp(h, ad);
-    uint32_t bits;
-    std::memcpy(&bits, &t, sizeof bits);
-    r.spots.push_back(bits);
-  }
+  for (uint16_t ad : probe.ads) r.spots.push_back(bitsOf(getSpotTemp(h, ad)));
   r.ads.reserve(probe.temps.size());
   for (float t : probe.temps) r.ads.push_back(getAD(h, t));
   return r;
 }
-
-bool sameBits(const IRParaSetup& a, const IRParaSetup& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 IRParaSetup carvePara(Carver& carve) {
   IRParaSetup p;
@@ -308,17 +254,13 @@ void checkBadSaveArguments(FileHandle* h, const std::vector<uint8_t>& jpeg, cons
 }  // namespace
 
 bool prepareRun() {
-  std::error_code ec;
-  const fs::path base = fs::temp_directory_path(ec);
-  if (ec) return false;
-  for (int attempt = 0; attempt < 1000 && g_scratch.dir.empty(); ++attempt) {
-    const fs::path dir = base / ("irtemp-fuzz-" + std::to_string(processId()) + "-" + std::to_string(attempt));
-    if (fs::create_directory(dir, ec)) g_scratch.dir = dir;
+  try {
+    g_scratch.dir = std::make_unique<ScratchDir>();
+  } catch (const std::exception&) {
+    return false;
   }
-  if (g_scratch.dir.empty()) return false;
-  g_scratch.input = (g_scratch.dir / INPUT_NAME).string();
-  g_scratch.copy = (g_scratch.dir / COPY_NAME).string();
-  std::atexit(removeScratch);
+  g_scratch.input = g_scratch.dir->file(INPUT_NAME);
+  g_scratch.copy = g_scratch.dir->file(COPY_NAME);
 
   std::fflush(stdout);
   const int devnull = openNullDevice();
@@ -332,8 +274,9 @@ void exerciseFile(const uint8_t* data, size_t size) {
   g_size = size;
   // Taken afresh for every input: the fuzzer itself opens descriptors
   // between runs (the symbolizer's pipes, corpus files).
-  const int freeDescriptor = lowestFreeDescriptor();
-  PROMISE(writeBytes(g_scratch.input, data, size), "the input can be written to the scratch directory");
+  const int freeDescriptor = nextDescriptor();
+  PROMISE(writeFileBytes(g_scratch.input, std::vector<uint8_t>(data, data + size)),
+          "the input can be written to the scratch directory");
   Carver carve(data, size);
   const Probe probe = makeProbe(carve);
 
@@ -356,12 +299,12 @@ void exerciseFile(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> jpeg = carve.bytes(carveLength(carve, 4096));
     const std::vector<uint8_t> user = carve.bytes(carveLength(carve, 1024));
     if (mode % 8 == 0) checkBadSaveArguments(h, jpeg, user, mode / 8);
-    PROMISE(!exists(g_scratch.copy), "a refused save writes nothing");
+    PROMISE(!fileExists(g_scratch.copy), "a refused save writes nothing");
 
     // Sometimes the target exists: a failed save must leave it as it was.
     const bool existing = (mode / 64) == 1;
     const std::vector<uint8_t> marker = {'o', 'l', 'd', static_cast<uint8_t>(size)};
-    if (existing) PROMISE(writeBytes(g_scratch.copy, marker.data(), marker.size()), "the target can be made");
+    if (existing) PROMISE(writeFileBytes(g_scratch.copy, marker), "the target can be made");
 
     const uint8_t none = 0;
     const int32_t saved =
@@ -371,9 +314,9 @@ void exerciseFile(const uint8_t* data, size_t size) {
     PROMISE(measure(h, probe) == changed, "saveas changes nothing in the handle");
 
     if (saved == 0) {
-      PROMISE(scratchNames() == (std::vector<std::string>{INPUT_NAME, COPY_NAME}),
+      PROMISE(g_scratch.dir->names() == (std::vector<std::string>{INPUT_NAME, COPY_NAME}),
               "a save leaves the copy and no temporary file");
-      const std::vector<uint8_t> copyBytes = readBytes(g_scratch.copy);
+      const std::vector<uint8_t> copyBytes = readFileBytes(g_scratch.copy);
       PROMISE(copyBytes.size() >= jpeg.size() + 420, "the copy holds picture, header, directory and trailer");
       PROMISE(std::equal(jpeg.begin(), jpeg.end(), copyBytes.begin()), "the copy starts with the new picture");
       PROMISE(readLE32(copyBytes.data() + copyBytes.size() - 4) == jpeg.size(),
@@ -411,11 +354,11 @@ void exerciseFile(const uint8_t* data, size_t size) {
       }
     } else {
       if (existing) {
-        PROMISE(readBytes(g_scratch.copy) == marker, "a failed save leaves the target as it was");
-        PROMISE(scratchNames() == (std::vector<std::string>{INPUT_NAME, COPY_NAME}),
+        PROMISE(readFileBytes(g_scratch.copy) == marker, "a failed save leaves the target as it was");
+        PROMISE(g_scratch.dir->names() == (std::vector<std::string>{INPUT_NAME, COPY_NAME}),
                 "a failed save leaves no temporary file");
       } else {
-        PROMISE(scratchNames() == std::vector<std::string>{INPUT_NAME}, "a failed save leaves no file");
+        PROMISE(g_scratch.dir->names() == std::vector<std::string>{INPUT_NAME}, "a failed save leaves no file");
       }
       PROMISE(FPGA_close(h) == 0, "an open handle closes");
       PROMISE(FPGA_close(h) == -1, "a closed handle is not closed again");
@@ -424,7 +367,7 @@ void exerciseFile(const uint8_t* data, size_t size) {
 
   std::error_code ignored;
   fs::remove(g_scratch.copy, ignored);
-  PROMISE(lowestFreeDescriptor() == freeDescriptor, "no descriptor is left open");
+  PROMISE(nextDescriptor() == freeDescriptor, "no descriptor is left open");
 }
 
-}  // namespace irtemp_fuzz
+}  // namespace irtemp::test

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace irtemp_fuzz {
+namespace irtemp::test {
 
 // Makes a scratch directory of this process (removed at exit) and sends
 // standard output, where the library traces every call, to the null device.
@@ -23,4 +23,4 @@ bool prepareRun();
 // refused and nothing is left behind (descriptors, temporary files).
 void exerciseFile(const uint8_t* data, size_t size);
 
-}  // namespace irtemp_fuzz
+}  // namespace irtemp::test

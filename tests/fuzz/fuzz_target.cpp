@@ -8,11 +8,11 @@
 #include "exercise_exports.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  if (!irtemp_fuzz::prepareRun()) std::abort();
+  if (!irtemp::test::prepareRun()) std::abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  irtemp_fuzz::exerciseFile(data, size);
+  irtemp::test::exerciseFile(data, size);
   return 0;
 }

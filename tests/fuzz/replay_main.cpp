@@ -15,9 +15,10 @@
 
 #include "exercise_exports.h"
 
-namespace fs = std::filesystem;
-
+namespace irtemp::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<fs::path> inputsUnder(const fs::path& path) {
   std::vector<fs::path> inputs;
@@ -42,14 +43,8 @@ bool readInput(const fs::path& path, std::vector<uint8_t>* bytes) {
   return !in.bad();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s CORPUS_DIR_OR_FILE...\n", argc > 0 ? argv[0] : "irtemp_fuzz_replay");
-    return 2;
-  }
-  if (!irtemp_fuzz::prepareRun()) {
+int replay(int argc, char** argv) {
+  if (!prepareRun()) {
     std::fprintf(stderr, "cannot make a scratch directory\n");
     return 1;
   }
@@ -67,10 +62,21 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::fprintf(stderr, "replaying %s (%zu bytes)\n", input.string().c_str(), bytes.size());
-      irtemp_fuzz::exerciseFile(bytes.data(), bytes.size());
+      exerciseFile(bytes.data(), bytes.size());
       ++replayed;
     }
   }
   std::fprintf(stderr, "%zu inputs replayed without a broken promise\n", replayed);
   return 0;
+}
+
+}  // namespace
+}  // namespace irtemp::test
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_DIR_OR_FILE...\n", argc > 0 ? argv[0] : "irtemp_fuzz_replay");
+    return 2;
+  }
+  return irtemp::test::replay(argc, argv);
 }

@@ -12,22 +12,21 @@
 #include <vector>
 
 #include "malformed_files.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/scratch_dir.h"
 
 #if defined(IRTEMP_HAVE_SAMPLE_SCENE)
 #include "sample_scene.h"
 #endif
 
+namespace irtemp::test {
 namespace {
-
-using irtemp::ParamBlockValues;
-using irtemp::RadiometricFileBuilder;
 
 // A sound file that holds only the parameter block of its radiometric
 // block: it opens and measures like the whole file.
 RadiometricFileBuilder compactFile(const ParamBlockValues& values) {
   RadiometricFileBuilder file;
-  file.setJpeg(irtemp::minimalJpeg());
+  file.setJpeg(minimalJpeg());
   file.addBlock(1, irtemp::BLOCK_RADIOMETRIC, irtemp::encodeParamBlock(values));
   return file;
 }
@@ -50,7 +49,7 @@ struct Seed {
 std::vector<Seed> compactSeeds() {
   std::vector<Seed> seeds;
   seeds.push_back({"compact_defaults", compactFile(ParamBlockValues{}).build()});
-  seeds.push_back({"compact_stored_shift", compactFile(hostile::soundValues()).build()});
+  seeds.push_back({"compact_stored_shift", compactFile(soundValues()).build()});
   seeds.push_back({"compact_sixty_points", compactFile(sixtyPointCurve()).build()});
   {
     ParamBlockValues v;
@@ -79,7 +78,7 @@ std::vector<Seed> compactSeeds() {
   {
     // A picture in front, whose length is the trailer.
     RadiometricFileBuilder f = compactFile(ParamBlockValues{});
-    std::vector<uint8_t> jpeg = irtemp::minimalJpeg();
+    std::vector<uint8_t> jpeg = minimalJpeg();
     jpeg.insert(jpeg.begin() + 1, 60, 0x5A);
     f.setJpeg(jpeg);
     seeds.push_back({"compact_with_picture", f.build()});
@@ -88,12 +87,12 @@ std::vector<Seed> compactSeeds() {
   {
     // The parameter block of the sample file, as the sample tool writes it.
     const irtemp::Result<irtemp::RadiometricFile> sample =
-        irtemp::RadiometricFile::fromBytes(irtemp_sample::buildSampleFile(irtemp::minimalJpeg()));
+        irtemp::RadiometricFile::fromBytes(irtemp_sample::buildSampleFile(minimalJpeg()));
     if (sample) {
       const irtemp::FileLayout& layout = sample->layout();
       const auto block = sample->bytes().begin() + layout.entries[layout.radiometricEntry - 1].pointer;
       RadiometricFileBuilder f;
-      f.setJpeg(irtemp::minimalJpeg());
+      f.setJpeg(minimalJpeg());
       f.addBlock(1, irtemp::BLOCK_RADIOMETRIC, std::vector<uint8_t>(block, block + irtemp::PARAM_BLOCK_SIZE));
       seeds.push_back({"compact_sample_scene", f.build()});
     }
@@ -102,25 +101,29 @@ std::vector<Seed> compactSeeds() {
   return seeds;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIR\n", argc > 0 ? argv[0] : "write_seed_corpus");
-    return 2;
-  }
-  const std::string dir = argv[1];
+int writeSeedCorpus(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   std::vector<Seed> seeds = compactSeeds();
-  for (const hostile::MalformedFile& f : hostile::malformedFiles()) seeds.push_back({f.name, f.bytes});
+  for (const MalformedFile& f : malformedFiles()) seeds.push_back({f.name, f.bytes});
   for (const Seed& s : seeds) {
     const std::string path = dir + "/" + s.name + ".ir";
-    if (!irtemp::writeFileBytes(path, s.bytes)) {
+    if (!writeFileBytes(path, s.bytes)) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return 1;
     }
   }
   std::fprintf(stderr, "%zu seeds written to %s\n", seeds.size(), dir.c_str());
   return 0;
+}
+
+}  // namespace
+}  // namespace irtemp::test
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIR\n", argc > 0 ? argv[0] : "write_seed_corpus");
+    return 2;
+  }
+  return irtemp::test::writeSeedCorpus(argv[1]);
 }

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <sstream>
 
-namespace hostile {
+namespace irtemp::test {
 
 std::vector<uint16_t> adSpread(const std::vector<uint16_t>& extra) {
   std::vector<uint16_t> ads;
@@ -33,12 +32,6 @@ std::vector<float> temperatureSpread() {
   return temps;
 }
 
-uint32_t bitsOf(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
-}
-
 Readings readingsOf(FileHandle* handle, const std::vector<uint16_t>& ads, const std::vector<float>& temps) {
   Readings r;
   r.para = getIRParaSetup(handle);
@@ -52,17 +45,15 @@ Readings readingsOf(FileHandle* handle, const std::vector<uint16_t>& ads, const 
 std::string firstDifference(const Readings& a, const Readings& b, const std::vector<uint16_t>& ads,
                             const std::vector<float>& temps) {
   std::ostringstream out;
-  if (std::memcmp(&a.para, &b.para, sizeof a.para) != 0) {
+  if (!sameBits(a.para, b.para)) {
     out << "getIRParaSetup differs: emissivity " << a.para.emissivity << " / " << b.para.emissivity << ", envTemp "
         << a.para.envTemp << " / " << b.para.envTemp << ", distance " << a.para.distance << " / " << b.para.distance;
     return out.str();
   }
   for (size_t i = 0; i < ads.size(); ++i) {
     if (a.spotBits[i] != b.spotBits[i]) {
-      float x, y;
-      std::memcpy(&x, &a.spotBits[i], sizeof x);
-      std::memcpy(&y, &b.spotBits[i], sizeof y);
-      out << "getSpotTemp(" << ads[i] << ") differs: " << x << " / " << y;
+      out << "getSpotTemp(" << ads[i] << ") differs: " << floatFromBits(a.spotBits[i]) << " / "
+          << floatFromBits(b.spotBits[i]);
       return out.str();
     }
   }
@@ -81,4 +72,4 @@ bool isOutOfCurveTemp(float t) { return t == -4001.0f || t == 4001.0f; }
 // above it.
 bool isOutOfCurveAD(uint16_t ad) { return ad == 0 || ad == 61535 || ad == 4001; }
 
-}  // namespace hostile
+}  // namespace irtemp::test

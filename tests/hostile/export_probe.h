@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace hostile {
+#include "support/numbers.h"
+
+namespace irtemp::test {
 
 // AD values across the whole 16-bit range, both ends included, with the
 // given values and their neighbours (curve points, say) added.
@@ -35,6 +37,4 @@ std::string firstDifference(const Readings& a, const Readings& b, const std::vec
 bool isOutOfCurveTemp(float t);
 bool isOutOfCurveAD(uint16_t ad);
 
-uint32_t bitsOf(float f);
-
-}  // namespace hostile
+}  // namespace irtemp::test

@@ -14,27 +14,12 @@
 #include "export_probe.h"
 #include "malformed_files.h"
 
-namespace hostile {
+namespace irtemp::test {
 
 // Test names and failure messages show the file's name, not its bytes.
 void PrintTo(const MalformedFile& f, std::ostream* os) { *os << f.name; }
 
-}  // namespace hostile
-
 namespace {
-
-using hostile::MalformedFile;
-using hostile::Outcome;
-
-FileHandle* openQuietly(const std::string& path) {
-  capi::TraceCapture quiet;
-  return FPGA_open(path.c_str());
-}
-
-void closeQuietly(FileHandle* h) {
-  capi::TraceCapture quiet;
-  EXPECT_EQ(FPGA_close(h), 0);
-}
 
 // The reference files store a shift of 0, so their curve points are the raw
 // AD values where the segments meet.
@@ -44,70 +29,70 @@ std::vector<uint16_t> curvePoints(const irtemp::ParamBlockValues& v) {
 
 class MalformedFileTest : public testing::TestWithParam<MalformedFile> {
  protected:
-  capi::ScratchDir dir;
+  ScratchDir dir;
 };
 
 TEST_P(MalformedFileTest, OpensAsPromised) {
   const MalformedFile& c = GetParam();
   const std::string path = dir.file(c.name + ".ir");
-  capi::writeFile(path, c.bytes);
-  const int descriptors = capi::openDescriptorCount();
+  writeFile(path, c.bytes);
+  const int descriptors = openDescriptorCount();
 
-  FileHandle* h = openQuietly(path);
-  if (c.outcome == Outcome::Refused) {
+  FileHandle* h = quietOpen(path);
+  if (c.outcome == PromisedOutcome::Refused) {
     EXPECT_EQ(h, nullptr);
-    EXPECT_EQ(capi::openDescriptorCount(), descriptors);
+    EXPECT_EQ(openDescriptorCount(), descriptors);
     return;
   }
   ASSERT_NE(h, nullptr);
   const std::string referencePath = dir.file("reference.ir");
-  ASSERT_TRUE(hostile::soundFile(c.reference).writeTo(referencePath));
-  FileHandle* reference = openQuietly(referencePath);
+  ASSERT_TRUE(soundFile(c.reference).writeTo(referencePath));
+  FileHandle* reference = quietOpen(referencePath);
   ASSERT_NE(reference, nullptr);
 
-  const std::vector<uint16_t> ads = hostile::adSpread(curvePoints(c.reference));
-  const std::vector<float> temps = hostile::temperatureSpread();
-  const hostile::Readings got = hostile::readingsOf(h, ads, temps);
-  const hostile::Readings want = hostile::readingsOf(reference, ads, temps);
+  const std::vector<uint16_t> ads = adSpread(curvePoints(c.reference));
+  const std::vector<float> temps = temperatureSpread();
+  const Readings got = readingsOf(h, ads, temps);
+  const Readings want = readingsOf(reference, ads, temps);
 
   switch (c.outcome) {
-    case Outcome::MeasuresLike:
-      EXPECT_EQ(hostile::firstDifference(got, want, ads, temps), "");
+    case PromisedOutcome::MeasuresLike:
+      EXPECT_EQ(firstDifference(got, want, ads, temps), "");
       break;
-    case Outcome::MeasuresNothing:
-      EXPECT_TRUE(capi::sameBits(got.para, want.para));
+    case PromisedOutcome::MeasuresNothing:
+      EXPECT_TRUE(sameBits(got.para, want.para));
       for (uint32_t ad = 0; ad <= 65535; ++ad) {
         const float t = getSpotTemp(h, static_cast<uint16_t>(ad));
-        ASSERT_TRUE(hostile::isOutOfCurveTemp(t)) << "AD " << ad << " gives " << t;
+        ASSERT_TRUE(isOutOfCurveTemp(t)) << "AD " << ad << " gives " << t;
       }
       for (size_t i = 0; i < temps.size(); ++i) {
-        EXPECT_TRUE(hostile::isOutOfCurveAD(got.ads[i])) << "temperature " << temps[i] << " gives " << got.ads[i];
+        EXPECT_TRUE(isOutOfCurveAD(got.ads[i])) << "temperature " << temps[i] << " gives " << got.ads[i];
       }
       break;
-    case Outcome::ConvertsOnlyOneValue:
-      EXPECT_TRUE(capi::sameBits(got.para, want.para));
+    case PromisedOutcome::ConvertsOnlyOneValue:
+      EXPECT_TRUE(sameBits(got.para, want.para));
       for (uint32_t ad = 0; ad <= 65535; ++ad) {
         const float t = getSpotTemp(h, static_cast<uint16_t>(ad));
         if (ad == c.onlyAD) {
-          EXPECT_TRUE(capi::sameBits(t, getSpotTemp(reference, c.onlyAD))) << t;
+          EXPECT_TRUE(sameBits(t, getSpotTemp(reference, c.onlyAD))) << t;
         } else {
-          ASSERT_TRUE(hostile::isOutOfCurveTemp(t)) << "AD " << ad << " gives " << t;
+          ASSERT_TRUE(isOutOfCurveTemp(t)) << "AD " << ad << " gives " << t;
         }
       }
       for (size_t i = 0; i < temps.size(); ++i) {
-        EXPECT_TRUE(hostile::isOutOfCurveAD(got.ads[i]) || got.ads[i] == c.onlyAD)
+        EXPECT_TRUE(isOutOfCurveAD(got.ads[i]) || got.ads[i] == c.onlyAD)
             << "temperature " << temps[i] << " gives " << got.ads[i];
       }
       break;
-    case Outcome::Refused:
+    case PromisedOutcome::Refused:
       break;
   }
-  closeQuietly(reference);
-  closeQuietly(h);
-  EXPECT_EQ(capi::openDescriptorCount(), descriptors);
+  EXPECT_EQ(quietClose(reference), 0);
+  EXPECT_EQ(quietClose(h), 0);
+  EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, MalformedFileTest, testing::ValuesIn(hostile::malformedFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, MalformedFileTest, testing::ValuesIn(malformedFiles()),
                          [](const testing::TestParamInfo<MalformedFile>& info) { return info.param.name; });
 
 const MalformedFile& fileNamed(const std::vector<MalformedFile>& files, const std::string& name) {
@@ -124,11 +109,11 @@ float decodedTenths(uint16_t word) { return static_cast<float>(word / 10.0 - 100
 // and humidity 2.55, 6453.5 C, 65535 m. Its stored shift of 55535 moves only
 // the raw AD value 10000 onto the curve's single AD value 65535.
 TEST(MalformedFileValues, AnAllOnesBlockReportsTheLargestEncodings) {
-  capi::ScratchDir dir;
-  const std::vector<MalformedFile> files = hostile::malformedFiles();
+  ScratchDir dir;
+  const std::vector<MalformedFile> files = malformedFiles();
   const std::string path = dir.file("ff.ir");
-  capi::writeFile(path, fileNamed(files, "param_block_all_ff").bytes);
-  FileHandle* h = openQuietly(path);
+  writeFile(path, fileNamed(files, "param_block_all_ff").bytes);
+  FileHandle* h = quietOpen(path);
   ASSERT_NE(h, nullptr);
 
   const IRParaSetup p = getIRParaSetup(h);
@@ -143,13 +128,14 @@ TEST(MalformedFileValues, AnAllOnesBlockReportsTheLargestEncodings) {
   for (uint32_t ad = 0; ad <= 65535; ++ad) {
     const float t = getSpotTemp(h, static_cast<uint16_t>(ad));
     if (ad == 10000) {
-      EXPECT_FALSE(hostile::isOutOfCurveTemp(t)) << t;
+      EXPECT_FALSE(isOutOfCurveTemp(t)) << t;
       EXPECT_TRUE(std::isfinite(t)) << t;
     } else {
       ASSERT_EQ(t, -4001.0f) << "AD " << ad;
     }
   }
-  closeQuietly(h);
+  EXPECT_EQ(quietClose(h), 0);
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -3,29 +3,12 @@
 #include <climits>
 #include <utility>
 
-namespace hostile {
+namespace irtemp::test {
 
 namespace {
 
-using irtemp::BLOCK_EXTRA;
-using irtemp::BLOCK_RADIOMETRIC;
-using irtemp::BLOCK_USERDATA;
-using irtemp::BlockEntry;
-using irtemp::ParamBlockValues;
-using irtemp::RadiometricFileBuilder;
-
 constexpr size_t PARAM_BYTES = 1792;
 constexpr size_t FRAME_BYTES = irtemp::RADIOMETRIC_FRAME_SIZE;
-
-std::vector<uint16_t> rampFrame() {
-  std::vector<uint16_t> frame(19200);
-  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(9000 + (i * 7) % 22000);
-  return frame;
-}
-
-std::vector<uint8_t> soundFrame(const ParamBlockValues& values = soundValues()) {
-  return irtemp::encodeRadiometricFrame(values, rampFrame());
-}
 
 std::vector<uint8_t> soundBytes() { return soundFile().build(); }
 
@@ -55,7 +38,7 @@ std::vector<uint8_t> withBlockCutAt(size_t keep, int32_t entryLength = static_ca
   std::vector<uint8_t> frame = soundFrame();
   frame.resize(keep);
   RadiometricFileBuilder file;
-  file.setJpeg(irtemp::minimalJpeg());
+  file.setJpeg(minimalJpeg());
   file.addBlock(1, BLOCK_RADIOMETRIC, frame);
   BlockEntry e = file.entry(1);
   e.length = entryLength;
@@ -66,7 +49,7 @@ std::vector<uint8_t> withBlockCutAt(size_t keep, int32_t entryLength = static_ca
 // whose directory ends after directoryBytes bytes, right in front of the
 // trailer: the missing entries read as the trailer and then as nothing.
 std::vector<uint8_t> withDirectoryCutAfter(size_t directoryBytes) {
-  std::vector<uint8_t> jpeg = irtemp::minimalJpeg();
+  std::vector<uint8_t> jpeg = minimalJpeg();
   const int32_t framePointer = static_cast<int32_t>(jpeg.size());
   const std::vector<uint8_t> frame = soundFrame();
   jpeg.insert(jpeg.end(), frame.begin(), frame.end());
@@ -113,7 +96,7 @@ ParamBlockValues unshifted(ParamBlockValues v) {
 // Every field at its largest encoding: the block of all 0xFF bytes, decoded,
 // with the point count cut to the 60 points that the arrays hold.
 ParamBlockValues allOnesDecoded() {
-  ParamBlockValues v = irtemp::measurementFields(0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
+  ParamBlockValues v = measurementFields(0xFF, 0xFFFF, 0xFFFF, 0xFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF);
   v.word56 = 0xFFFF;
   v.byte58 = 0xFF;
   v.curvePointCount = 60;
@@ -127,7 +110,7 @@ std::vector<uint8_t> fileOf(const ParamBlockValues& v) { return soundFile(v).bui
 
 std::vector<uint8_t> allOnesBlockFile() {
   RadiometricFileBuilder file;
-  file.setJpeg(irtemp::minimalJpeg());
+  file.setJpeg(minimalJpeg());
   std::vector<uint8_t> frame(PARAM_BYTES, 0xFF);
   const std::vector<uint8_t> sound = soundFrame();
   frame.insert(frame.end(), sound.begin() + PARAM_BYTES, sound.end());
@@ -135,28 +118,18 @@ std::vector<uint8_t> allOnesBlockFile() {
 }
 
 MalformedFile refused(std::string name, std::vector<uint8_t> bytes) {
-  return {std::move(name), std::move(bytes), Outcome::Refused, soundValues()};
+  return {std::move(name), std::move(bytes), PromisedOutcome::Refused, soundValues()};
 }
 
 MalformedFile like(std::string name, std::vector<uint8_t> bytes, ParamBlockValues reference = soundValues()) {
-  return {std::move(name), std::move(bytes), Outcome::MeasuresLike, reference};
+  return {std::move(name), std::move(bytes), PromisedOutcome::MeasuresLike, reference};
 }
 
 MalformedFile nothing(std::string name, std::vector<uint8_t> bytes, ParamBlockValues reference) {
-  return {std::move(name), std::move(bytes), Outcome::MeasuresNothing, reference};
+  return {std::move(name), std::move(bytes), PromisedOutcome::MeasuresNothing, reference};
 }
 
 }  // namespace
-
-ParamBlockValues soundValues() {
-  ParamBlockValues v;
-  v.shutterShift = 10000;
-  return v;
-}
-
-RadiometricFileBuilder soundFile(const ParamBlockValues& values) {
-  return irtemp::standardRadiometricFile(values, rampFrame());
-}
 
 std::vector<MalformedFile> malformedFiles() {
   std::vector<MalformedFile> files;
@@ -211,7 +184,7 @@ std::vector<MalformedFile> malformedFiles() {
   files.push_back(
       nothing("curve_point_count_0", fileOf(withCurve({{10000, -20}, {20000, 30}, {30000, 120}}, 0)), soundValues()));
   {
-    MalformedFile one{"curve_point_count_1", fileOf(withCurve({{20000, 30}}, 1)), Outcome::ConvertsOnlyOneValue,
+    MalformedFile one{"curve_point_count_1", fileOf(withCurve({{20000, 30}}, 1)), PromisedOutcome::ConvertsOnlyOneValue,
                       soundValues(), 20000};
     files.push_back(one);
   }
@@ -246,4 +219,4 @@ std::vector<MalformedFile> malformedFiles() {
   return files;
 }
 
-}  // namespace hostile
+}  // namespace irtemp::test

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
+#include "support/sound_file.h"
 
-namespace hostile {
+namespace irtemp::test {
 
-enum class Outcome {
+// What the library promises for a damaged file.
+enum class PromisedOutcome {
   // FPGA_open gives NULL.
   Refused,
   // The file opens and every export answers bit for bit as it does for a
@@ -32,20 +34,12 @@ enum class Outcome {
 struct MalformedFile {
   std::string name;  // also the file name in the seed corpus
   std::vector<uint8_t> bytes;
-  Outcome outcome;
-  irtemp::ParamBlockValues reference;  // the sound file compared with
+  PromisedOutcome outcome;
+  ParamBlockValues reference;          // the sound file (support/sound_file.h) compared with
   uint16_t onlyAD = 0;                 // ConvertsOnlyOneValue only
 };
-
-// The parameter values of the sound file that the damaged files start from:
-// the builder's defaults with a stored shift of 0, so that AD values meet the
-// curve (AD 10000 ... 30000) unshifted.
-irtemp::ParamBlockValues soundValues();
-
-// The sound file of these values: one radiometric block in entry 1.
-irtemp::RadiometricFileBuilder soundFile(const irtemp::ParamBlockValues& values = soundValues());
 
 // Every damaged file, in a fixed order, with distinct names.
 std::vector<MalformedFile> malformedFiles();
 
-}  // namespace hostile
+}  // namespace irtemp::test

@@ -20,27 +20,28 @@
 #include "capi_support.h"
 #include "malformed_files.h"
 
+namespace irtemp::test {
 namespace {
 
 struct SpecialName {
   const char* name;
   // Makes the name in dir and returns it; empty when it cannot be made here.
-  std::function<std::string(const capi::ScratchDir& dir)> make;
+  std::function<std::string(const ScratchDir& dir)> make;
 };
 
 void PrintTo(const SpecialName& s, std::ostream* os) { *os << s.name; }
 
 const SpecialName SPECIAL_NAMES[] = {
     {"fifo_without_writer",
-     [](const capi::ScratchDir& dir) {
+     [](const ScratchDir& dir) {
        const std::string path = dir.file("pipe");
        return mkfifo(path.c_str(), 0644) == 0 ? path : std::string();
      }},
-    {"null_device", [](const capi::ScratchDir&) { return std::string("/dev/null"); }},
-    {"zero_device", [](const capi::ScratchDir&) { return std::string("/dev/zero"); }},
-    {"directory", [](const capi::ScratchDir& dir) { return dir.path(); }},
+    {"null_device", [](const ScratchDir&) { return std::string("/dev/null"); }},
+    {"zero_device", [](const ScratchDir&) { return std::string("/dev/zero"); }},
+    {"directory", [](const ScratchDir& dir) { return dir.path(); }},
     {"link_to_a_fifo",
-     [](const capi::ScratchDir& dir) {
+     [](const ScratchDir& dir) {
        const std::string pipe = dir.file("pipe2");
        const std::string link = dir.file("link");
        return mkfifo(pipe.c_str(), 0644) == 0 && symlink("pipe2", link.c_str()) == 0 ? link : std::string();
@@ -49,7 +50,7 @@ const SpecialName SPECIAL_NAMES[] = {
 
 class SpecialFileOpenTest : public testing::TestWithParam<SpecialName> {
  protected:
-  capi::ScratchDir dir;
+  ScratchDir dir;
 };
 
 // The open runs in a child process with an alarm: a library that blocks
@@ -65,10 +66,10 @@ TEST_P(SpecialFileOpenTest, GivesNullAtOnce) {
     const int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
     close(devnull);
-    const int descriptors = capi::openDescriptorCount();
+    const int descriptors = openDescriptorCount();
     FileHandle* h = FPGA_open(path.c_str());
     const bool refused = h == nullptr;
-    const bool noneLeft = capi::openDescriptorCount() == descriptors;
+    const bool noneLeft = openDescriptorCount() == descriptors;
     _exit(refused && noneLeft ? 0 : refused ? 2 : 1);
   }
   int status = 0;
@@ -85,18 +86,19 @@ INSTANTIATE_TEST_SUITE_P(Names, SpecialFileOpenTest, testing::ValuesIn(SPECIAL_N
 
 // A symbolic link to an ordinary file is that file.
 TEST(SpecialFileOpen, ALinkToAFileOpensTheFile) {
-  capi::ScratchDir dir;
-  ASSERT_TRUE(hostile::soundFile().writeTo(dir.file("sound.ir")));
+  ScratchDir dir;
+  ASSERT_TRUE(soundFile().writeTo(dir.file("sound.ir")));
   const std::string link = dir.file("link.ir");
   ASSERT_EQ(symlink("sound.ir", link.c_str()), 0);
-  capi::TraceCapture quiet;
+  StdoutCapture quiet;
   FileHandle* h = FPGA_open(link.c_str());
   ASSERT_NE(h, nullptr);
   FileHandle* direct = FPGA_open(dir.file("sound.ir").c_str());
   ASSERT_NE(direct, nullptr);
-  EXPECT_TRUE(capi::sameBits(getSpotTemp(h, 21000), getSpotTemp(direct, 21000)));
+  EXPECT_TRUE(sameBits(getSpotTemp(h, 21000), getSpotTemp(direct, 21000)));
   EXPECT_EQ(FPGA_close(h), 0);
   EXPECT_EQ(FPGA_close(direct), 0);
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "capi_support.h"
@@ -29,13 +30,14 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes(void);
 
 // Under valgrind the allocator is valgrind's, which the C library's counters
 // do not see: memcheck's own leak check stands in for the count there.
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#define IRTEMP_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
-#else
-#define IRTEMP_UNDER_VALGRIND() false
-#endif
+// Valgrind is told by its preloaded library, so that a program built before
+// valgrind was installed knows it too.
+bool underValgrind() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "vgpreload") != nullptr;
+}
 
+namespace irtemp::test {
 namespace {
 
 int cycleCount() {
@@ -95,19 +97,19 @@ class SilencedStdout {
 };
 
 TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string sound = dir.file("sound.ir");
-  ASSERT_TRUE(hostile::soundFile().writeTo(sound));
+  ASSERT_TRUE(soundFile().writeTo(sound));
   const std::string refused = dir.file("refused.ir");
-  capi::writeFile(refused, irtemp::RadiometricFileBuilder().build());
+  writeFile(refused, RadiometricFileBuilder().build());
   const std::string missing = dir.file("missing.ir");
 
   // The count must see what one open handle holds (its buffers and its
   // table of conversions, far more than 40 000 bytes), or it could not see
   // a leak either.
-  const bool countsAllocations = !IRTEMP_UNDER_VALGRIND();
+  const bool countsAllocations = !underValgrind();
   if (countsAllocations) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     const int64_t before = allocatedBytes();
     FileHandle* h = FPGA_open(sound.c_str());
     ASSERT_NE(h, nullptr);
@@ -126,31 +128,38 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
   int descriptorsAfterWarmUp = 0;
   int64_t allocatedAfterWarmUp = 0, residentAfterWarmUp = 0;
   int opened = 0;
-  for (int i = 0; i < cycles; ++i) {
+  // A failure inside the loop is kept and reported once standard output is
+  // back: GoogleTest prints its messages there.
+  std::string failure;
+  for (int i = 0; i < cycles && failure.empty(); ++i) {
     if (i == warmUp) {
-      descriptorsAfterWarmUp = capi::openDescriptorCount();
+      descriptorsAfterWarmUp = openDescriptorCount();
       allocatedAfterWarmUp = allocatedBytes();
       residentAfterWarmUp = residentBytes();
     }
     const std::string& name = i % 10 == 3 ? refused : i % 10 == 7 ? missing : sound;
     FileHandle* h = FPGA_open(name.c_str());
     if (&name != &sound) {
-      ASSERT_EQ(h, nullptr) << name;
+      if (h != nullptr) failure = "cycle " + std::to_string(i) + ": " + name + " opened";
       continue;
     }
-    ASSERT_NE(h, nullptr);
+    if (h == nullptr) {
+      failure = "cycle " + std::to_string(i) + ": the sound file did not open";
+      break;
+    }
     ++opened;
     // One measurement per cycle, so that the calculator is used, not only
     // built.
-    ASSERT_EQ(getSpotTemp(h, 20000), getSpotTemp(h, 20000));
-    ASSERT_EQ(FPGA_close(h), 0);
+    if (getSpotTemp(h, 20000) != getSpotTemp(h, 20000)) failure = "cycle " + std::to_string(i) + ": measures twice";
+    if (FPGA_close(h) != 0) failure = "cycle " + std::to_string(i) + ": FPGA_close failed";
   }
-  const int descriptorsAfter = capi::openDescriptorCount();
+  const int descriptorsAfter = openDescriptorCount();
   const int64_t allocatedAfter = allocatedBytes();
   const int64_t residentAfter = residentBytes();
 
   silenced.restore();
 
+  ASSERT_EQ(failure, "");
   EXPECT_GT(opened, cycles / 2);
   EXPECT_EQ(descriptorsAfter, descriptorsAfterWarmUp);
   // A leak of a file name per cycle would be megabytes here; a few
@@ -162,3 +171,4 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -23,19 +23,8 @@
 #include "export_probe.h"
 #include "malformed_files.h"
 
+namespace irtemp::test {
 namespace {
-
-using irtemp::ParamBlockValues;
-
-FileHandle* quietOpen(const std::string& path) {
-  capi::TraceCapture quiet;
-  return FPGA_open(path.c_str());
-}
-
-int32_t quietClose(FileHandle* h) {
-  capi::TraceCapture quiet;
-  return FPGA_close(h);
-}
 
 // The seed can be changed to explore other sequences; a failure names it.
 unsigned int sequenceSeed() {
@@ -46,7 +35,7 @@ unsigned int sequenceSeed() {
 // Four sound files that measure differently, one without a radiometric
 // block, one that does not exist.
 std::vector<uint8_t> fileBytes(int k) {
-  ParamBlockValues v = hostile::soundValues();
+  ParamBlockValues v = soundValues();
   switch (k) {
     case 0:
       break;
@@ -63,12 +52,12 @@ std::vector<uint8_t> fileBytes(int k) {
       v.shutterTemp = 1320;
       break;
     default: {
-      irtemp::RadiometricFileBuilder noRadiometric;
+      RadiometricFileBuilder noRadiometric;
       noRadiometric.addBlock(1, irtemp::BLOCK_EXTRA, std::vector<uint8_t>(64, 1));
       return noRadiometric.build();
     }
   }
-  return hostile::soundFile(v).build();
+  return soundFile(v).build();
 }
 
 constexpr int SOUND_FILES = 4;
@@ -84,7 +73,7 @@ struct PoolName {
 class RegistryAbuseTest : public testing::Test {
  protected:
   void SetUp() override {
-    for (int k = 0; k <= REFUSED_FILE; ++k) capi::writeFile(dir.file(fileName(k)), fileBytes(k));
+    for (int k = 0; k <= REFUSED_FILE; ++k) writeFile(dir.file(fileName(k)), fileBytes(k));
     // Each file once directly, file 0 under a second spelling too (a handle
     // of its own), and the missing file.
     const int files[] = {0, 1, 2, 3, REFUSED_FILE, MISSING_FILE, 0};
@@ -101,7 +90,7 @@ class RegistryAbuseTest : public testing::Test {
       ASSERT_NE(h, nullptr);
       const std::string target = dir.file("expected.ir");
       ASSERT_EQ(quietSave(h, target), 0);
-      expectedSave.push_back(capi::readFile(target));
+      expectedSave.push_back(readFileBytes(target));
       ASSERT_EQ(std::remove(target.c_str()), 0);
       ASSERT_EQ(quietClose(h), 0);
     }
@@ -110,16 +99,16 @@ class RegistryAbuseTest : public testing::Test {
   static std::string fileName(int k) { return "file" + std::to_string(k) + ".ir"; }
 
   int32_t quietSave(FileHandle* h, const std::string& target) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     return saveas(h, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
                   static_cast<int32_t>(user.size()));
   }
 
-  capi::ScratchDir dir;
+  ScratchDir dir;
   std::vector<PoolName> pool;
   std::vector<std::vector<uint8_t>> expectedSave;
-  std::vector<uint8_t> jpeg = capi::pictureBytes(100, 1);
-  std::vector<uint8_t> user = capi::pictureBytes(40, 2);
+  std::vector<uint8_t> jpeg = pictureBytes(100, 1);
+  std::vector<uint8_t> user = pictureBytes(40, 2);
 };
 
 // The model: which pool name holds which handle, and each live handle's
@@ -193,7 +182,7 @@ TEST_F(RegistryAbuseTest, ARandomHostileSequenceMatchesTheModel) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 rng(seed);
   RegistryModel model;
-  const int descriptors = capi::openDescriptorCount();
+  const int descriptors = openDescriptorCount();
 
   // Handles that were never returned: records that look like handles, a
   // pointer into the middle of a live record, small integers.
@@ -273,17 +262,17 @@ TEST_F(RegistryAbuseTest, ARandomHostileSequenceMatchesTheModel) {
       case 3: {  // getSpotTemp
         FileHandle* h = pickHandle(&kind);
         const uint16_t ad = static_cast<uint16_t>(rng() % 3 == 0 ? 5000 + rng() % 45000 : rng());
-        capi::TraceCapture quiet;
+        StdoutCapture quiet;
         const float t = getSpotTemp(h, ad);
         const float want = model.isLive(h) ? getSpotTemp(model.live.at(h).shadow, ad) : -1.0f;
         quiet.text();
-        ASSERT_EQ(hostile::bitsOf(t), hostile::bitsOf(want)) << "AD " << ad << " gives " << t << ", not " << want;
+        ASSERT_EQ(bitsOf(t), bitsOf(want)) << "AD " << ad << " gives " << t << ", not " << want;
         break;
       }
       case 4: {  // getAD
         FileHandle* h = pickHandle(&kind);
         const float temp = randomFloat(rng);
-        capi::TraceCapture quiet;
+        StdoutCapture quiet;
         const uint16_t ad = getAD(h, temp);
         const uint16_t want = model.isLive(h) ? getAD(model.live.at(h).shadow, temp) : 0xFFFF;
         quiet.text();
@@ -292,23 +281,23 @@ TEST_F(RegistryAbuseTest, ARandomHostileSequenceMatchesTheModel) {
       }
       case 5: {  // getIRParaSetup
         FileHandle* h = pickHandle(&kind);
-        capi::TraceCapture quiet;
+        StdoutCapture quiet;
         const IRParaSetup p = getIRParaSetup(h);
         const IRParaSetup want = model.isLive(h) ? getIRParaSetup(model.live.at(h).shadow) : IRParaSetup{};
         quiet.text();
-        ASSERT_TRUE(capi::sameBits(p, want));
+        ASSERT_TRUE(sameBits(p, want));
         break;
       }
       case 6: {  // setIRParaSetup: the live handle and its shadow alike
         FileHandle* h = pickHandle(&kind);
         const IRParaSetup p = randomPara(rng);
-        capi::TraceCapture quiet;
+        StdoutCapture quiet;
         setIRParaSetup(h, p);
         if (model.isLive(h)) {
           setIRParaSetup(model.live.at(h).shadow, p);
           const IRParaSetup back = getIRParaSetup(h);
           quiet.text();
-          ASSERT_TRUE(capi::sameBits(back, p));
+          ASSERT_TRUE(sameBits(back, p));
         }
         break;
       }
@@ -317,10 +306,10 @@ TEST_F(RegistryAbuseTest, ARandomHostileSequenceMatchesTheModel) {
         const bool wasLive = model.isLive(h);
         ASSERT_EQ(quietSave(h, target), wasLive ? 0 : -1);
         if (wasLive) {
-          ASSERT_EQ(capi::readFile(target), expectedSave[pool[model.live.at(h).name].file]);
+          ASSERT_EQ(readFileBytes(target), expectedSave[pool[model.live.at(h).name].file]);
           ASSERT_EQ(std::remove(target.c_str()), 0);
         } else {
-          ASSERT_FALSE(capi::fileExists(target));
+          ASSERT_FALSE(fileExists(target));
         }
         break;
       }
@@ -334,7 +323,8 @@ TEST_F(RegistryAbuseTest, ARandomHostileSequenceMatchesTheModel) {
     closeName(h);
   }
   EXPECT_GE(model.seen.size(), 50u) << "the sequence should open and close many handles";
-  EXPECT_EQ(capi::openDescriptorCount(), descriptors);
+  EXPECT_EQ(openDescriptorCount(), descriptors);
 }
 
 }  // namespace
+}  // namespace irtemp::test

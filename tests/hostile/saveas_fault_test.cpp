@@ -23,10 +23,8 @@
 #include "capi_support.h"
 #include "malformed_files.h"
 
+namespace irtemp::test {
 namespace {
-
-using irtemp::BLOCK_EXTRA;
-using irtemp::BLOCK_USERDATA;
 
 constexpr int32_t UNKNOWN_TYPE = 9;
 
@@ -34,39 +32,39 @@ class SaveasFaultTest : public testing::Test {
  protected:
   void SetUp() override {
     oldPath = dir.file("old.ir");
-    irtemp::RadiometricFileBuilder file = hostile::soundFile();
-    file.addBlock(2, BLOCK_USERDATA, capi::pictureBytes(700, 2));  // dropped by the copy
-    file.addBlock(3, BLOCK_EXTRA, capi::pictureBytes(1200, 3));
-    file.addBlock(5, UNKNOWN_TYPE, capi::pictureBytes(333, 5));
+    RadiometricFileBuilder file = soundFile();
+    file.addBlock(2, BLOCK_USERDATA, pictureBytes(700, 2));  // dropped by the copy
+    file.addBlock(3, BLOCK_EXTRA, pictureBytes(1200, 3));
+    file.addBlock(5, UNKNOWN_TYPE, pictureBytes(333, 5));
     ASSERT_TRUE(file.writeTo(oldPath));
     handle = open(oldPath);
     ASSERT_NE(handle, nullptr);
   }
   void TearDown() override {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     FPGA_close(handle);
   }
 
   static FileHandle* open(const std::string& path) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     return FPGA_open(path.c_str());
   }
 
   int32_t save(const std::string& target) {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     return saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
                   static_cast<int32_t>(user.size()));
   }
 
   int32_t saveWithFileSizeLimit(const std::string& target, uint64_t limit) {
-    return capi::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
+    return irtemp::test::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
   }
 
-  capi::ScratchDir dir;
+  ScratchDir dir;
   std::string oldPath;
   FileHandle* handle = nullptr;
-  std::vector<uint8_t> jpeg = capi::pictureBytes(3000, 7);
-  std::vector<uint8_t> user = capi::pictureBytes(500, 8);
+  std::vector<uint8_t> jpeg = pictureBytes(3000, 7);
+  std::vector<uint8_t> user = pictureBytes(500, 8);
 };
 
 TEST_F(SaveasFaultTest, AWriteFailingAnywhereLeavesTheTargetAsItWas) {
@@ -77,7 +75,7 @@ TEST_F(SaveasFaultTest, AWriteFailingAnywhereLeavesTheTargetAsItWas) {
   // (slot 5), and the trailer.
   const std::string full = dir.file("full.ir");
   ASSERT_EQ(save(full), 0);
-  const std::vector<uint8_t> complete = capi::readFile(full);
+  const std::vector<uint8_t> complete = readFileBytes(full);
   ASSERT_EQ(std::remove(full.c_str()), 0);
   const rlim_t size = complete.size();
   const rlim_t picture = 3000, header = picture + 160, directory = header + 256;
@@ -95,40 +93,40 @@ TEST_F(SaveasFaultTest, AWriteFailingAnywhereLeavesTheTargetAsItWas) {
     limits.push_back(start + 2);
   }
   const std::string existing = dir.file("existing.ir");
-  const std::vector<uint8_t> previous = capi::pictureBytes(50000, 9);
-  capi::writeFile(existing, previous);
+  const std::vector<uint8_t> previous = pictureBytes(50000, 9);
+  writeFile(existing, previous);
   const std::string fresh = dir.file("fresh.ir");
   const std::vector<std::string> names = {"existing.ir", "old.ir"};
 
   for (rlim_t limit : limits) {
     SCOPED_TRACE(limit);
     EXPECT_EQ(saveWithFileSizeLimit(existing, limit), -1);
-    EXPECT_EQ(capi::readFile(existing), previous);
+    EXPECT_EQ(readFileBytes(existing), previous);
     EXPECT_EQ(saveWithFileSizeLimit(fresh, limit), -1);
     EXPECT_EQ(dir.names(), names);
   }
   // With room for the last byte the save goes through, unchanged.
   EXPECT_EQ(saveWithFileSizeLimit(existing, size), 0);
-  EXPECT_EQ(capi::readFile(existing), complete);
+  EXPECT_EQ(readFileBytes(existing), complete);
   EXPECT_EQ(saveWithFileSizeLimit(fresh, size), 0);
-  EXPECT_EQ(capi::readFile(fresh), complete);
+  EXPECT_EQ(readFileBytes(fresh), complete);
 
   // The handle was not disturbed by the failed saves: it still saves the
   // same file.
   EXPECT_EQ(save(full), 0);
-  EXPECT_EQ(capi::readFile(full), complete);
+  EXPECT_EQ(readFileBytes(full), complete);
 }
 
 // A failed save leaves the open handle working and its file untouched, also
 // when the target is the handle's own file.
 TEST_F(SaveasFaultTest, AFailedSaveOverTheOpenFileKeepsFileAndHandle) {
-  const std::vector<uint8_t> before = capi::readFile(oldPath);
+  const std::vector<uint8_t> before = readFileBytes(oldPath);
   const float spot = getSpotTemp(handle, 21000);
   for (rlim_t limit : {rlim_t{0}, rlim_t{20000}}) {
     SCOPED_TRACE(limit);
     EXPECT_EQ(saveWithFileSizeLimit(oldPath, limit), -1);
-    EXPECT_EQ(capi::readFile(oldPath), before);
-    EXPECT_TRUE(capi::sameBits(getSpotTemp(handle, 21000), spot));
+    EXPECT_EQ(readFileBytes(oldPath), before);
+    EXPECT_TRUE(sameBits(getSpotTemp(handle, 21000), spot));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"old.ir"});
   }
 }
@@ -142,7 +140,7 @@ TEST_F(SaveasFaultTest, ARadiometricBlockShorterThanAFrameIsCopiedWhole) {
   const int32_t frame = static_cast<int32_t>(irtemp::RADIOMETRIC_FRAME_SIZE);
   for (int32_t length : {1, 420, 1792, frame - 1, -5, frame, frame + 1}) {
     SCOPED_TRACE(length);
-    irtemp::RadiometricFileBuilder file = hostile::soundFile();
+    RadiometricFileBuilder file = soundFile();
     file.appendBytes({9, 9});  // room for the longest block
     file.addBlock(3, BLOCK_EXTRA, {7, 7, 7});
     irtemp::BlockEntry e = file.entry(1);
@@ -153,21 +151,21 @@ TEST_F(SaveasFaultTest, ARadiometricBlockShorterThanAFrameIsCopiedWhole) {
     FileHandle* original = open(path);
     ASSERT_NE(original, nullptr);
     {
-      capi::TraceCapture quiet;
+      StdoutCapture quiet;
       EXPECT_EQ(saveas(original, copyPath.c_str(), jpeg.data(), 10, user.data(), 10), 0);
     }
-    const std::vector<uint8_t> copied = capi::readFile(copyPath);
+    const std::vector<uint8_t> copied = readFileBytes(copyPath);
     // Picture, header, directory; then the radiometric block, as long as the
     // frame or its length, whichever is more; the user data; the extra block.
     const size_t radiometric = static_cast<size_t>(std::max(length, frame));
     ASSERT_EQ(copied.size(), 10u + 416u + radiometric + 10u + 3u + 4u);
     FileHandle* copy = open(copyPath);
     ASSERT_NE(copy, nullptr);
-    EXPECT_TRUE(capi::sameBits(getIRParaSetup(copy), getIRParaSetup(original)));
+    EXPECT_TRUE(sameBits(getIRParaSetup(copy), getIRParaSetup(original)));
     for (uint16_t ad : {10000, 15000, 21000, 29999}) {
-      EXPECT_TRUE(capi::sameBits(getSpotTemp(copy, ad), getSpotTemp(original, ad))) << ad;
+      EXPECT_TRUE(sameBits(getSpotTemp(copy, ad), getSpotTemp(original, ad))) << ad;
     }
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     FPGA_close(copy);
     FPGA_close(original);
   }
@@ -209,3 +207,4 @@ INSTANTIATE_TEST_SUITE_P(Nodes, SaveasSpecialTargetTest,
                          [](const testing::TestParamInfo<NodeKind>& info) { return std::string(info.param.name); });
 
 }  // namespace
+}  // namespace irtemp::test

@@ -7,9 +7,7 @@
 
 #include <irtemp/writer.hpp>
 
-namespace measure_test {
-
-using irtemp::Outcome;
+namespace irtemp::test {
 
 irtemp::TemperatureFrame frameOf(int width, int height, std::vector<float> temps, std::vector<Outcome> outcomes,
                                  std::vector<uint16_t> ad) {
@@ -98,4 +96,4 @@ double numpyPercentile(const std::vector<double>& sorted, double percent) {
   return g >= 0.5 ? b - (b - a) * (1.0 - g) : a + (b - a) * g;
 }
 
-}  // namespace measure_test
+}  // namespace irtemp::test

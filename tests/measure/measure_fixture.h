@@ -8,7 +8,14 @@
 #include <irtemp/measurement.hpp>
 #include <irtemp/radiometric_file.hpp>
 
-namespace measure_test {
+namespace irtemp::test {
+
+// The outcomes of the pixels of a frame, one letter each, for frames
+// written out as tables.
+constexpr Outcome M = Outcome::Measured;
+constexpr Outcome L = Outcome::BelowCurve;
+constexpr Outcome H = Outcome::AboveCurve;
+constexpr Outcome E = Outcome::NoObjectTemperature;
 
 // A frame of width x height made from the given rows: every value measured
 // unless outcomes are given; ad left empty unless given.
@@ -48,4 +55,4 @@ std::string errorText(const irtemp::Result<T>& r) {
   return r ? std::string() : r.error().message;
 }
 
-}  // namespace measure_test
+}  // namespace irtemp::test

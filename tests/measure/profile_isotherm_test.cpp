@@ -11,16 +11,8 @@
 
 #include "measure_fixture.h"
 
+namespace irtemp::test {
 namespace {
-
-using irtemp::Outcome;
-using measure_test::errorText;
-using measure_test::frameOf;
-
-const Outcome M = Outcome::Measured;
-const Outcome L = Outcome::BelowCurve;
-const Outcome H = Outcome::AboveCurve;
-const Outcome E = Outcome::NoObjectTemperature;
 
 // 4 x 3, temperature 10 * x + y, a few pixels without an object
 // temperature holding their placeholders.
@@ -115,3 +107,4 @@ TEST(IsothermTest, RefusesABandWithoutFiniteOrderedEnds) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -14,16 +14,8 @@
 
 #include "measure_fixture.h"
 
+namespace irtemp::test {
 namespace {
-
-using irtemp::EllipseRegion;
-using irtemp::LineRegion;
-using irtemp::PolygonRegion;
-using irtemp::RectRegion;
-using irtemp::Region;
-using irtemp::RegionPixels;
-using irtemp::Vertex;
-using measure_test::errorText;
 
 using PixelSet = std::set<std::pair<int, int>>;  // (y, x): reading order
 
@@ -113,7 +105,7 @@ struct LineCase {
 class LineTest : public testing::TestWithParam<LineCase> {};
 
 std::vector<std::pair<int, int>> profilePixels(const LineRegion& line) {
-  irtemp::TemperatureFrame frame = measure_test::frameOf(160, 120, std::vector<float>(19200, 20.0f));
+  irtemp::TemperatureFrame frame = frameOf(160, 120, std::vector<float>(19200, 20.0f));
   irtemp::Result<std::vector<irtemp::ProfilePoint>> profile = irtemp::lineProfile(frame, line);
   std::vector<std::pair<int, int>> out;
   if (!profile) return out;
@@ -467,3 +459,4 @@ TEST(RegionPixelsTest, WholeFrameIsEveryPixelUncut) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

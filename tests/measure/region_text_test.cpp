@@ -10,10 +10,8 @@
 
 #include "measure_fixture.h"
 
+namespace irtemp::test {
 namespace {
-
-using irtemp::RegionKind;
-using measure_test::errorText;
 
 TEST(RegionTextTest, ReadsEachShape) {
   irtemp::Result<irtemp::Region> rect = irtemp::parseRegion(RegionKind::Rect, "10,20,30,40");
@@ -132,3 +130,4 @@ TEST(RegionTextTest, LeavesTheFrameToRegionPixels) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

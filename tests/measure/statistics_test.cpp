@@ -15,20 +15,8 @@
 
 #include "measure_fixture.h"
 
+namespace irtemp::test {
 namespace {
-
-using irtemp::Outcome;
-using irtemp::Statistics;
-using irtemp::StatisticsOptions;
-using irtemp::TemperatureFrame;
-using measure_test::errorText;
-using measure_test::frameOf;
-using measure_test::withRankingAd;
-
-const Outcome M = Outcome::Measured;
-const Outcome L = Outcome::BelowCurve;
-const Outcome H = Outcome::AboveCurve;
-const Outcome E = Outcome::NoObjectTemperature;
 
 // The same frame three ways: without AD values (ranked by selection), with
 // AD values that rank it (ranked by counting), and with AD values that do
@@ -456,7 +444,7 @@ void expectDefinitions(const TemperatureFrame& frame, const irtemp::Region& regi
   irtemp::Result<irtemp::RegionPixels> pixels = irtemp::regionPixels(region, frame.width, frame.height);
   ASSERT_TRUE(pixels) << errorText(pixels);
   const std::vector<uint8_t> mask = pixels->mask();
-  const measure_test::Expected e = measure_test::expectedStatistics(frame, mask);
+  const Expected e = expectedStatistics(frame, mask);
   ASSERT_GT(e.measured, 1u);
 
   irtemp::Result<Statistics> s = irtemp::statistics(frame, region, options);
@@ -472,7 +460,7 @@ void expectDefinitions(const TemperatureFrame& frame, const irtemp::Region& regi
   EXPECT_EQ(s->standardDeviation, e.standardDeviation);
   EXPECT_EQ(s->median, e.median);
   for (const irtemp::Percentile& p : s->percentiles) {
-    EXPECT_EQ(p.value, measure_test::numpyPercentile(e.sorted, p.percent)) << "percentile " << p.percent;
+    EXPECT_EQ(p.value, numpyPercentile(e.sorted, p.percent)) << "percentile " << p.percent;
   }
   // The histogram by its edges, counted one value at a time.
   ASSERT_TRUE(s->histogram);
@@ -526,7 +514,7 @@ AdOrder adOrder(irtemp::RadiometricFile& file) {
 }
 
 TEST(AdOrderTest, MeasuredTemperaturesDoNotFallAsTheAdValueRises) {
-  irtemp::RadiometricFile file = measure_test::radiometricFile(std::vector<uint16_t>(irtemp::FRAME_PIXELS, 0));
+  irtemp::RadiometricFile file = radiometricFile(std::vector<uint16_t>(irtemp::FRAME_PIXELS, 0));
   ASSERT_EQ(file.shutterShift(), 0.0f);
   EXPECT_EQ(adOrder(file).descents, std::vector<int>{});
 
@@ -563,7 +551,7 @@ class AdWrapTest : public testing::TestWithParam<WrapCase> {};
 // in the whole range the measured temperatures fall.
 TEST_P(AdWrapTest, TheShutterShiftCanCarryOneEndOfTheRangeToTheOtherEndOfTheCurve) {
   const WrapCase& c = GetParam();
-  irtemp::RadiometricFile file = measure_test::radiometricFile(std::vector<uint16_t>(irtemp::FRAME_PIXELS, 0), c.shift);
+  irtemp::RadiometricFile file = radiometricFile(std::vector<uint16_t>(irtemp::FRAME_PIXELS, 0), c.shift);
   const AdOrder o = adOrder(file);
   EXPECT_EQ(o.descents, std::vector<int>{c.descent});
   EXPECT_EQ(o.outcomes[static_cast<size_t>(c.descent)], M);
@@ -610,7 +598,7 @@ const irtemp::Region REGIONS[] = {
 };
 
 TEST(FileStatisticsTest, AFileFrameGivesTheDefinitionsNumbers) {
-  irtemp::RadiometricFile file = measure_test::radiometricFile(sceneAd());
+  irtemp::RadiometricFile file = radiometricFile(sceneAd());
   // Low emissivity and a hot reflection leave the coldest pixels without an
   // object temperature.
   irtemp::Parameters p = file.parameters();
@@ -639,7 +627,7 @@ TEST(FileStatisticsTest, AShutterShiftThatWrapsAdValuesDoesNotUpsetTheRanking) {
   // bottom of the curve: there a higher AD value means a lower temperature.
   std::vector<uint16_t> ad = sceneAd();
   for (size_t i = 0; i < ad.size(); i += 3) ad[i] = static_cast<uint16_t>(56600 + (i % 4000));
-  irtemp::RadiometricFile file = measure_test::radiometricFile(ad, 10000);
+  irtemp::RadiometricFile file = radiometricFile(ad, 10000);
   const TemperatureFrame frame = file.temperatures();
   // The fixture does what it is meant to: two measured pixels whose order
   // by AD value is the reverse of their order by temperature.
@@ -655,3 +643,4 @@ TEST(FileStatisticsTest, AShutterShiftThatWrapsAdValuesDoesNotUpsetTheRanking) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -11,10 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,10 +23,8 @@
 #include "platform/platform_file.h"
 #include "platform/replacement_file.h"
 
+namespace irtemp::test {
 namespace {
-
-using capi::NOBODY;
-using capi::NOGROUP;
 
 constexpr unsigned int ROOT = 0;
 
@@ -61,9 +57,9 @@ void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
 class OutputFileTest : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(OutputFileTest, ReplacesOnlyWhatTheCallerMayReplace) {
-  if (!capi::canDropPrivileges()) GTEST_SKIP() << "needs root to make files of other users";
+  if (!canDropPrivileges()) GTEST_SKIP() << "needs root to make files of other users";
   const OutputCase& c = GetParam();
-  capi::ScratchDir dir;
+  ScratchDir dir;
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
   const std::string sub = dir.file("sub");
   ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
@@ -71,7 +67,7 @@ TEST_P(OutputFileTest, ReplacesOnlyWhatTheCallerMayReplace) {
   const std::vector<uint8_t> previous = {'o', 'l', 'd'};
   const std::string content = "new content\n";
   if (c.targetExists) {
-    capi::writeFile(target, previous);
+    writeFile(target, previous);
     ASSERT_EQ(chown(target.c_str(), c.targetOwner, c.targetGroup), 0);
     ASSERT_EQ(chmod(target.c_str(), c.targetMode), 0);
   }
@@ -83,7 +79,7 @@ TEST_P(OutputFileTest, ReplacesOnlyWhatTheCallerMayReplace) {
   }
 
   // The child reports the error's system error number + 1, or 0 for none.
-  const int status = capi::runUnprivileged([&] {
+  const int status = runUnprivileged([&] {
     const irtemp::Error e = irtemp::writeFileAtomically(target, content.data(), content.size());
     if (!e) return 0;
     if (e.kind != irtemp::ErrorKind::CannotWrite || e.message.find(target) == std::string::npos) return 200;
@@ -96,7 +92,7 @@ TEST_P(OutputFileTest, ReplacesOnlyWhatTheCallerMayReplace) {
   const bool exists = stat(target.c_str(), &after) == 0;
   ASSERT_EQ(exists, c.targetExists || c.written);
   if (exists) {
-    const std::vector<uint8_t> now = capi::readFile(target);
+    const std::vector<uint8_t> now = readFileBytes(target);
     EXPECT_EQ(now, c.written ? std::vector<uint8_t>(content.begin(), content.end()) : previous);
   }
   if (c.targetExists) {
@@ -109,31 +105,20 @@ TEST_P(OutputFileTest, ReplacesOnlyWhatTheCallerMayReplace) {
     EXPECT_EQ(after.st_mode & 07777, 0644u);  // 0666 less the child's umask 022
   }
   ASSERT_EQ(chmod(sub.c_str(), 0755), 0);
-  size_t names = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(sub)) {
-    (void)entry;
-    ++names;
-  }
-  EXPECT_EQ(names, exists ? 1u : 0u) << "a temporary file was left behind";
+  EXPECT_EQ(namesIn(sub).size(), exists ? 1u : 0u) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputFileTest, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<OutputCase>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const testing::TestParamInfo<OutputCase>& info) { return testNameOf(info.param.name); });
 
 // A symbolic link to nothing: the file it points to is written, the link stays.
 TEST(OutputFileLinkTest, ADanglingLinkGetsTheFileItPointsTo) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string link = dir.file("out.png");
   ASSERT_EQ(symlink("real.png", link.c_str()), 0);
   const std::string content = "picture";
   EXPECT_FALSE(irtemp::writeFileAtomically(link, content.data(), content.size()));
-  const std::vector<uint8_t> real = capi::readFile(dir.file("real.png"));
+  const std::vector<uint8_t> real = readFileBytes(dir.file("real.png"));
   EXPECT_EQ(std::string(real.begin(), real.end()), content);
   struct stat st;
   ASSERT_EQ(lstat(link.c_str(), &st), 0);
@@ -146,9 +131,9 @@ TEST(OutputFileLinkTest, ADanglingLinkGetsTheFileItPointsTo) {
 // and 2 stay free. Run in a child; it reports the first failure as its exit
 // status.
 TEST(PlatformDescriptorTest, NoOpenTakesAStandardStream) {
-  capi::ScratchDir dir;
+  ScratchDir dir;
   const std::string existing = dir.file("existing.bin");
-  capi::writeFile(existing, {1, 2, 3, 4});
+  writeFile(existing, {1, 2, 3, 4});
   const std::string replaced = dir.file("replaced.bin");
   const std::string templ = dir.file("tmp-XXXXXX");
 
@@ -192,3 +177,4 @@ TEST(PlatformDescriptorTest, NoOpenTakesAStandardStream) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -59,6 +59,15 @@ std::vector<uint8_t> encodedFrame(int k) {
   return std::vector<uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(RADIOMETRIC_FRAME_SIZE));
 }
 
+std::vector<uint8_t> encodedFrames(int n) {
+  std::vector<uint8_t> bytes;
+  for (int k = 0; k < n; ++k) {
+    const std::vector<uint8_t> f = encodedFrame(k);
+    bytes.insert(bytes.end(), f.begin(), f.end());
+  }
+  return bytes;
+}
+
 RadiometricFile openBytes(const std::vector<uint8_t>& bytes) {
   Result<RadiometricFile> file = RadiometricFile::fromBytes(bytes);
   if (!file) throw std::runtime_error("the file does not open: " + file.error().message);

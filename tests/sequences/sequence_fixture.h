@@ -13,7 +13,7 @@
 #include <irtemp/writer.hpp>
 
 #include "api_fixture.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
 namespace irtemp::test {
 
@@ -32,6 +32,8 @@ std::vector<uint8_t> sequenceBytes(int n, size_t jpegLength = 7);
 std::vector<uint8_t> oneFrameBytes(int k, size_t jpegLength = 7);
 // The 40192 bytes of frame k as a file stores them.
 std::vector<uint8_t> encodedFrame(int k);
+// Frames 0 ... n-1 so encoded, one behind the other.
+std::vector<uint8_t> encodedFrames(int n);
 
 // Opens bytes through the API; throws (failing the test) on an error.
 irtemp::RadiometricFile openBytes(const std::vector<uint8_t>& bytes);

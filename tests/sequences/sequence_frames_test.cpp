@@ -17,10 +17,6 @@
 namespace irtemp::test {
 namespace {
 
-using irtemp::Parameters;
-using irtemp::RadiometricFile;
-using irtemp::Result;
-
 bool sameCurve(const irtemp::CalibrationCurve& a, const irtemp::CalibrationCurve& b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }

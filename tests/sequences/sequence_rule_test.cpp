@@ -15,26 +15,9 @@
 namespace irtemp::test {
 namespace {
 
-using irtemp::BLOCK_EXTRA;
-using irtemp::BLOCK_RADIOMETRIC;
-using irtemp::BLOCK_USERDATA;
-using irtemp::BlockEntry;
-using irtemp::ErrorKind;
-using irtemp::FilePart;
-using irtemp::RadiometricFileBuilder;
-
 constexpr int32_t FRAME = static_cast<int32_t>(irtemp::RADIOMETRIC_FRAME_SIZE);
 
 // Frames 0 ... n-1 of the test sequence, one after the other.
-std::vector<uint8_t> frames(int n) {
-  std::vector<uint8_t> bytes;
-  for (int k = 0; k < n; ++k) {
-    const std::vector<uint8_t> f = encodedFrame(k);
-    bytes.insert(bytes.end(), f.begin(), f.end());
-  }
-  return bytes;
-}
-
 std::vector<uint8_t> withoutTail(std::vector<uint8_t> bytes, size_t count) {
   bytes.resize(bytes.size() - count);
   return bytes;
@@ -46,11 +29,11 @@ RadiometricFileBuilder picture() {
   return b;
 }
 
-// frames(n) behind the directory with no entry of their own, and entry 1
+// encodedFrames(n) behind the directory with no entry of their own, and entry 1
 // pointing at them with the given length.
 std::vector<uint8_t> promising(int n, int32_t length) {
   RadiometricFileBuilder b = picture();
-  b.appendBytes(frames(n));
+  b.appendBytes(encodedFrames(n));
   b.setEntry(1, BlockEntry{BLOCK_RADIOMETRIC, b.bodyOffset(), length, 0});
   return b.build();
 }
@@ -64,23 +47,25 @@ struct RuleCase {
 };
 
 const RuleCase RULE_CASES[] = {
-    {"OneFrame", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, frames(1)).build(); }, 1, FilePart::None, true},
-    {"TwoFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, frames(2)).build(); }, 2, FilePart::None, true},
-    {"FiveFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, frames(5)).build(); }, 5, FilePart::None,
+    {"OneFrame", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(1)).build(); }, 1, FilePart::None,
+     true},
+    {"TwoFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(2)).build(); }, 2, FilePart::None,
+     true},
+    {"FiveFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(5)).build(); }, 5, FilePart::None,
      true},
     {"WriterSequenceBehindAnEmptyPicture", [] { return sequenceBytes(3, 0); }, 3, FilePart::None, true},
     // A length that is no whole multiple of a frame: one frame, read from
     // the pointer as ever.
     {"OneByteMoreThanTwoFrames",
      [] {
-       std::vector<uint8_t> block = frames(2);
+       std::vector<uint8_t> block = encodedFrames(2);
        block.push_back(0x55);
        return picture().addBlock(1, BLOCK_RADIOMETRIC, block).build();
      },
      1, FilePart::None, true},
     {"OneByteLessThanTwoFrames",
-     [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, withoutTail(frames(2), 1)).build(); }, 1, FilePart::None,
-     true},
+     [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, withoutTail(encodedFrames(2), 1)).build(); }, 1,
+     FilePart::None, true},
     {"HalfAFrameLength", [] { return promising(1, FRAME / 2); }, 1, FilePart::None, true},
     {"NegativeLengthOfTwoFrames", [] { return promising(2, -2 * FRAME); }, 1, FilePart::None, true},
     // Two frames' length, but not where a sequence starts.
@@ -88,7 +73,7 @@ const RuleCase RULE_CASES[] = {
      [] {
        RadiometricFileBuilder b = picture();
        b.appendBytes(std::vector<uint8_t>(16, 0));
-       b.addBlock(1, BLOCK_RADIOMETRIC, frames(2));
+       b.addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(2));
        return b.build();
      },
      1, FilePart::None, true},
@@ -98,9 +83,10 @@ const RuleCase RULE_CASES[] = {
     {"PromisesTheLargestCountHoldsTwo", [] { return promising(2, (INT32_MAX / FRAME) * FRAME); }, 0,
      FilePart::RadiometricBlock, true},
     // The last frame reaches two bytes into the trailer.
-    {"LastFrameReachesIntoTheTrailer", [] {
+    {"LastFrameReachesIntoTheTrailer",
+     [] {
        RadiometricFileBuilder b = picture();
-       b.appendBytes(withoutTail(frames(2), 2));
+       b.appendBytes(withoutTail(encodedFrames(2), 2));
        b.setEntry(1, BlockEntry{BLOCK_RADIOMETRIC, b.bodyOffset(), 2 * FRAME, 0});
        return b.build();
      },
@@ -109,7 +95,7 @@ const RuleCase RULE_CASES[] = {
     {"LaterOneFrameEntryWinsOverASequence",
      [] {
        RadiometricFileBuilder b = picture();
-       b.addBlock(1, BLOCK_RADIOMETRIC, frames(2));
+       b.addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(2));
        b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrame(4));
        return b.build();
      },
@@ -117,7 +103,7 @@ const RuleCase RULE_CASES[] = {
     {"LaterSequenceEntryWinsOverOneFrame",
      [] {
        RadiometricFileBuilder b = picture();
-       b.addBlock(2, BLOCK_RADIOMETRIC, frames(3));
+       b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(3));
        b.addBlock(1, BLOCK_RADIOMETRIC, encodedFrame(4));
        return b.build();
      },
@@ -125,7 +111,7 @@ const RuleCase RULE_CASES[] = {
     {"EmptyRadiometricEntryIsPassedOver",
      [] {
        RadiometricFileBuilder b = picture();
-       b.addBlock(1, BLOCK_RADIOMETRIC, frames(2));
+       b.addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(2));
        b.setEntry(2, BlockEntry{BLOCK_RADIOMETRIC, 0, 0, 0});
        return b.build();
      },
@@ -133,7 +119,7 @@ const RuleCase RULE_CASES[] = {
     {"OtherBlocksBehindTheFrames",
      [] {
        RadiometricFileBuilder b = picture();
-       b.addBlock(3, BLOCK_RADIOMETRIC, frames(2));
+       b.addBlock(3, BLOCK_RADIOMETRIC, encodedFrames(2));
        b.addBlock(1, BLOCK_USERDATA, {1, 2, 3});
        b.addBlock(2, BLOCK_EXTRA, std::vector<uint8_t>(100, 9));
        return b.build();

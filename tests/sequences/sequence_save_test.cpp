@@ -18,25 +18,8 @@
 namespace irtemp::test {
 namespace {
 
-using irtemp::BLOCK_EXTRA;
-using irtemp::BLOCK_RADIOMETRIC;
-using irtemp::BLOCK_USERDATA;
-using irtemp::RadiometricFile;
-using irtemp::RadiometricFileBuilder;
-using irtemp::Result;
-using irtemp::SaveOptions;
-
 constexpr int FRAMES = 3;
 constexpr size_t FRAME = irtemp::RADIOMETRIC_FRAME_SIZE;
-
-std::vector<uint8_t> frames(int n) {
-  std::vector<uint8_t> bytes;
-  for (int k = 0; k < n; ++k) {
-    const std::vector<uint8_t> f = encodedFrame(k);
-    bytes.insert(bytes.end(), f.begin(), f.end());
-  }
-  return bytes;
-}
 
 const std::vector<uint8_t> OLD_USER{'o', 'l', 'd'};
 const std::vector<uint8_t> EXTRA(300, 0x3C);
@@ -60,7 +43,7 @@ const Layout LAYOUTS[] = {
     {"OldUserDataInSlot1",
      [] {
        RadiometricFileBuilder b;
-       b.addBlock(2, BLOCK_RADIOMETRIC, frames(FRAMES));
+       b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(FRAMES));
        b.addBlock(1, BLOCK_USERDATA, OLD_USER);
        return b.build();
      },
@@ -68,7 +51,7 @@ const Layout LAYOUTS[] = {
     {"ExtraBlockInSlot1",
      [] {
        RadiometricFileBuilder b;
-       b.addBlock(2, BLOCK_RADIOMETRIC, frames(FRAMES));
+       b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(FRAMES));
        b.addBlock(1, BLOCK_EXTRA, EXTRA);
        return b.build();
      },
@@ -76,7 +59,7 @@ const Layout LAYOUTS[] = {
     {"EmptySlot1",
      [] {
        RadiometricFileBuilder b;
-       b.addBlock(2, BLOCK_RADIOMETRIC, frames(FRAMES));
+       b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(FRAMES));
        b.addBlock(3, BLOCK_EXTRA, EXTRA);
        return b.build();
      },

@@ -19,9 +19,6 @@
 namespace irtemp::test {
 namespace {
 
-using irtemp::ErrorKind;
-using irtemp::NewRadiometricFile;
-
 constexpr size_t FRAME = irtemp::RADIOMETRIC_FRAME_SIZE;
 
 TEST(SequenceWriter, PutsTheFramesOneAfterAnotherBehindTheDirectory) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <regex>
 #include <set>
 #include <string>
@@ -19,7 +18,9 @@
 #include <vector>
 
 #include "capi_support.h"
+#include "support/threads.h"
 
+namespace irtemp::test {
 namespace {
 
 struct SampleFile {
@@ -27,30 +28,13 @@ struct SampleFile {
   std::vector<uint8_t> saved;  // what saveas writes for it, with the test's data
 };
 
-// Starts both functions as close together as threads allow and waits for
-// both to end.
-void runTogether(const std::function<void()>& first, const std::function<void()>& second) {
-  std::atomic<int> ready{0};
-  auto start = [&ready](const std::function<void()>& work) {
-    return std::thread([&ready, &work] {
-      ++ready;
-      while (ready.load() < 2) std::this_thread::yield();
-      work();
-    });
-  };
-  std::thread a = start(first);
-  std::thread b = start(second);
-  a.join();
-  b.join();
-}
-
 // The trace with what changes from run to run (descriptors, addresses) put
 // in general form, line by line.
 std::vector<std::string> generalLines(const std::string& text) {
   static const std::regex descriptor("fd:-?[0-9]+");
   static const std::regex address("ppp:[0-9a-f]+");
   std::vector<std::string> lines;
-  for (const std::string& line : capi::splitLines(text)) {
+  for (const std::string& line : splitLines(text)) {
     lines.push_back(std::regex_replace(std::regex_replace(line, descriptor, "fd:#"), address, "ppp:#"));
   }
   return lines;
@@ -61,7 +45,7 @@ class ExportsThreadsTest : public testing::Test {
   void SetUp() override {
     const uint8_t emissivities[] = {95, 60};
     for (uint8_t e : emissivities) {
-      irtemp::ParamBlockValues values = capi::sampleValues();
+      irtemp::ParamBlockValues values = soundValues();
       values.emissivity = e;
       values.envTemp = static_cast<uint16_t>(1000 + 5 * e);
       SampleFile file;
@@ -69,15 +53,15 @@ class ExportsThreadsTest : public testing::Test {
       // A large extra block behind the radiometric one: reads of the
       // blocks go to the file, not only to the tail that a source takes in
       // one read, so two saves of one handle read the descriptor at once.
-      irtemp::RadiometricFileBuilder builder = capi::sampleFile(values);
-      builder.addBlock(3, irtemp::BLOCK_EXTRA, capi::pictureBytes(150000, e));
+      RadiometricFileBuilder builder = markedFile(values);
+      builder.addBlock(3, irtemp::BLOCK_EXTRA, pictureBytes(150000, e));
       ASSERT_TRUE(builder.writeTo(file.path));
       files.push_back(file);
     }
     // Each file alone, on this thread: its results, its trace, its copy.
     const std::string target = dir.file("reference.ir");
     for (SampleFile& file : files) {
-      capi::TraceCapture capture;
+      StdoutCapture capture;
       FileHandle* h = FPGA_open(file.path.c_str());
       ASSERT_NE(h, nullptr);
       measurements.push_back(measure(h));
@@ -87,7 +71,7 @@ class ExportsThreadsTest : public testing::Test {
       h = FPGA_open(file.path.c_str());
       ASSERT_EQ(saveTo(h, target), 0);
       ASSERT_EQ(FPGA_close(h), 0);
-      file.saved = capi::readFile(target);
+      file.saved = readFileBytes(target);
       ASSERT_EQ(std::remove(target.c_str()), 0);
     }
     ASSERT_NE(measurements[0], measurements[1]) << "the two files must measure differently";
@@ -96,12 +80,7 @@ class ExportsThreadsTest : public testing::Test {
   // The results of one handle in a form that compares bit for bit.
   std::vector<uint32_t> measure(FileHandle* h) const {
     std::vector<uint32_t> bits;
-    for (uint16_t ad : {9000, 15000, 20000, 26000, 31000}) {
-      const float t = getSpotTemp(h, ad);
-      uint32_t b;
-      std::memcpy(&b, &t, sizeof b);
-      bits.push_back(b);
-    }
+    for (uint16_t ad : {9000, 15000, 20000, 26000, 31000}) bits.push_back(bitsOf(getSpotTemp(h, ad)));
     for (float t : {-10.0f, 36.5f, 80.0f}) bits.push_back(getAD(h, t));
     const IRParaSetup p = getIRParaSetup(h);
     uint32_t b[8];
@@ -115,12 +94,12 @@ class ExportsThreadsTest : public testing::Test {
                   static_cast<int32_t>(user.size()));
   }
 
-  capi::ScratchDir dir;
+  ScratchDir dir;
   std::vector<SampleFile> files;
   std::vector<std::vector<uint32_t>> measurements;
   std::set<std::string> knownLines;
-  std::vector<uint8_t> jpeg = capi::pictureBytes(1500, 2);
-  std::vector<uint8_t> user = capi::pictureBytes(200, 3);
+  std::vector<uint8_t> jpeg = pictureBytes(1500, 2);
+  std::vector<uint8_t> user = pictureBytes(200, 3);
 };
 
 TEST_F(ExportsThreadsTest, EachThreadOpensMeasuresAndClosesItsOwnFile) {
@@ -140,7 +119,7 @@ TEST_F(ExportsThreadsTest, EachThreadOpensMeasuresAndClosesItsOwnFile) {
   };
   std::string text;
   {
-    capi::TraceCapture capture;
+    StdoutCapture capture;
     runTogether([&] { work(0); }, [&] { work(1); });
     text = capture.text();
   }
@@ -165,7 +144,7 @@ TEST_F(ExportsThreadsTest, TwoThreadsSaveAtOnce) {
   FileHandle* shared;
   FileHandle* own[2];
   {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     shared = FPGA_open(files[0].path.c_str());
     own[0] = FPGA_open(files[0].path.c_str());  // the same handle: one per name
     own[1] = FPGA_open(files[1].path.c_str());
@@ -178,16 +157,16 @@ TEST_F(ExportsThreadsTest, TwoThreadsSaveAtOnce) {
     const std::string fromShared = dir.file("shared" + std::to_string(k) + ".ir");
     const std::string fromOwn = dir.file("own" + std::to_string(k) + ".ir");
     for (int round = 0; round < ROUNDS; ++round) {
-      if (saveTo(shared, fromShared) != 0 || capi::readFile(fromShared) != files[0].saved) {
+      if (saveTo(shared, fromShared) != 0 || readFileBytes(fromShared) != files[0].saved) {
         failures[k].push_back("shared handle, round " + std::to_string(round));
       }
-      if (saveTo(own[k], fromOwn) != 0 || capi::readFile(fromOwn) != files[k].saved) {
+      if (saveTo(own[k], fromOwn) != 0 || readFileBytes(fromOwn) != files[k].saved) {
         failures[k].push_back("own handle, round " + std::to_string(round));
       }
     }
   };
   {
-    capi::TraceCapture quiet;
+    StdoutCapture quiet;
     runTogether([&] { work(0); }, [&] { work(1); });
     EXPECT_EQ(FPGA_close(shared), 0);
     EXPECT_EQ(FPGA_close(own[1]), 0);
@@ -204,7 +183,7 @@ TEST_F(ExportsThreadsTest, ACloseWaitsForTheCallsOfAnotherThread) {
   constexpr int ROUNDS = 40;
   const std::string target = dir.file("worker.ir");
   std::vector<std::string> failures;
-  capi::TraceCapture quiet;
+  StdoutCapture quiet;
   for (int round = 0; round < ROUNDS; ++round) {
     FileHandle* h = FPGA_open(files[0].path.c_str());
     ASSERT_NE(h, nullptr);
@@ -214,8 +193,7 @@ TEST_F(ExportsThreadsTest, ACloseWaitsForTheCallsOfAnotherThread) {
       for (int call = 0; !closed || call < 50; ++call) {
         const float t = getSpotTemp(h, 20000);
         working = true;
-        uint32_t bits;
-        std::memcpy(&bits, &t, sizeof bits);
+        const uint32_t bits = bitsOf(t);
         if (t == -1.0f) {
           closed = true;
         } else if (closed || bits != measurements[0][2]) {
@@ -223,7 +201,7 @@ TEST_F(ExportsThreadsTest, ACloseWaitsForTheCallsOfAnotherThread) {
         }
         if (call % 8 == 0) {
           const int32_t saved = saveTo(h, target);
-          if (saved == 0 && capi::readFile(target) != files[0].saved) failures.push_back("a wrong copy");
+          if (saved == 0 && readFileBytes(target) != files[0].saved) failures.push_back("a wrong copy");
           if (saved != 0 && saved != -1) failures.push_back("save gave " + std::to_string(saved));
         }
       }
@@ -241,7 +219,7 @@ TEST_F(ExportsThreadsTest, ACloseWaitsForTheCallsOfAnotherThread) {
 // name has, and one close ends it.
 TEST_F(ExportsThreadsTest, TwoOpensOfOneNameGiveOneHandle) {
   constexpr int ROUNDS = 100;
-  capi::TraceCapture quiet;
+  StdoutCapture quiet;
   for (int round = 0; round < ROUNDS; ++round) {
     FileHandle* got[2] = {nullptr, nullptr};
     runTogether([&] { got[0] = FPGA_open(files[1].path.c_str()); },
@@ -254,3 +232,4 @@ TEST_F(ExportsThreadsTest, TwoOpensOfOneNameGiveOneHandle) {
 }
 
 }  // namespace
+}  // namespace irtemp::test

@@ -8,14 +8,13 @@
 
 #include "fixture_catalog.h"
 #include "radiometric_file/file_layout.h"
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
+namespace irtemp::test {
 namespace {
 
-using irtemp::ParamBlockValues;
-using irtemp::RadiometricFileBuilder;
-
-std::vector<uint16_t> rampFrame() {
+// AD 0, 3, 6 ... 57597: the frame of every fixture but the binary one.
+std::vector<uint16_t> stepsOfThree() {
   std::vector<uint16_t> frame(19200);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<uint16_t>(i * 3);
   return frame;
@@ -38,9 +37,7 @@ ParamBlockValues withCurve(ParamBlockValues v, const std::vector<uint16_t>& ad, 
   return v;
 }
 
-RadiometricFileBuilder standardFile(const ParamBlockValues& v) {
-  return irtemp::standardRadiometricFile(v, rampFrame());
-}
+RadiometricFileBuilder standardFile(const ParamBlockValues& v) { return standardRadiometricFile(v, stepsOfThree()); }
 
 ParamBlockValues storedShift() {
   ParamBlockValues v;
@@ -51,7 +48,7 @@ ParamBlockValues storedShift() {
 ParamBlockValues fieldValues() {
   // Emissivity 0.90, 100 m, ambient 20.0 C, humidity 0.5, reflected 30.0 C,
   // offset 1.5 C, shutter 28.3 C.
-  ParamBlockValues v = irtemp::measurementFields(90, 100, 1200, 50, 1300, 1015, 1283);
+  ParamBlockValues v = measurementFields(90, 100, 1200, 50, 1300, 1015, 1283);
   v.word56 = 0xBEEF;
   v.byte58 = 0x5C;
   return withCurve(v, {4000, 9000, 15000, 21000, 27000, 34000, 45000, 60000}, {-40, -10, 10, 30, 60, 100, 250, 600});
@@ -79,9 +76,8 @@ ParamBlockValues shutterBelowCurveAt30(uint16_t firstAD) {
 }
 
 RadiometricFileBuilder binaryBytes() {
-  ParamBlockValues v =
-      irtemp::measurementFields(BINARY_EMISSIVITY_BYTE, BINARY_DISTANCE, BINARY_ENV_WORD, BINARY_HUMIDITY_BYTE,
-                                BINARY_REFLECT_WORD, BINARY_OFFSET_WORD, BINARY_SHUTTER_WORD);
+  ParamBlockValues v = measurementFields(BINARY_EMISSIVITY_BYTE, BINARY_DISTANCE, BINARY_ENV_WORD, BINARY_HUMIDITY_BYTE,
+                                         BINARY_REFLECT_WORD, BINARY_OFFSET_WORD, BINARY_SHUTTER_WORD);
   v.word56 = 0x0D0A;
   v.byte58 = 0x1A;
   v.unreadFill = 0x1A;
@@ -91,7 +87,7 @@ RadiometricFileBuilder binaryBytes() {
     frame[i] = static_cast<uint16_t>(binaryPatternByte(static_cast<uint32_t>(2 * i)) |
                                      binaryPatternByte(static_cast<uint32_t>(2 * i + 1)) << 8);
   }
-  std::vector<uint8_t> block = irtemp::encodeRadiometricFrame(v, frame);
+  std::vector<uint8_t> block = encodeRadiometricFrame(v, frame);
   // CR LF pairs in front of the first field: a text-mode read folds each
   // pair to LF, so every field behind them would be read from the wrong
   // place (a 0x1A at the very start would instead end the read at once and
@@ -128,14 +124,7 @@ RadiometricFileBuilder noRadiometric() {
   return builder;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
-    return 2;
-  }
-  const std::string directory = std::string(argv[1]) + "/";
+int writeFixtures(const std::string& directory) {
   const struct {
     const char* name;
     RadiometricFileBuilder file;
@@ -143,7 +132,7 @@ int main(int argc, char** argv) {
       {FIXTURE_STANDARD, standardFile(ParamBlockValues{})},
       {FIXTURE_STORED_SHIFT, standardFile(storedShift())},
       {FIXTURE_FIELD_VALUES, standardFile(fieldValues())},
-      {FIXTURE_ZERO_PARAMETERS, standardFile(irtemp::zeroMeasurementFields())},
+      {FIXTURE_ZERO_PARAMETERS, standardFile(zeroMeasurementFields())},
       {FIXTURE_WIDE_CURVE, standardFile(wideCurve())},
       {FIXTURE_NAN_SHIFT, standardFile(shutterBelowCurveAt30(32768))},
       {FIXTURE_PLUS_INFINITE_SHIFT, standardFile(shutterBelowCurveAt30(12000))},
@@ -159,4 +148,15 @@ int main(int argc, char** argv) {
     }
   }
   return 0;
+}
+
+}  // namespace
+}  // namespace irtemp::test
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+    return 2;
+  }
+  return irtemp::test::writeFixtures(std::string(argv[1]) + "/");
 }

@@ -1,14 +1,12 @@
 #include "irtemp_cli/media.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 
 #include "irtemp_cli/command_line.h"
+#include "irtemp_cli/module_loader.h"
 
 namespace irtemp::cli {
 
@@ -20,14 +18,6 @@ bool isFrameHeader(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-std::string directoryOfThisProgram() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return ".";
-  path.resize(static_cast<size_t>(n));
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 struct Module {
   const IrtempMedia* media = nullptr;
@@ -38,26 +28,18 @@ const Module& module() {
   static Module m;
   static std::once_flag loaded;
   std::call_once(loaded, [] {
-    const std::string dir = directoryOfThisProgram();
-    std::string tried;
-    for (const std::string& path : {dir + "/" IRTEMP_MEDIA_FILE_NAME,
-                                    dir + "/" IRTEMP_MEDIA_INSTALLED_DIR "/" IRTEMP_MEDIA_FILE_NAME}) {
-      void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (handle == nullptr) {
-        const char* reason = dlerror();
-        if (tried.empty()) tried = reason != nullptr ? reason : path;
-        continue;
-      }
-      const auto entry = reinterpret_cast<IrtempMediaEntry>(dlsym(handle, IRTEMP_MEDIA_ENTRY));
-      const IrtempMedia* media = entry != nullptr ? entry() : nullptr;
-      if (media == nullptr || media->version != IRTEMP_MEDIA_VERSION) {
-        m.error = "the media module " + path + " is not the one of this irtemp";
-        return;
-      }
-      m.media = media;
+    const LoadedModule loadedModule =
+        loadModule("media", IRTEMP_MEDIA_FILE_NAME, IRTEMP_MEDIA_INSTALLED_DIR, IRTEMP_MEDIA_ENTRY);
+    if (loadedModule.entry == nullptr) {
+      m.error = loadedModule.error;
       return;
     }
-    m.error = "cannot load the media module " IRTEMP_MEDIA_FILE_NAME " (" + tried + ")";
+    const IrtempMedia* media = reinterpret_cast<IrtempMediaEntry>(loadedModule.entry)();
+    if (media == nullptr || media->version != IRTEMP_MEDIA_VERSION) {
+      m.error = "the media module " + loadedModule.path + " is not the one of this irtemp";
+      return;
+    }
+    m.media = media;
   });
   return m;
 }

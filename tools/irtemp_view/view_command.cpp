@@ -6,47 +6,26 @@
 #include "irtemp_view/view_command.h"
 
 #include <CLI/CLI.hpp>
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "irtemp_cli/module_loader.h"
 #include "irtemp_view/view_module.h"
 
 namespace irtemp::cli {
 
 namespace {
 
-std::string directoryOfThisProgram() {
-  std::string path(4096, '\0');
-  const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (n <= 0) return ".";
-  path.resize(static_cast<size_t>(n));
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 const IrtempView& viewModule() {
-  const std::string dir = directoryOfThisProgram();
-  std::string tried;
-  for (const std::string& path :
-       {dir + "/" IRTEMP_VIEW_FILE_NAME, dir + "/" IRTEMP_VIEW_INSTALLED_DIR "/" IRTEMP_VIEW_FILE_NAME}) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      const char* reason = dlerror();
-      if (tried.empty()) tried = reason != nullptr ? reason : path;
-      continue;
-    }
-    const auto entry = reinterpret_cast<IrtempViewEntry>(dlsym(handle, IRTEMP_VIEW_ENTRY));
-    const IrtempView* view = entry != nullptr ? entry() : nullptr;
-    if (view == nullptr || view->version != IRTEMP_VIEW_VERSION) {
-      failFile("the view module " + path + " is not the one of this irtemp");
-    }
-    return *view;
+  const LoadedModule loaded = loadModule("view", IRTEMP_VIEW_FILE_NAME, IRTEMP_VIEW_INSTALLED_DIR, IRTEMP_VIEW_ENTRY);
+  if (loaded.entry == nullptr) failFile(loaded.error);
+  const IrtempView* view = reinterpret_cast<IrtempViewEntry>(loaded.entry)();
+  if (view == nullptr || view->version != IRTEMP_VIEW_VERSION) {
+    failFile("the view module " + loaded.path + " is not the one of this irtemp");
   }
-  failFile("cannot load the view module " IRTEMP_VIEW_FILE_NAME " (" + tried + ")");
+  return *view;
 }
 
 class ViewCommand : public Command {

@@ -1,12 +1,11 @@
-#include "radiometric_file/radiometric_file_builder.h"
+#include "support/file_builder.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "radiometric_file/byte_order.h"
+#include "support/scratch_dir.h"
 
-namespace irtemp {
+namespace irtemp::test {
 
 namespace {
 
@@ -125,17 +124,4 @@ RadiometricFileBuilder standardRadiometricFile(const ParamBlockValues& values, c
   return builder;
 }
 
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
-
-std::vector<uint8_t> readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace irtemp
+}  // namespace irtemp::test

@@ -10,9 +10,11 @@
 #include "radiometric_file/param_block.h"
 
 // Assembles radiometric image files byte by byte, for the tests, the fuzz
-// seeds and the sample tool. Nothing here validates: every field can be set
-// to any value, so damaged files are as easy to make as sound ones.
-namespace irtemp {
+// seeds and the benchmarks. Nothing here validates: every field can be set
+// to any value, so damaged files are as easy to make as sound ones. The
+// parameter block itself is encoded by the library's own encoder
+// (encodeParamBlock, radiometric_file/param_block.h).
+namespace irtemp::test {
 
 // The default block with these encoded measurement fields, given in the
 // order in which they stand in the block.
@@ -87,9 +89,4 @@ class RadiometricFileBuilder {
 RadiometricFileBuilder standardRadiometricFile(const ParamBlockValues& values, const std::vector<uint16_t>& adFrame,
                                                std::vector<uint8_t> jpeg = minimalJpeg());
 
-// Writes bytes to path, replacing the file; false if that failed.
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-// The whole content of the file at path; empty if it cannot be read.
-std::vector<uint8_t> readFileBytes(const std::string& path);
-
-}  // namespace irtemp
+}  // namespace irtemp::test
