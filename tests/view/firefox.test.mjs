@@ -108,7 +108,9 @@ test('Firefox: a sequence moves by the slider\'s keys, plays and pauses', async 
   await frameReadout(5);
   await page.focus('#frame-slider');
   await page.keyboard.press(' ');
-  await page.waitForFunction(() => window.irtempView.playing() && window.irtempView.framesShown.slice(-3).join() === '0,1,2');
+  // Played on from the last frame to the first.
+  await page.waitForFunction(() => window.irtempView.playing() &&
+    window.irtempView.framesShown.slice(-3).join() === '0,1,2');
   await page.keyboard.press(' ');
   assert.equal(await page.evaluate(() => window.irtempView.playing()), false);
   assert.deepEqual(errors, []);

@@ -56,6 +56,12 @@ function toolSeries(file, [x, y], params) {
 const probe = (name, ...args) => page.evaluate(([n, a]) => window.irtempView[n](...a), [name, args]);
 const idle = () => page.waitForFunction(() => window.irtempView.idle());
 
+// The slider set as the pointer sets it: its value, then an input event.
+const setSlider = (frame) => page.locator('#frame-slider').evaluate((s, f) => {
+  s.value = String(f);
+  s.dispatchEvent(new Event('input'));
+}, frame);
+
 async function waitForFrame(i) {
   await page.waitForFunction((f) => window.irtempView.frameIndex() === f && window.irtempView.idle(), i);
 }
@@ -205,12 +211,12 @@ describe('the frame shown', () => {
     await waitForFrame(3);
     await page.click('#frame-previous');
     await waitForFrame(2);
-    await page.locator('#frame-slider').evaluate((s) => { s.value = '5'; s.dispatchEvent(new Event('input')); });
+    await setSlider(5);
     await waitForFrame(5);
     await checkReadouts(heating, 5, {}, [TIP]);
     // The readout follows the frame for the pixel pointed at last, without
     // the pointer moving.
-    await page.locator('#frame-slider').evaluate((s) => { s.value = '1'; s.dispatchEvent(new Event('input')); });
+    await setSlider(1);
     await waitForFrame(1);
     assert.equal(Math.fround(Number((await readout()).temperature)), Math.fround(spotIn(heating, TIP, 1).temperature));
     assert.match(await page.textContent('#frame-label'), /^frame 1 of 12/);
@@ -233,8 +239,7 @@ describe('the frame shown', () => {
     await page.check('input[name="tool"][value="inspect"]');
     await page.waitForSelector('#measurements li[data-name="L1"] canvas.profile');
     for (const frame of [0, 4, 5, 9]) {
-      await page.locator('#frame-slider').evaluate((s, f) => { s.value = String(f); s.dispatchEvent(new Event('input')); },
-        frame);
+      await setSlider(frame);
       await waitForFrame(frame);
       const measured = await probe('measured');
       assert.equal(measured.shown.index, frame);
@@ -266,7 +271,7 @@ describe('the frame shown', () => {
   });
 
   test('the temperatures exported are those of the frame shown, named by it', async () => {
-    await page.locator('#frame-slider').evaluate((s) => { s.value = '4'; s.dispatchEvent(new Event('input')); });
+    await setSlider(4);
     await waitForFrame(4);
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#export-csv')]);
     assert.equal(download.suggestedFilename(), 'a-heating-0004.csv');
@@ -281,7 +286,7 @@ describe('the frame shown', () => {
 });
 
 describe("a spot's temperature over the frames", () => {
-  test('each spot plots the values of irtemp spot --all-frames --csv; a click on the plot shows that frame', async () => {
+  test('each spot plots the values of irtemp spot --all-frames --csv; a click on it shows that frame', async () => {
     const tip = await placeSpot(...TIP);
     const wall = await placeSpot(40, 30);
     checkSeries(await seriesOf(tip), toolSeries(heating, TIP), 'the tip');
@@ -312,8 +317,7 @@ describe("a spot's temperature over the frames", () => {
     checkSeries(await seriesOf('S1'), toolSeries(heating, TIP, params), 'the tip under changed parameters');
     checkSeries(await seriesOf('S2'), toolSeries(heating, [40, 30], params), 'the wall under changed parameters');
     for (const frame of [7, 2]) {
-      await page.locator('#frame-slider').evaluate((s, f) => { s.value = String(f); s.dispatchEvent(new Event('input')); },
-        frame);
+      await setSlider(frame);
       await waitForFrame(frame);
       await checkReadouts(heating, frame, params, [TIP, [80, 60]]);
     }
@@ -324,7 +328,7 @@ describe("a spot's temperature over the frames", () => {
 
   test('frames with parameters of their own keep them where the form changes none', async () => {
     await openPicture('b-own.jpg');
-    await page.locator('#frame-slider').evaluate((s) => { s.value = '1'; s.dispatchEvent(new Event('input')); });
+    await setSlider(1);
     await waitForFrame(1);
     await checkReadouts(own, 1, {}, [TIP, [80, 60]]);
     assert.notEqual(await probe('temperatureAt', ...TIP), Math.fround(spotIn(heating, TIP, 1).temperature),
@@ -398,7 +402,8 @@ describe('play and pause', () => {
   test('the button plays and pauses; choosing a frame while it plays stops it', async () => {
     const count = (await page.evaluate(() => window.irtempView.framesShown)).length;
     await page.click('#play');
-    await page.waitForFunction((n) => window.irtempView.playing() && window.irtempView.framesShown.length > n + 3, count);
+    await page.waitForFunction((n) => window.irtempView.playing() && window.irtempView.framesShown.length > n + 3,
+      count);
     await page.click('#play');
     assert.equal(await probe('playing'), false);
     await page.click('#play');
@@ -409,7 +414,7 @@ describe('play and pause', () => {
     await idle();
     await page.click('#play');
     assert.equal(await probe('playing'), true);
-    await page.locator('#frame-slider').evaluate((s) => { s.value = '0'; s.dispatchEvent(new Event('input')); });
+    await setSlider(0);
     assert.equal(await probe('playing'), false);
     await waitForFrame(0);
     await page.selectOption('#play-speed', '5');

@@ -115,7 +115,9 @@ int describe(const std::string& path, const std::string& frameOf) {
   nlohmann::json j;
   j["stored"] = storedJson(file.storedParameters());
   j["frames"] = nlohmann::json::array();
-  for (int i = 0; i < file.frameCount(); ++i) j["frames"].push_back(storedJson(frameOrExit(file, i).storedParameters()));
+  for (int i = 0; i < file.frameCount(); ++i) {
+    j["frames"].push_back(storedJson(frameOrExit(file, i).storedParameters()));
+  }
   const std::optional<std::vector<uint8_t>> user = file.userData();
   j["userData"] = user ? nlohmann::json(std::string(user->begin(), user->end())) : nlohmann::json(nullptr);
   if (!frameOf.empty()) j["sameFrame"] = openOrExit(frameOf).adFrame() == file.adFrame();

@@ -970,7 +970,8 @@
     $('save-frames').hidden = !several;
     $('save-frames').textContent = !several ? ''
       : state.frameCount > limit
-        ? `the copy keeps all ${state.frameCount} frames; corrected parameters are written into sequences of at most ${limit} frames`
+        ? `the copy keeps all ${state.frameCount} frames; corrected parameters are written into sequences ` +
+          `of at most ${limit} frames`
         : `the copy keeps all ${state.frameCount} frames`;
     $('save-parameters').disabled = several && state.frameCount > limit;
     if ($('save-parameters').disabled) $('save-parameters').checked = false;
@@ -992,7 +993,8 @@
       const own = [];
       for (const p of state.session.parameters) {
         const form = state.params[p.name] !== undefined ? state.params[p.name] : state.info.parameters[p.name];
-        if (shown.parameters[p.name] !== form) own.push(`${LABELS[p.name] || p.name} ${shown.parameters[p.name]}${p.unit}`);
+        const value = shown.parameters[p.name];
+        if (value !== form) own.push(`${LABELS[p.name] || p.name} ${value}${p.unit}`);
       }
       if (own.length) note = `this frame stores parameters of its own and is measured with ${own.join(', ')}`;
     }
@@ -1111,7 +1113,8 @@
     const last = Math.max(1, state.frameCount - 1);
     const pad = 4 * ratio;
     const x = (f) => pad + f / last * (canvas.width - 2 * pad);
-    const y = (t) => canvas.height - pad - 12 * ratio - (t - low) / (high - low) * (canvas.height - 2 * pad - 24 * ratio);
+    const y = (t) => canvas.height - pad - 12 * ratio -
+      (t - low) / (high - low) * (canvas.height - 2 * pad - 24 * ratio);
     context.strokeStyle = '#ffb000';
     context.lineWidth = 1.5 * ratio;
     context.beginPath();
