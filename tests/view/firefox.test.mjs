@@ -9,7 +9,8 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  MAKE_SAMPLE, TOOL, artifactsDir, launchFirefox, makeSample, rectStats, run, scratchDir, spot, startViewer,
+  MAKE_SAMPLE, TOOL, artifactsDir, launchFirefox, makeSample, pixelPoint, rectStats, run, scratchDir, spot,
+  startViewer,
 } from './support.mjs';
 
 let sample;
@@ -19,13 +20,8 @@ let browser;
 let page;
 const errors = [];
 
-async function pixelPoint(x, y) {
-  const box = await (await page.$('#overlay')).boundingBox();
-  return { x: box.x + (x + 0.5) * box.width / 160, y: box.y + (y + 0.5) * box.height / 120 };
-}
-
 async function readout(x, y) {
-  const p = await pixelPoint(x, y);
+  const p = await pixelPoint(page, x, y);
   await page.mouse.move(p.x, p.y);
   await page.waitForFunction((px, py) => {
     const r = document.getElementById('readout');
@@ -72,8 +68,8 @@ test('Firefox: the readout follows the pointer and a change of emissivity', asyn
 
 test('Firefox: a rectangle drawn by mouse has the statistics of irtemp stats --rect', async () => {
   await page.click('input[name="tool"][value="rect"]');
-  const a = await pixelPoint(10, 10);
-  const b = await pixelPoint(39, 29);
+  const a = await pixelPoint(page, 10, 10);
+  const b = await pixelPoint(page, 39, 29);
   await page.mouse.move(a.x, a.y);
   await page.mouse.down();
   await page.mouse.move(b.x, b.y, { steps: 4 });

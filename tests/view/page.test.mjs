@@ -10,11 +10,10 @@ import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  artifactsDir, fixture, launchBrowser, makeSample, rectStats, scratchDir, spot, startViewer, tiffFloats,
+  HEIGHT, WIDTH, artifactsDir, dragPixels, fixture, hoverPixel, launchBrowser, makeSample, pixelPoint, rectStats,
+  scratchDir, spot, startViewer, tiffFloats,
 } from './support.mjs';
 
-const WIDTH = 160;
-const HEIGHT = 120;
 
 let dir;
 let sample;
@@ -31,31 +30,8 @@ async function waitForUpdate(before) {
 
 const updates = () => page.evaluate(() => window.irtempView.updates);
 
-// The point of the page where pixel (x, y) has its centre.
-async function pixelPoint(x, y) {
-  const box = await page.locator('#overlay').boundingBox();
-  return { x: box.x + (x + 0.5) * box.width / WIDTH, y: box.y + (y + 0.5) * box.height / HEIGHT };
-}
-
-async function hover(x, y) {
-  const p = await pixelPoint(x, y);
-  await page.mouse.move(p.x, p.y);
-  await page.waitForFunction(([px, py]) => {
-    const r = document.getElementById('readout');
-    return r.dataset.x === String(px) && r.dataset.y === String(py);
-  }, [x, y]);
-  return page.locator('#readout').evaluate((r) => ({ text: r.textContent, ...r.dataset }));
-}
-
-async function drag(from, to) {
-  const a = await pixelPoint(...from);
-  const b = await pixelPoint(...to);
-  await page.mouse.move(a.x, a.y);
-  await page.mouse.down();
-  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2);
-  await page.mouse.move(b.x, b.y);
-  await page.mouse.up();
-}
+const hover = (x, y) => hoverPixel(page, x, y);
+const drag = (from, to) => dragPixels(page, from, to);
 
 async function applyParameters(values) {
   for (const [name, value] of Object.entries(values)) await page.fill(`#parameter-${name}`, String(value));
@@ -248,7 +224,7 @@ describe('measurements drawn by mouse', () => {
 
   test('a spot shows the temperature of its pixel; hottest and coldest are marked', async () => {
     await page.check('input[name="tool"][value="spot"]');
-    const p = await pixelPoint(100, 50);
+    const p = await pixelPoint(page, 100, 50);
     await page.mouse.click(p.x, p.y);
     const value = page.locator('#measurements li[data-name="S1"] .value');
     assert.equal(Math.fround(Number(await value.getAttribute('data-temperature'))),

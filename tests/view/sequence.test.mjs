@@ -12,12 +12,10 @@ import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  MAKE_SAMPLE, TOOL, artifactsDir, fixture, launchBrowser, makeSample, postJson, request, run, scratchDir,
-  startViewer,
+  HEIGHT, MAKE_SAMPLE, TOOL, WIDTH, artifactsDir, dragPixels, fixture, hoverPixel, launchBrowser, makeSample,
+  pixelPoint, postJson, request, run, scratchDir, startViewer,
 } from './support.mjs';
 
-const WIDTH = 160;
-const HEIGHT = 120;
 const FRAMES = 12;
 // The soldering tip heats up and cools down over the sequence; the other
 // pixels hardly change.
@@ -66,19 +64,7 @@ async function waitForFrame(i) {
   await page.waitForFunction((f) => window.irtempView.frameIndex() === f && window.irtempView.idle(), i);
 }
 
-async function pixelPoint(x, y) {
-  const box = await page.locator('#overlay').boundingBox();
-  return { x: box.x + (x + 0.5) * box.width / WIDTH, y: box.y + (y + 0.5) * box.height / HEIGHT };
-}
-
-async function hover(x, y) {
-  const p = await pixelPoint(x, y);
-  await page.mouse.move(p.x, p.y);
-  await page.waitForFunction(([px, py]) => {
-    const r = document.getElementById('readout');
-    return r.dataset.x === String(px) && r.dataset.y === String(py);
-  }, [x, y]);
-}
+const hover = (x, y) => hoverPixel(page, x, y);
 
 const readout = () => page.locator('#readout').evaluate((r) => ({ text: r.textContent, ...r.dataset }));
 
@@ -113,7 +99,7 @@ async function applyParameters(values) {
 
 async function placeSpot(x, y) {
   await page.check('input[name="tool"][value="spot"]');
-  const p = await pixelPoint(x, y);
+  const p = await pixelPoint(page, x, y);
   await page.mouse.click(p.x, p.y);
   await page.check('input[name="tool"][value="inspect"]');
   const regions = await probe('regions');
@@ -225,17 +211,9 @@ describe('the frame shown', () => {
   test('marks, colour bar, regions and profile are those of the frame shown', async () => {
     await page.selectOption('#range-mode', 'full');
     await page.check('input[name="tool"][value="rect"]');
-    const drag = async (from, to) => {
-      const a = await pixelPoint(...from);
-      const b = await pixelPoint(...to);
-      await page.mouse.move(a.x, a.y);
-      await page.mouse.down();
-      await page.mouse.move(b.x, b.y);
-      await page.mouse.up();
-    };
-    await drag([90, 95], [109, 106]);
+    await dragPixels(page, [90, 95], [109, 106]);
     await page.check('input[name="tool"][value="line"]');
-    await drag([60, 101], [140, 101]);
+    await dragPixels(page, [60, 101], [140, 101]);
     await page.check('input[name="tool"][value="inspect"]');
     await page.waitForSelector('#measurements li[data-name="L1"] canvas.profile');
     for (const frame of [0, 4, 5, 9]) {

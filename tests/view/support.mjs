@@ -1,6 +1,6 @@
 // What the viewer's browser tests share: the programs under test (from the
 // environment CTest sets), the viewer started as a process, the browser,
-// plain HTTP requests and raw ones.
+// the pointer on the picture's pixels, plain HTTP requests and raw ones.
 import { execFileSync, spawn } from 'node:child_process';
 import { accessSync, constants, mkdirSync, mkdtempSync } from 'node:fs';
 import http from 'node:http';
@@ -111,6 +111,41 @@ export async function launchFirefox() {
 }
 
 // One HTTP request with node's client: {status, headers, body (Buffer), json}.
+// The frame's size in pixels.
+export const WIDTH = 160;
+export const HEIGHT = 120;
+
+// The point of the page where pixel (x, y) has its centre (playwright and
+// puppeteer pages alike).
+export async function pixelPoint(page, x, y) {
+  const box = await (await page.$('#overlay')).boundingBox();
+  return { x: box.x + (x + 0.5) * box.width / WIDTH, y: box.y + (y + 0.5) * box.height / HEIGHT };
+}
+
+// A playwright page's pointer moved onto pixel (x, y), once the readout
+// shows that pixel; the readout's text and data.
+export async function hoverPixel(page, x, y) {
+  const p = await pixelPoint(page, x, y);
+  await page.mouse.move(p.x, p.y);
+  await page.waitForFunction(([px, py]) => {
+    const r = document.getElementById('readout');
+    return r.dataset.x === String(px) && r.dataset.y === String(py);
+  }, [x, y]);
+  return page.locator('#readout').evaluate((r) => ({ text: r.textContent, ...r.dataset }));
+}
+
+// A drag from the centre of one pixel to that of another, through the
+// point half way.
+export async function dragPixels(page, from, to) {
+  const a = await pixelPoint(page, ...from);
+  const b = await pixelPoint(page, ...to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  await page.mouse.move((a.x + b.x) / 2, (a.y + b.y) / 2);
+  await page.mouse.move(b.x, b.y);
+  await page.mouse.up();
+}
+
 export function request(port, path, { method = 'GET', headers = {}, body = null, host = '127.0.0.1' } = {}) {
   return new Promise((resolve, reject) => {
     const sized = body !== null && !('Transfer-Encoding' in headers);
