@@ -13,11 +13,6 @@
 // round runs cat, the conversions and the tool's runs in turn; the page cache holds the file after a
 // first read. The figures are the medians over the rounds, each ratio taken
 // round by round.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -27,40 +22,15 @@
 
 #include <irtemp/irtemp.hpp>
 
-extern char** environ;
+#include "process_runs.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using irtemp::bench::median;
 
 double secondsOf(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  const Clock::time_point start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "cli_frames_speed: cannot start %s\n", argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "cli_frames_speed: %s failed\n", argv[0]);
-    std::exit(1);
-  }
-  return seconds;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+  return irtemp::bench::secondsOfRun(args, "cli_frames_speed");
 }
 
 }  // namespace

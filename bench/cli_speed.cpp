@@ -11,10 +11,6 @@
 //    with all processors, against a shell loop of one `irtemp stats` per
 //    file over LOOP_FILES of them; files per second of each, their ratio,
 //    and the peak memory of the one process.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,35 +21,14 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "process_runs.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using irtemp::bench::median;
 
-// Runs argv with standard output on /dev/null; the peak memory in KiB.
-long run(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-    std::fprintf(stderr, "cli_speed: cannot start %s\n", argv[0]);
-    std::exit(1);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  struct rusage usage = {};
-  wait4(pid, &status, 0, &usage);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "cli_speed: %s failed\n", argv[0]);
-    std::exit(1);
-  }
-  return usage.ru_maxrss;
-}
+long run(const std::vector<std::string>& args) { return irtemp::bench::runQuietly(args, "cli_speed"); }
 
 double seconds(const std::vector<std::string>& args, int times, long* peak = nullptr) {
   const Clock::time_point start = Clock::now();
@@ -62,11 +37,6 @@ double seconds(const std::vector<std::string>& args, int times, long* peak = nul
     if (peak != nullptr) *peak = std::max(*peak, p);
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace
