@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,14 @@ struct SaveOptions {
   // temperature and offset in tenths of a degree from -100.0 to 6453.5.
   // reserved1 and reserved2 have no place in the file and are not written.
   std::optional<Parameters> parameters;
+  // For a sequence: parameters written, by the same rule, into the parameter
+  // blocks of the frames named (frame index -> parameters); the frames not
+  // named keep theirs, and a copy changes only what is given. A frame that
+  // the file does not hold, or this object's own frame when parameters is
+  // given as well, is refused (InvalidArgument); a value that a block cannot
+  // hold is refused (NotStorable) with a message that begins with
+  // "frame I: ".
+  std::map<int, Parameters> frameParameters;
 };
 
 // Receives the library's trace lines, each a piece of text as printed,
@@ -235,7 +244,8 @@ class RadiometricFile {
   // directory, whatever its slot (the other blocks follow in directory
   // order, and every entry keeps its slot), so that the frames start at the
   // copy's N + 416 again. options.parameters go into the parameter block of
-  // this object's frame (frameIndex()); the other frames keep theirs.
+  // this object's frame (frameIndex()), options.frameParameters into those
+  // of the frames they name; the other frames keep theirs.
   Result<std::vector<uint8_t>> copyBytes(const SaveOptions& options) const;
   // Writes that copy to path through writeFileAtomically (output_file.hpp).
   Error saveAs(const std::string& path, const SaveOptions& options) const;

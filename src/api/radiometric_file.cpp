@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -434,16 +435,46 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   const std::vector<uint8_t> oldJpeg = jpeg();
   const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
   const bool newUserData = options.userData && options.userData != userData();
-  const bool newParameters = options.parameters && !sameStoredParameters(*options.parameters, s.stored);
+  // The parameter blocks that change, by frame, each as the copy will hold
+  // it, checked before anything is laid out. A block in the file holds what
+  // the frame was loaded from: this object's from its calculator, another
+  // frame's from its place in the sequence.
+  const int radiometric = s.directory.radiometricEntry();
+  std::map<int, std::vector<uint8_t>> newBlocks;
+  const auto change = [&](int frame, const Parameters& p, bool named) -> Error {
+    // Another frame than this object's exists only in a sequence, whose
+    // frames follow one another from its radiometric entry's pointer.
+    const size_t start = static_cast<size_t>(s.directory.directory.entries[radiometric - 1].pointer);
+    const uint8_t* old = frame == s.frameIndex
+                             ? s.calculator.paramBlock()
+                             : s.bytes->data() + start + static_cast<size_t>(frame) * RADIOMETRIC_FRAME_SIZE;
+    if (sameStoredParameters(p, storedParametersOfBlock(old))) return Error{};
+    std::vector<uint8_t> block(old, old + PARAM_BLOCK_SIZE);
+    if (Error e = storeParameters(p, block.data())) {
+      if (named && s.frameCount > 1) e.message = "frame " + std::to_string(frame) + ": " + e.message;
+      return e;
+    }
+    newBlocks[frame] = std::move(block);
+    return Error{};
+  };
+  if (options.parameters) {
+    if (Error e = change(s.frameIndex, *options.parameters, false)) return e;
+  }
+  for (const auto& [frame, p] : options.frameParameters) {
+    if (frame < 0 || frame >= s.frameCount) {
+      return invalidArgument("parameters for frame " + std::to_string(frame) + ": the file holds " +
+                             std::to_string(s.frameCount) + (s.frameCount == 1 ? " frame" : " frames") +
+                             ", 0 to " + std::to_string(s.frameCount - 1));
+    }
+    if (frame == s.frameIndex && options.parameters) {
+      return invalidArgument("parameters for frame " + std::to_string(frame) +
+                             " given twice: as this frame's and among the frames'");
+    }
+    if (Error e = change(frame, p, true)) return e;
+  }
+  const bool newParameters = !newBlocks.empty();
   if (!newJpeg && !newUserData && !newParameters) {
     return std::vector<uint8_t>(s.bytes->data(), s.bytes->data() + s.bytes->size());
-  }
-
-  // The block as the copy's parameter block will hold it, checked before
-  // anything is laid out.
-  std::vector<uint8_t> paramBlock(s.calculator.paramBlock(), s.calculator.paramBlock() + PARAM_BLOCK_SIZE);
-  if (newParameters) {
-    if (Error e = storeParameters(*options.parameters, paramBlock.data())) return e;
   }
 
   const std::vector<uint8_t>& picture = newJpeg ? *options.jpeg : oldJpeg;
@@ -482,15 +513,12 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
   // The blocks in directory order; a sequence's radiometric block first, as
   // its frames must start right behind the directory (a block of another
   // slot in front of it would leave the copy with one frame).
-  const int radiometric = s.directory.radiometricEntry();
   int order[BLOCK_DIRECTORY_ENTRIES];
   int slots = 0;
   if (s.frameCount > 1) order[slots++] = radiometric;
   for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
     if (s.frameCount <= 1 || i != radiometric) order[slots++] = i;
   }
-  // This object's frame: the parameter block that options.parameters change.
-  const size_t frameOffset = static_cast<size_t>(s.frameIndex) * RADIOMETRIC_FRAME_SIZE;
   for (const int i : order) {
     BlockEntry e = s.directory.directory.entries[i - 1];
     const size_t at = out.size();
@@ -501,8 +529,11 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
     } else if (plan.copies(i)) {
       const uint8_t* begin = s.bytes->data() + e.pointer;
       out.insert(out.end(), begin, begin + plan.copyLength(i));
-      if (i == radiometric && newParameters) {
-        std::copy(paramBlock.begin(), paramBlock.end(), out.begin() + static_cast<std::ptrdiff_t>(at + frameOffset));
+      if (i == radiometric) {
+        for (const auto& [frame, block] : newBlocks) {
+          const size_t frameAt = at + static_cast<size_t>(frame) * RADIOMETRIC_FRAME_SIZE;
+          std::copy(block.begin(), block.end(), out.begin() + static_cast<std::ptrdiff_t>(frameAt));
+        }
       }
     } else {
       continue;  // the slot stays empty

@@ -27,7 +27,10 @@ const char* const HUNDREDTHS = "whole hundredths from 0 to 2.55";
 }  // namespace
 
 Parameters storedParametersOf(const TempHandler& calculator) {
-  const uint8_t* b = calculator.paramBlock();
+  return storedParametersOfBlock(calculator.paramBlock());
+}
+
+Parameters storedParametersOfBlock(const uint8_t* b) {
   Parameters p;
   p.emissivity = decodeHundredths(b[ParamBlock::EMISSIVITY]);
   p.distance = static_cast<float>(readLE16(b + ParamBlock::DISTANCE));

@@ -13,6 +13,8 @@ class TempHandler;
 // The six values the loader decoded from the calculator's parameter block;
 // reserved fields 0.
 Parameters storedParametersOf(const TempHandler& calculator);
+// The same, decoded from a parameter block.
+Parameters storedParametersOfBlock(const uint8_t* block);
 
 // The six fields are equal, bit for bit (the reserved fields are not stored).
 bool sameStoredParameters(const Parameters& a, const Parameters& b);

@@ -34,8 +34,8 @@ TEST(Copy, WithoutChangesIsTheFileByteForByte) {
   b.addBlock(9, BLOCK_USERDATA, {1});
   const std::vector<uint8_t> bytes = b.build();
   const RadiometricFile f = opened(bytes);
-  for (const SaveOptions& same : {SaveOptions{}, SaveOptions{f.jpeg(), std::nullopt, std::nullopt},
-                                  SaveOptions{std::nullopt, f.userData(), f.storedParameters()}}) {
+  for (const SaveOptions& same : {SaveOptions{}, SaveOptions{f.jpeg(), std::nullopt, std::nullopt, {}},
+                                  SaveOptions{std::nullopt, f.userData(), f.storedParameters(), {}}}) {
     const Result<std::vector<uint8_t>> copy = f.copyBytes(same);
     ASSERT_TRUE(copy.ok());
     EXPECT_EQ(*copy, bytes);
@@ -45,7 +45,7 @@ TEST(Copy, WithoutChangesIsTheFileByteForByte) {
 TEST(Copy, ANewPictureKeepsUserDataExtraBlockAndMeasurements) {
   RadiometricFile f = opened(realisticFile().build());
   const std::vector<uint8_t> picture(1000, 0x42);
-  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{picture, std::nullopt, std::nullopt});
+  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{picture, std::nullopt, std::nullopt, {}});
   ASSERT_TRUE(copy.ok());
   RadiometricFile c = opened(*copy);
   EXPECT_EQ(c.jpeg(), picture);
@@ -63,7 +63,7 @@ TEST(Copy, ANewPictureKeepsUserDataExtraBlockAndMeasurements) {
 TEST(Copy, NewUserDataTakeTheSlotOfTheOldOnes) {
   RadiometricFile f = opened(realisticFile().build());
   const std::vector<uint8_t> note = {'n', 'o', 't', 'e'};
-  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{std::nullopt, note, std::nullopt});
+  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{std::nullopt, note, std::nullopt, {}});
   ASSERT_TRUE(copy.ok());
   const RadiometricFile c = opened(*copy);
   EXPECT_EQ(c.userData(), note);
@@ -75,7 +75,8 @@ TEST(Copy, NewUserDataTakeTheSlotOfTheOldOnes) {
 
 TEST(Copy, UserDataForAFileWithoutThemTakeTheFirstEmptySlot) {
   RadiometricFile f = opened(standardRadiometricFile(realisticValues(), spreadFrame()).build());
-  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{std::nullopt, std::vector<uint8_t>{5}, std::nullopt});
+  const Result<std::vector<uint8_t>> copy =
+      f.copyBytes(SaveOptions{std::nullopt, std::vector<uint8_t>{5}, std::nullopt, {}});
   ASSERT_TRUE(copy.ok());
   const RadiometricFile c = opened(*copy);
   EXPECT_EQ(c.layout().entries[1].type, BLOCK_USERDATA);
@@ -91,7 +92,7 @@ TEST(Copy, ParametersAreWrittenSoThatTheCopyLoadsExactlyThem) {
   p.humidity = 0.31f;
   p.reflected = 41.2f;
   p.offset = -1.3f;
-  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{std::nullopt, std::nullopt, p});
+  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{std::nullopt, std::nullopt, p, {}});
   ASSERT_TRUE(copy.ok());
   RadiometricFile c = opened(*copy);
   EXPECT_EQ(c.storedParameters(), p);
@@ -119,7 +120,7 @@ TEST_P(CopyRefuses, AValueTheBlockCannotHoldIsNeverRounded) {
   RadiometricFile f = opened(realisticFile().build());
   Parameters p = f.storedParameters();
   field(p, c.parameter) = c.value;
-  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{std::nullopt, std::nullopt, p});
+  const Result<std::vector<uint8_t>> copy = f.copyBytes(SaveOptions{std::nullopt, std::nullopt, p, {}});
   ASSERT_FALSE(copy.ok());
   EXPECT_EQ(copy.error().kind, ErrorKind::NotStorable);
   EXPECT_NE(copy.error().message.find(c.says), std::string::npos) << copy.error().message;
@@ -141,7 +142,7 @@ TEST(SaveAs, WritesTheCopyAndRefusesWhatIsNoOrdinaryFile) {
   ScratchDir dir;
   RadiometricFile f = opened(realisticFile().build());
   const std::string target = dir.file("copy.jpg");
-  ASSERT_FALSE(f.saveAs(target, SaveOptions{std::nullopt, std::vector<uint8_t>{1, 2}, std::nullopt}));
+  ASSERT_FALSE(f.saveAs(target, SaveOptions{std::nullopt, std::vector<uint8_t>{1, 2}, std::nullopt, {}}));
   Result<RadiometricFile> back = RadiometricFile::open(target);
   ASSERT_TRUE(back.ok()) << back.error().message;
   EXPECT_EQ(back->userData(), (std::vector<uint8_t>{1, 2}));

@@ -279,6 +279,47 @@ TEST_F(CliSequence, TraceLinesAndWarningsComeInFrameOrderHoweverManyThreads) {
   EXPECT_EQ(linesOf(warned.out).size(), 4u);
 }
 
+// saveas with measurement options writes them into every frame of a
+// sequence; the values not given stay each frame's own (frame 2 keeps its
+// emissivity when only the distance is given), and each frame of the copy
+// measures as the original's frame does under those options.
+TEST_F(CliSequence, SaveasWritesTheParametersIntoEveryFrame) {
+  for (const std::vector<std::string>& options : {std::vector<std::string>{"--distance", "5"},
+                                                  std::vector<std::string>{"--emissivity", "0.8", "--ambient", "31"}}) {
+    SCOPED_TRACE(options[0]);
+    const std::string copy = path("three-copy.irt");
+    std::vector<std::string> args = {"saveas", sequencePath(), copy};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun run = runTool(args);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("in each of the 3 frames"), std::string::npos) << run.out;
+    Result<RadiometricFile> original = RadiometricFile::open(sequencePath());
+    Result<RadiometricFile> saved = RadiometricFile::open(copy);
+    ASSERT_TRUE(original.ok() && saved.ok());
+    ASSERT_EQ(saved->frameCount(), FRAMES);
+    for (int k = 0; k < FRAMES; ++k) {
+      Parameters expected = original->frame(k)->storedParameters();
+      if (options[0] == "--distance") {
+        expected.distance = 5.0f;
+      } else {
+        expected.emissivity = 0.8f;
+        expected.ambient = 31.0f;
+      }
+      EXPECT_EQ(saved->frame(k)->storedParameters(), expected) << "frame " << k;
+      std::vector<std::string> measured = {"stats", sequencePath(), "--frame", std::to_string(k), "--json"};
+      measured.insert(measured.end(), options.begin(), options.end());
+      EXPECT_EQ(parseJson(runTool({"stats", copy, "--frame", std::to_string(k), "--json"}).out),
+                parseJson(runTool(measured).out))
+          << "frame " << k;
+    }
+  }
+  // A value no frame's block can hold is refused before anything is written.
+  const ToolRun refused = runTool({"saveas", sequencePath(), path("three-refused.irt"), "--emissivity", "0.805"});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.err.find("frame 0: emissivity 0.805 cannot be stored"), std::string::npos) << refused.err;
+  EXPECT_FALSE(fs::exists(path("three-refused.irt")));
+}
+
 TEST_F(CliSequence, MakeSampleWritesAChangingScene) {
   const std::string file = path("made-sequence.jpg");
   const ToolRun made = runProgram({MAKE_SAMPLE_PATH, "--frames", "5", file});

@@ -181,6 +181,98 @@ TEST(SequenceCopyParameters, GoIntoTheBlockOfTheFrameTheyWereGivenTo) {
   }
 }
 
+// Parameters for several frames go into each of their blocks, made from
+// any frame of the file; the frames not named stay byte for byte.
+TEST(SequenceCopyParameters, OfSeveralFramesGoIntoEachOfTheirBlocks) {
+  for (const Layout& layout : LAYOUTS) {
+    for (int from = 0; from < FRAMES; ++from) {
+      SCOPED_TRACE(std::string(layout.name) + ", made from frame " + std::to_string(from));
+      RadiometricFile file = openBytes(layout.file());
+      Result<RadiometricFile> object = file.frame(from);
+      ASSERT_TRUE(object.ok());
+      SaveOptions options;
+      for (const int named : {0, 2}) {
+        irtemp::Parameters p = file.frame(named)->storedParameters();
+        p.emissivity = 0.5f + 0.1f * static_cast<float>(named);
+        p.distance = 7.0f;
+        options.frameParameters[named] = p;
+      }
+      Result<std::vector<uint8_t>> copyBytes = object->copyBytes(options);
+      ASSERT_TRUE(copyBytes.ok()) << copyBytes.error().message;
+      RadiometricFile copy = openBytes(*copyBytes);
+      ASSERT_EQ(copy.frameCount(), FRAMES);
+      const int32_t at = file.layout().entries[static_cast<size_t>(layout.radiometricSlot - 1)].pointer;
+      const int32_t to = copy.layout().entries[static_cast<size_t>(layout.radiometricSlot - 1)].pointer;
+      for (int i = 0; i < FRAMES; ++i) {
+        const uint8_t* a = file.bytes().data() + at + static_cast<size_t>(i) * FRAME;
+        const uint8_t* b = copy.bytes().data() + to + static_cast<size_t>(i) * FRAME;
+        const auto named = options.frameParameters.find(i);
+        if (named == options.frameParameters.end()) {
+          EXPECT_EQ(std::memcmp(a, b, FRAME), 0) << "frame " << i << " changed";
+        } else {
+          EXPECT_EQ(copy.frame(i)->storedParameters(), named->second) << "frame " << i;
+          EXPECT_EQ(copy.frame(i)->shutterTemperature(), file.frame(i)->shutterTemperature()) << "frame " << i;
+          EXPECT_EQ(std::memcmp(a + irtemp::PARAM_BLOCK_SIZE, b + irtemp::PARAM_BLOCK_SIZE, irtemp::AD_FRAME_BYTES),
+                    0)
+              << "frame " << i;
+        }
+      }
+    }
+  }
+}
+
+TEST(SequenceCopyParameters, ThatEachFrameAlreadyStoresLeaveTheFileByteForByte) {
+  const std::vector<uint8_t> bytes = LAYOUTS[1].file();
+  RadiometricFile file = openBytes(bytes);
+  SaveOptions options;
+  for (int i = 0; i < FRAMES; ++i) options.frameParameters[i] = file.frame(i)->storedParameters();
+  Result<std::vector<uint8_t>> copy = file.copyBytes(options);
+  ASSERT_TRUE(copy.ok()) << copy.error().message;
+  EXPECT_EQ(*copy, bytes);
+}
+
+struct FrameParameterRefusal {
+  const char* name;
+  int frame;
+  float emissivity;
+  bool alsoThisFrame;  // options.parameters given too, for the object's frame (1)
+  irtemp::ErrorKind kind;
+  const char* message;
+};
+
+const FrameParameterRefusal FRAME_PARAMETER_REFUSALS[] = {
+    {"NegativeFrame", -1, 0.5f, false, irtemp::ErrorKind::InvalidArgument,
+     "parameters for frame -1: the file holds 3 frames, 0 to 2"},
+    {"FramePastTheLast", 3, 0.5f, false, irtemp::ErrorKind::InvalidArgument,
+     "parameters for frame 3: the file holds 3 frames, 0 to 2"},
+    {"ThisFrameTwice", 1, 0.5f, true, irtemp::ErrorKind::InvalidArgument,
+     "parameters for frame 1 given twice: as this frame's and among the frames'"},
+    {"NotAWholeHundredth", 2, 0.505f, false, irtemp::ErrorKind::NotStorable, "frame 2: emissivity 0.505 cannot"},
+};
+
+class SequenceCopyRefuses : public testing::TestWithParam<FrameParameterRefusal> {};
+
+TEST_P(SequenceCopyRefuses, ParametersForAFrameItCannotWrite) {
+  const FrameParameterRefusal& c = GetParam();
+  RadiometricFile file = openBytes(LAYOUTS[0].file());
+  Result<RadiometricFile> object = file.frame(1);
+  ASSERT_TRUE(object.ok());
+  SaveOptions options;
+  irtemp::Parameters p = object->storedParameters();
+  p.emissivity = c.emissivity;
+  options.frameParameters[c.frame] = p;
+  if (c.alsoThisFrame) options.parameters = p;
+  Result<std::vector<uint8_t>> copy = object->copyBytes(options);
+  ASSERT_FALSE(copy.ok());
+  EXPECT_EQ(copy.error().kind, c.kind);
+  EXPECT_EQ(copy.error().message.rfind(c.message, 0), 0u) << copy.error().message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SequenceCopyRefuses, testing::ValuesIn(FRAME_PARAMETER_REFUSALS),
+                         [](const testing::TestParamInfo<FrameParameterRefusal>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST(SequenceSaveAs, WritesAFileThatOpensAsTheSameSequence) {
   ScratchDir dir;
   RadiometricFile file = openBytes(LAYOUTS[3].file());

@@ -432,9 +432,9 @@ describe('a long sequence', () => {
     await page.keyboard.press('End');
     await waitForFrame(1002);
     await checkReadouts(long, 1002, {}, [TIP]);
-    // Too many frames to write parameters into.
-    assert.equal(await page.isDisabled('#save-parameters'), true);
-    assert.match(await page.textContent('#save-frames'), /keeps all 1003 frames; corrected parameters .* at most 256/);
+    // However many frames, Save as can write parameters into them.
+    assert.equal(await page.isDisabled('#save-parameters'), false);
+    assert.equal(await page.textContent('#save-frames'), 'the copy keeps all 1003 frames');
     await removeAll();
   });
 });
@@ -520,14 +520,21 @@ describe('hostile frame indices and series', () => {
     await still200();
   });
 
-  test('Save as refuses parameters for a sequence beyond the frames it writes them into', async () => {
-    const longIndex = (await request(viewer.port, `${base}/api/session`)).json.files
-      .find((f) => f.name === 'c-long.jpg').index;
-    const r = await postJson(viewer.port, `${base}/api/files/${longIndex}/save`,
-      { name: 'c-long-corrected.jpg', writeParameters: true, parameters: { emissivity: '0.8' } });
-    assert.equal(r.status, 422);
-    assert.match(r.json.error, /at most 256 frames; this one holds 1003/);
-    assert.throws(() => statSync(join(dir, 'c-long-corrected.jpg')), /ENOENT/);
-    await still200();
-  });
+  test('Save as writes parameters into every frame of a long sequence, and refuses a value no frame can hold',
+    async () => {
+      const longIndex = (await request(viewer.port, `${base}/api/session`)).json.files
+        .find((f) => f.name === 'c-long.jpg').index;
+      const refused = await postJson(viewer.port, `${base}/api/files/${longIndex}/save`,
+        { name: 'c-long-refused.jpg', writeParameters: true, parameters: { emissivity: '0.805' } });
+      assert.equal(refused.status, 422);
+      assert.match(refused.json.error, /^the copy cannot be made: frame 0: emissivity 0\.805 cannot be stored/);
+      assert.throws(() => statSync(join(dir, 'c-long-refused.jpg')), /ENOENT/);
+      const r = await postJson(viewer.port, `${base}/api/files/${longIndex}/save`,
+        { name: 'c-long-corrected.jpg', writeParameters: true, parameters: { emissivity: '0.8' } });
+      assert.equal(r.status, 200, JSON.stringify(r.json));
+      const read = JSON.parse(fixture('describe', join(dir, 'c-long-corrected.jpg')));
+      assert.equal(read.frames.length, 1003);
+      assert.deepEqual([...new Set(read.frames.map((f) => f.emissivity))], ['0.8']);
+      await still200();
+    });
 });

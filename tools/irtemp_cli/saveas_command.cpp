@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "irtemp_cli/command_line.h"
@@ -50,23 +51,39 @@ class SaveasCommand : public Command {
     SaveOptions options;
     // The parameters not given stay as the file stores them (not as the
     // calculator may have replaced them): the copy's block differs from the
-    // file's in the values given alone.
+    // file's in the values given alone. A sequence gets them in every frame,
+    // each frame keeping its own values of the others, as the measuring
+    // commands apply them to every frame.
     std::string parameterText;
     if (m_measurement.anyGiven()) {
-      Parameters p = file.storedParameters();
+      const auto withGiven = [&](Parameters p) {
+        for (size_t i = 0; i < given.size(); ++i) {
+          if (given[i]) field(p, ALL_PARAMETERS[i]) = *given[i];
+        }
+        return p;
+      };
       for (size_t i = 0; i < given.size(); ++i) {
         if (!given[i]) continue;
-        field(p, ALL_PARAMETERS[i]) = *given[i];
         parameterText += std::string(", ") + parameterName(ALL_PARAMETERS[i]) + " " + formatFloat(*given[i]) +
                          parameterUnit(ALL_PARAMETERS[i]);
       }
-      options.parameters = p;
+      SaveOptions parametersAlone;
+      if (file.frameCount() == 1) {
+        parametersAlone.parameters = withGiven(file.storedParameters());
+      } else {
+        for (int i = 0; i < file.frameCount(); ++i) {
+          const Result<RadiometricFile> frame = file.frame(i);
+          if (!frame) failFile(m_file + ": " + frame.error().message);
+          parametersAlone.frameParameters[i] = withGiven(frame->storedParameters());
+        }
+        parameterText += " in each of the " + std::to_string(file.frameCount()) + " frames";
+      }
       // A value that the parameter block cannot hold exactly is a bad
       // command line, told in the library's words.
-      SaveOptions parametersAlone;
-      parametersAlone.parameters = p;
       const Result<std::vector<uint8_t>> probe = file.copyBytes(parametersAlone);
       if (!probe && probe.error().kind == ErrorKind::NotStorable) failUsage(probe.error().message);
+      options.parameters = parametersAlone.parameters;
+      options.frameParameters = std::move(parametersAlone.frameParameters);
     }
     if (m_jpegOption->count() > 0) {
       options.jpeg = readInputFile(m_jpeg);

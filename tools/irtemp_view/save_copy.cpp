@@ -33,39 +33,31 @@ namespace {
   throw HttpError(409, why, {{"exists", true}, {"replaceable", replaceable}, {"path", path}});
 }
 
-// The bytes of the copy: the library's copy of frame 0 with the note and
-// frame 0's parameters; for a sequence with parameters, then the copy's
-// frame 1 with its own, and so on to the last frame.
+// The bytes of the copy, made by the library from frame 0: the note, and
+// with parameters frame 0's own with those of the request, and in a
+// sequence every other frame's own with them too, all in one copy.
 std::vector<uint8_t> copyBytesOf(const Picture& picture, const SaveRequest& request) {
   const RadiometricFile& file = *picture.file;
   SaveOptions options;
   if (request.note) options.userData = std::vector<uint8_t>(request.note->begin(), request.note->end());
-  const int frames = file.frameCount();
   if (request.parameters) {
-    if (frames > MAX_PARAMETER_FRAMES) {
-      throw HttpError(422, "the corrected parameters are written into sequences of at most " +
-                               std::to_string(MAX_PARAMETER_FRAMES) + " frames; this one holds " +
-                               std::to_string(frames) + ": save the copy without them");
-    }
     options.parameters = parametersFrom(picture.initial, *request.parameters);
+    for (int i = 1; i < file.frameCount(); ++i) {
+      Result<RadiometricFile> frame = file.frame(i);
+      if (!frame) throw HttpError(500, frame.error().message);
+      options.frameParameters[i] = parametersFrom(frame->parameters(), *request.parameters);
+    }
   }
-  const auto refused = [](const Error& e, int frame, int count) {
-    const bool storable = e.kind == ErrorKind::NotStorable || e.kind == ErrorKind::ParameterRefused;
-    const std::string where = count > 1 ? "frame " + std::to_string(frame) + ": " : "";
-    return HttpError(storable ? 422 : 500, storable ? "the copy cannot be made: " + where + e.message : e.message);
-  };
   Result<std::vector<uint8_t>> bytes = file.copyBytes(options);
-  if (!bytes) throw refused(bytes.error(), 0, frames);
-  if (!request.parameters) return std::move(bytes).value();
-  for (int i = 1; i < frames; ++i) {
-    Result<RadiometricFile> copy = RadiometricFile::fromBytes(std::move(bytes).value());
-    if (!copy) throw HttpError(500, copy.error().message);
-    Result<RadiometricFile> frame = copy->frame(i);
-    if (!frame) throw HttpError(500, frame.error().message);
-    SaveOptions own;
-    own.parameters = parametersFrom(frame->parameters(), *request.parameters);
-    bytes = frame->copyBytes(own);
-    if (!bytes) throw refused(bytes.error(), i, frames);
+  if (!bytes) {
+    // The library names the frame of a value that a sequence's frame
+    // cannot hold ("frame I: ..."), but for frame 0, whose values go in as
+    // the file's own.
+    const Error& e = bytes.error();
+    const bool storable = e.kind == ErrorKind::NotStorable || e.kind == ErrorKind::ParameterRefused;
+    const bool named = e.message.rfind("frame ", 0) == 0;
+    const std::string where = file.frameCount() > 1 && !named ? "frame 0: " : "";
+    throw HttpError(storable ? 422 : 500, storable ? "the copy cannot be made: " + where + e.message : e.message);
   }
   return std::move(bytes).value();
 }

@@ -15,12 +15,6 @@
 
 namespace irtemp::view {
 
-// Sequences into whose every frame Save as writes corrected parameters: the
-// library writes the parameters of one frame per copy, so a copy with
-// parameters for n frames is made n times over (about 0.15 s for 200
-// frames of 40 kB).
-constexpr int MAX_PARAMETER_FRAMES = 256;
-
 struct SaveRequest {
   std::string name;                 // a file name, no folder
   std::optional<std::string> note;  // the copy's user data; nothing keeps the picture's own
@@ -43,9 +37,8 @@ void checkCopyName(const std::string& name);
 
 // Writes the copy into the picture's folder; the picture's file is open and
 // its mutex held. A copy of a sequence holds all its frames; parameters go
-// into each frame's parameter block (a sequence of more than
-// MAX_PARAMETER_FRAMES frames is refused with 422 when parameters are
-// given). Never writes outside that folder, never follows a
+// into each frame's parameter block, each frame keeping its own values of
+// those not given. Never writes outside that folder, never follows a
 // symbolic link there, never replaces the picture itself, and never
 // replaces any file unless overwrite is set. A new name is reserved by
 // creating it exclusively before the copy is put in its place. Throws

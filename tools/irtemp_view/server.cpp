@@ -429,8 +429,7 @@ struct ViewServer::Impl {
               {"palettes", palettesJson},
               {"limits",
                {{"note", MAX_NOTE_BYTES}, {"name", MAX_NAME_BYTES}, {"regions", MAX_REGIONS},
-                {"body", MAX_BODY_BYTES}, {"seriesFrames", MAX_SERIES_FRAMES},
-                {"parameterFrames", MAX_PARAMETER_FRAMES}}}});
+                {"body", MAX_BODY_BYTES}, {"seriesFrames", MAX_SERIES_FRAMES}}}});
   }
 
   void fileInfo(const httplib::Request& req, httplib::Response& res) {

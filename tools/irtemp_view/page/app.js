@@ -966,15 +966,8 @@
     $('save-parameters-text').textContent = several
       ? 'write the corrected parameters into every frame of the copy'
       : 'write the corrected parameters into the copy';
-    const limit = state.session.limits.parameterFrames;
     $('save-frames').hidden = !several;
-    $('save-frames').textContent = !several ? ''
-      : state.frameCount > limit
-        ? `the copy keeps all ${state.frameCount} frames; corrected parameters are written into sequences ` +
-          `of at most ${limit} frames`
-        : `the copy keeps all ${state.frameCount} frames`;
-    $('save-parameters').disabled = several && state.frameCount > limit;
-    if ($('save-parameters').disabled) $('save-parameters').checked = false;
+    $('save-frames').textContent = several ? `the copy keeps all ${state.frameCount} frames` : '';
     toolHint();
   }
 
