@@ -3,7 +3,7 @@
 import enum
 import os
 from types import TracebackType
-from typing import Dict, Optional, Sequence, Tuple, Union, overload
+from typing import Dict, Mapping, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -466,6 +466,7 @@ class RadiometricFile:
         jpeg: Optional[BytesLike] = None,
         user_data: Optional[BytesLike] = None,
         parameters: Optional[Parameters] = None,
+        frame_parameters: Optional[Mapping[int, Parameters]] = None,
     ) -> bytes: ...
     def save_as(
         self,
@@ -473,6 +474,7 @@ class RadiometricFile:
         jpeg: Optional[BytesLike] = None,
         user_data: Optional[BytesLike] = None,
         parameters: Optional[Parameters] = None,
+        frame_parameters: Optional[Mapping[int, Parameters]] = None,
     ) -> None: ...
     def close(self) -> None: ...
     def __enter__(self) -> "RadiometricFile": ...

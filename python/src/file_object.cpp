@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -515,18 +516,22 @@ void setParameters(FileObject& self, const Parameters& p) {
   if (!refused.empty()) throw py::value_error(refusalMessage(refused));
 }
 
-irtemp::SaveOptions saveOptions(py::handle jpeg, py::handle userData, const std::optional<Parameters>& parameters) {
+using FrameParameters = std::optional<std::map<int, Parameters>>;
+
+irtemp::SaveOptions saveOptions(py::handle jpeg, py::handle userData, const std::optional<Parameters>& parameters,
+                                const FrameParameters& frameParameters) {
   irtemp::SaveOptions options;
   if (!jpeg.is_none()) options.jpeg = byteVector(jpeg, "jpeg");
   if (!userData.is_none()) options.userData = byteVector(userData, "user_data");
   options.parameters = parameters;
+  if (frameParameters) options.frameParameters = *frameParameters;
   return options;
 }
 
 void saveAs(FileObject& self, py::handle path, py::handle jpeg, py::handle userData,
-            const std::optional<Parameters>& parameters) {
+            const std::optional<Parameters>& parameters, const FrameParameters& frameParameters) {
   const std::string target = checkedPath(path);
-  const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters);
+  const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters, frameParameters);
   irtemp::Error e;
   {
     Session s(self);
@@ -535,8 +540,9 @@ void saveAs(FileObject& self, py::handle path, py::handle jpeg, py::handle userD
   if (e) throw LibraryError(e, target, true);
 }
 
-py::bytes toBytes(FileObject& self, py::handle jpeg, py::handle userData, const std::optional<Parameters>& parameters) {
-  const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters);
+py::bytes toBytes(FileObject& self, py::handle jpeg, py::handle userData, const std::optional<Parameters>& parameters,
+                  const FrameParameters& frameParameters) {
+  const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters, frameParameters);
   std::optional<irtemp::Result<std::vector<uint8_t>>> copy;
   {
     Session s(self);
@@ -774,18 +780,22 @@ void bindFile(py::module_& m) {
       },
       "The extra block (bytes), or None when the file has none.");
   c.def("to_bytes", &toBytes, py::kw_only(), py::arg("jpeg") = py::none(), py::arg("user_data") = py::none(),
-        py::arg("parameters") = py::none(),
-        "to_bytes(*, jpeg=None, user_data=None, parameters=None) -> bytes\n\n"
+        py::arg("parameters") = py::none(), py::arg("frame_parameters") = py::none(),
+        "to_bytes(*, jpeg=None, user_data=None, parameters=None, frame_parameters=None) -> bytes\n\n"
         "The bytes of the copy that save_as writes with these arguments.");
   c.def("save_as", &saveAs, py::arg("path"), py::arg("jpeg") = py::none(), py::arg("user_data") = py::none(),
-        py::arg("parameters") = py::none(),
-        "save_as(path, jpeg=None, user_data=None, parameters=None) -> None\n\n"
+        py::arg("parameters") = py::none(), py::arg("frame_parameters") = py::none(),
+        "save_as(path, jpeg=None, user_data=None, parameters=None, frame_parameters=None) -> None\n\n"
         "Writes a copy of the file to path, replacing it whole or leaving it as it was.\n\n"
         "  jpeg        a new picture (bytes-like); None keeps the file's\n"
         "  user_data   new user data (bytes-like; b\"\" is empty user data); None keeps the file's\n"
         "  parameters  irtemp.Parameters written into the copy's parameter block, so that opening\n"
         "              the copy loads exactly these values; ValueError when the block cannot hold\n"
-        "              one exactly (see irtemp.encode). None keeps the block as it is.\n\n"
+        "              one exactly (see irtemp.encode). None keeps the block as it is.\n"
+        "  frame_parameters  for a sequence, {frame index: irtemp.Parameters} written the same way\n"
+        "              into the blocks of the frames named (this file's own frame only when\n"
+        "              parameters is None); the others keep theirs. ValueError for an index that\n"
+        "              is no frame of the file, or a value a block cannot hold (\"frame I: ...\").\n\n"
         "Without any change the copy is the file byte for byte. OSError (FileNotFoundError,\n"
         "PermissionError, IsADirectoryError, ...) when path cannot be written; the path may be the\n"
         "file's own.");

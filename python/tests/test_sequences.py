@@ -152,6 +152,31 @@ def test_frames_outlive_their_file_and_save_the_whole_sequence(tmp_path, sequenc
         assert same_bits(copy.temperature_frames()[3], irtemp.from_bytes(sequence_bytes).frame(3).temperatures())
 
 
+def test_frame_parameters_go_into_the_frames_they_name(tmp_path, sequence_bytes):
+    f = irtemp.from_bytes(sequence_bytes)
+    named = {i: PARAMETERS[i].replace(distance=7.0) for i in (1, 3)}
+    f.save_as(tmp_path / "copy.ir", parameters=PARAMETERS[0].replace(ambient=-3.5), frame_parameters=named)
+    with irtemp.open(tmp_path / "copy.ir") as copy:
+        assert [copy.frame(i).stored_parameters for i in range(FRAMES)] == [
+            PARAMETERS[0].replace(ambient=-3.5), named[1], PARAMETERS[2], named[3]]
+        assert copy.to_bytes(frame_parameters={i: PARAMETERS[i] for i in range(FRAMES)}) == f.to_bytes()
+    # What each frame already stores changes nothing.
+    assert f.to_bytes(frame_parameters={i: PARAMETERS[i] for i in range(FRAMES)}) == sequence_bytes
+
+
+@pytest.mark.parametrize("kwargs, error, message", [
+    ({"frame_parameters": {4: irtemp.Parameters()}}, ValueError, "parameters for frame 4: the file holds 4 frames"),
+    ({"frame_parameters": {0: irtemp.Parameters()}, "parameters": irtemp.Parameters()}, ValueError,
+     "given twice"),
+    ({"frame_parameters": {2: irtemp.Parameters(emissivity=0.505)}}, ValueError, "frame 2: emissivity 0.505"),
+    ({"frame_parameters": {"1": irtemp.Parameters()}}, TypeError, ""),
+    ({"frame_parameters": {1: 0.5}}, TypeError, ""),
+])
+def test_frame_parameters_refused(sequence_bytes, kwargs, error, message):
+    with pytest.raises(error, match=message):
+        irtemp.from_bytes(sequence_bytes).to_bytes(**kwargs)
+
+
 def test_frames_pickle_as_the_frame_they_measure(sequence_bytes):
     f = irtemp.from_bytes(sequence_bytes)
     g = f.frame(3)
