@@ -516,13 +516,19 @@
     return parts.join(' · ');
   }
 
-  function drawProfile(canvas, profile) {
+  // A small plot's canvas, 300 x 70 on the page at the screen's own pixel
+  // ratio; its context and that ratio.
+  function plotCanvas(canvas) {
     const ratio = window.devicePixelRatio || 1;
     canvas.width = 300 * ratio;
     canvas.height = 70 * ratio;
     canvas.style.width = '300px';
     canvas.style.height = '70px';
-    const context = canvas.getContext('2d');
+    return {context: canvas.getContext('2d'), ratio};
+  }
+
+  function drawProfile(canvas, profile) {
+    const {context, ratio} = plotCanvas(canvas);
     const points = profile.filter((p) => p.outcome === 0);
     if (points.length === 0) return;
     let low = Math.min(...points.map((p) => p.temp));
@@ -1085,12 +1091,7 @@
   // The plot of a spot's series: the temperature over the frames, gaps
   // where a frame gives no object temperature, the frame shown as a dot.
   function drawSeries(canvas, entry) {
-    const ratio = window.devicePixelRatio || 1;
-    canvas.width = 300 * ratio;
-    canvas.height = 70 * ratio;
-    canvas.style.width = '300px';
-    canvas.style.height = '70px';
-    const context = canvas.getContext('2d');
+    const {context, ratio} = plotCanvas(canvas);
     const points = entry.points.filter((p) => p.outcome === 0);
     context.fillStyle = '#a0a0a0';
     context.font = `${10 * ratio}px system-ui, sans-serif`;
