@@ -10,8 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-# IRTEMP_VIEW_BUILD names a build to reuse (CI passes the one of the
-# README's test command); otherwise a build of its own.
+# IRTEMP_VIEW_BUILD names a build to reuse; otherwise a build of its own.
 build=${IRTEMP_VIEW_BUILD:-build-view}
 
 bash scripts/install-deps.sh
