@@ -4,20 +4,23 @@
 # no package index), a wheel of the same, the pytest suite against the
 # installed package (not a build tree), and the example with its PNG.
 #
-# A build directory of its own (build-python-ci) provides what the tests
-# compare the package with: the shared library of the C exports, the writer
-# of the fuzz seeds (the damaged files of the hostile tests) and the sample
-# tool.
+# A build directory provides what the tests compare the package with: the
+# shared library of the C exports, the writer of the fuzz seeds (the damaged
+# files of the hostile tests) and the sample tool. IRTEMP_PYTHON_BUILD names
+# one to reuse (CI passes the one of the README's test command); otherwise a
+# build of its own, build-python-ci.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 jobs=$(nproc)
-build=build-python-ci
+build=${IRTEMP_PYTHON_BUILD:-build-python-ci}
 
 bash scripts/install-deps.sh
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_WERROR=ON \
-  -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_BUILD_PYTHON=OFF
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_WERROR=ON \
+    -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_BUILD_PYTHON=OFF
+fi
 cmake --build "$build" -j"$jobs" --target irtemp irtemp_fuzz_seeds
 
 scratch=$(mktemp -d)

@@ -5,7 +5,9 @@
 # Linux build for the same fixture files.
 #
 #   build-win/native           native build: the fixture files and the table
-#                              of Linux results (target irtemp_linux_reference)
+#                              of Linux results (target irtemp_linux_reference);
+#                              IRTEMP_WINDOWS_NATIVE_BUILD names one to reuse
+#                              instead (CI passes the README's test build)
 #   build-win                  the cross build, tested with ctest under wine
 #   build-win/wineprefix       throw-away wine prefix of the tests
 set -euo pipefail
@@ -13,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
 build=build-win
-native=$build/native
+native=${IRTEMP_WINDOWS_NATIVE_BUILD:-$build/native}
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
@@ -45,15 +47,17 @@ fi
 
 # The Linux results: the fixture files and the table written by the native
 # library.
-cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
+if [[ ! -f "$native/CMakeCache.txt" ]]; then
+  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
+fi
 cmake --build "$native" -j"$jobs" --target irtemp_linux_reference
 
 # The Windows module and its tests.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake \
   -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON \
-  -DIRTEMP_LINUX_REFERENCE_DIR="$PWD/$native/linux-reference"
+  -DIRTEMP_LINUX_REFERENCE_DIR="$(realpath "$native")/linux-reference"
 cmake --build "$build" -j"$jobs"
 
 status=0
