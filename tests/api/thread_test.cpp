@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "api_fixture.h"
+#include "support/threads.h"
 
 namespace irtemp::test {
 namespace {
@@ -43,10 +42,8 @@ TEST(ApiThreads, TwoFilesOnTwoThreadsMeasureAsAlone) {
   ASSERT_NE(aloneFirst, aloneSecond);
 
   std::vector<std::vector<float>> togetherFirst, togetherSecond;
-  std::thread a([&] { togetherFirst = measureAll(first, traced[2]); });
-  std::thread b([&] { togetherSecond = measureAll(second, traced[3]); });
-  a.join();
-  b.join();
+  runTogether([&] { togetherFirst = measureAll(first, traced[2]); },
+              [&] { togetherSecond = measureAll(second, traced[3]); });
   EXPECT_EQ(togetherFirst, aloneFirst);
   EXPECT_EQ(togetherSecond, aloneSecond);
   EXPECT_EQ(traced[2], traced[0]);

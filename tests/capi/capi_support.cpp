@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "radiometric_file/param_block.h"
+#include "saveas_expected_file.h"
 
 namespace irtemp::test {
 
@@ -93,16 +94,21 @@ std::vector<std::string> expectedOpenTrace(const std::string& path, int fd, cons
   return lines;
 }
 
+int32_t saveasUnderLimit(FileHandle* handle, const std::string& target, const std::vector<uint8_t>& jpeg,
+                         const std::vector<uint8_t>& user, uint64_t limit) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const struct rlimit rl = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 100;
+  return saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
+                static_cast<int32_t>(user.size()));
+}
+
 int32_t saveWithFileSizeLimit(FileHandle* handle, const std::string& target, const std::vector<uint8_t>& jpeg,
                               const std::vector<uint8_t>& user, uint64_t limit) {
   std::fflush(stdout);
   const pid_t child = fork();
   if (child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit rl = {static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
-    const int32_t result = saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
-                                  static_cast<int32_t>(user.size()));
+    const int32_t result = saveasUnderLimit(handle, target, jpeg, user, limit);
     std::fflush(stdout);
     _exit(result & 0xFF);
   }
@@ -110,6 +116,43 @@ int32_t saveWithFileSizeLimit(FileHandle* handle, const std::string& target, con
   EXPECT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status));
   return static_cast<int8_t>(WEXITSTATUS(status));
+}
+
+SaveasFixture::SaveasFixture(std::vector<uint8_t> jpeg, std::vector<uint8_t> user)
+    : jpeg(std::move(jpeg)), user(std::move(user)) {}
+
+void SaveasFixture::SetUp() { openOld(markedFile()); }
+
+void SaveasFixture::TearDown() {
+  if (handle != nullptr) quietClose(handle);
+}
+
+void SaveasFixture::openOld(const RadiometricFileBuilder& file) {
+  oldPath = dir.file("old.ir");
+  ASSERT_TRUE(file.writeTo(oldPath));
+  handle = quietOpen(oldPath);
+  ASSERT_NE(handle, nullptr);
+}
+
+int32_t SaveasFixture::saveTo(const std::string& target, FileHandle* h) const {
+  return saveas(h != nullptr ? h : handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()),
+                user.data(), static_cast<int32_t>(user.size()));
+}
+
+int32_t SaveasFixture::save(const std::string& target, FileHandle* h) const {
+  StdoutCapture quiet;
+  return saveTo(target, h);
+}
+
+int32_t SaveasFixture::saveWithFileSizeLimit(const std::string& target, uint64_t limit) const {
+  return irtemp::test::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
+}
+
+std::vector<uint8_t> SaveasFixture::expectedBytes(const std::vector<uint8_t>& old, int userSlot) const {
+  ExpectedFile e(jpeg, headerOf(old));
+  e.block(1, BLOCK_RADIOMETRIC, soundFrame());
+  e.block(userSlot, BLOCK_USERDATA, user);
+  return e.bytes();
 }
 
 bool canDropPrivileges() { return geteuid() == 0; }
@@ -127,6 +170,37 @@ int runUnprivileged(const std::function<int()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
   return WEXITSTATUS(status);
+}
+
+std::string makePermissionScene(const ScratchDir& dir, const PermissionScene& scene, const std::string& name,
+                                const std::vector<uint8_t>& previous) {
+  const std::string sub = dir.file("sub");
+  const std::string target = sub + "/" + name;
+  [&] {
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+    if (scene.targetExists) {
+      writeFile(target, previous);
+      ASSERT_EQ(chown(target.c_str(), scene.targetOwner, scene.targetGroup), 0);
+      ASSERT_EQ(chmod(target.c_str(), scene.targetMode), 0);
+    }
+    ASSERT_EQ(chown(sub.c_str(), scene.dirOwner, scene.dirOwner == ROOT ? ROOT : NOGROUP), 0);
+    ASSERT_EQ(chmod(sub.c_str(), scene.dirMode), 0);
+  }();
+  return target;
+}
+
+FileState stateOf(const std::string& path) {
+  FileState s;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.inode = st.st_ino;
+  s.owner = st.st_uid;
+  s.group = st.st_gid;
+  s.type = st.st_mode & S_IFMT;
+  s.mode = st.st_mode & 07777;
+  return s;
 }
 
 }  // namespace irtemp::test

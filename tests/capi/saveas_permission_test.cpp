@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,22 +17,14 @@
 #include <vector>
 
 #include "capi_support.h"
-#include "saveas_expected_file.h"
 
 namespace irtemp::test {
 namespace {
 
-constexpr unsigned int ROOT = 0;
-
 struct PermissionCase {
   const char* name;
   bool unprivileged;  // saved as nobody (else as root)
-  unsigned int dirOwner;
-  mode_t dirMode;
-  bool targetExists;
-  unsigned int targetOwner;
-  unsigned int targetGroup;
-  mode_t targetMode;
+  PermissionScene scene;
   int32_t result;  // what saveas returns
   bool inPlace;    // the target keeps its inode (rewritten, not replaced)
 };
@@ -41,64 +32,34 @@ struct PermissionCase {
 const PermissionCase CASES[] = {
     // Refused: the caller may not write the file, though it may write the
     // directory (a rename would have gone through).
-    {"own read-only file", true, NOBODY, 0755, true, NOBODY, NOGROUP, 0444, -1, false},
-    {"root's file in a world-writable directory", true, ROOT, 0777, true, ROOT, ROOT, 0644, -1, false},
-    {"root's file in a sticky directory", true, ROOT, 01777, true, ROOT, ROOT, 0644, -1, false},
-    {"new file in root's directory", true, ROOT, 0755, false, 0, 0, 0, -1, false},
+    {"own read-only file", true, {NOBODY, 0755, true, NOBODY, NOGROUP, 0444}, -1, false},
+    {"root's file in a world-writable directory", true, {ROOT, 0777, true, ROOT, ROOT, 0644}, -1, false},
+    {"root's file in a sticky directory", true, {ROOT, 01777, true, ROOT, ROOT, 0644}, -1, false},
+    {"new file in root's directory", true, {ROOT, 0755, false, 0, 0, 0}, -1, false},
     // Written in place: the file may be written but not replaced.
-    {"root's writable file in root's directory", true, ROOT, 0755, true, ROOT, ROOT, 0666, 0, true},
-    {"root's writable file in a world-writable directory", true, ROOT, 0777, true, ROOT, ROOT, 0666, 0, true},
-    {"root's writable file in a sticky directory", true, ROOT, 01777, true, ROOT, ROOT, 0666, 0, true},
-    {"own file of a group not the caller's", true, NOBODY, 0755, true, NOBODY, ROOT, 0640, 0, true},
+    {"root's writable file in root's directory", true, {ROOT, 0755, true, ROOT, ROOT, 0666}, 0, true},
+    {"root's writable file in a world-writable directory", true, {ROOT, 0777, true, ROOT, ROOT, 0666}, 0, true},
+    {"root's writable file in a sticky directory", true, {ROOT, 01777, true, ROOT, ROOT, 0666}, 0, true},
+    {"own file of a group not the caller's", true, {NOBODY, 0755, true, NOBODY, ROOT, 0640}, 0, true},
     // Replaced whole.
-    {"own private file", true, NOBODY, 0700, true, NOBODY, NOGROUP, 0600, 0, false},
-    {"own set-group-id file", true, NOBODY, 0755, true, NOBODY, NOGROUP, 02750, 0, false},
-    {"new file in own directory", true, NOBODY, 0755, false, 0, 0, 0, 0, false},
-    {"another user's file saved by root", false, NOBODY, 0755, true, NOBODY, NOGROUP, 0640, 0, false},
-    {"root's read-only file saved by root", false, ROOT, 0755, true, ROOT, ROOT, 0444, 0, false},
+    {"own private file", true, {NOBODY, 0700, true, NOBODY, NOGROUP, 0600}, 0, false},
+    {"own set-group-id file", true, {NOBODY, 0755, true, NOBODY, NOGROUP, 02750}, 0, false},
+    {"new file in own directory", true, {NOBODY, 0755, false, 0, 0, 0}, 0, false},
+    {"another user's file saved by root", false, {NOBODY, 0755, true, NOBODY, NOGROUP, 0640}, 0, false},
+    {"root's read-only file saved by root", false, {ROOT, 0755, true, ROOT, ROOT, 0444}, 0, false},
 };
 
 void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
 
-struct FileState {
-  bool exists = false;
-  ino_t inode = 0;
-  unsigned int owner = 0;
-  unsigned int group = 0;
-  mode_t mode = 0;
-};
-
-FileState stateOf(const std::string& path) {
-  FileState s;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return s;
-  s.exists = true;
-  s.inode = st.st_ino;
-  s.owner = st.st_uid;
-  s.group = st.st_gid;
-  s.mode = st.st_mode & 07777;
-  return s;
-}
-
-class SaveasPermissionTest : public testing::Test {
+// The marked sound file open in a scratch directory that the user nobody
+// may enter (mode 0755), saved with a picture of 2000 bytes and user data of 300.
+class SaveasPermissionTest : public SaveasFixture {
  protected:
+  SaveasPermissionTest() : SaveasFixture(pictureBytes(2000, 3), pictureBytes(300, 4)) {}
   void SetUp() override {
     if (!canDropPrivileges()) GTEST_SKIP() << "needs root to make files of other users";
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-    oldPath = dir.file("old.ir");
-    ASSERT_TRUE(markedFile().writeTo(oldPath));
-    StdoutCapture quiet;
-    handle = FPGA_open(oldPath.c_str());
-    ASSERT_NE(handle, nullptr);
-  }
-  void TearDown() override {
-    StdoutCapture quiet;
-    if (handle != nullptr) FPGA_close(handle);
-  }
-
-  int32_t saveTo(const std::string& target) {
-    return saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
-                  static_cast<int32_t>(user.size()));
+    SaveasFixture::SetUp();
   }
 
   // saveas in a child as nobody, or here as root. The child hands the result
@@ -110,49 +71,30 @@ class SaveasPermissionTest : public testing::Test {
     if (status < 0) ADD_FAILURE() << "the child could not run as nobody";
     return status - 1;
   }
-
-  std::vector<uint8_t> expectedBytes() const {
-    ExpectedFile e(jpeg, headerOf(markedFile().build()));
-    e.block(1, irtemp::BLOCK_RADIOMETRIC, soundFrame());
-    e.block(2, irtemp::BLOCK_USERDATA, user);
-    return e.bytes();
-  }
-
-  ScratchDir dir;
-  std::string oldPath;
-  FileHandle* handle = nullptr;
-  std::vector<uint8_t> jpeg = pictureBytes(2000, 3);
-  std::vector<uint8_t> user = pictureBytes(300, 4);
 };
 
 class SaveasPermissionCaseTest : public SaveasPermissionTest, public testing::WithParamInterface<PermissionCase> {};
 
 TEST_P(SaveasPermissionCaseTest, WritesOnlyWhatTheCallerMayWrite) {
   const PermissionCase& c = GetParam();
-  const std::string sub = dir.file("sub");
-  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
-  const std::string target = sub + "/target.ir";
   const std::vector<uint8_t> previous = pictureBytes(70000, 9);
-  if (c.targetExists) {
-    writeFile(target, previous);
-    ASSERT_EQ(chown(target.c_str(), c.targetOwner, c.targetGroup), 0);
-    ASSERT_EQ(chmod(target.c_str(), c.targetMode), 0);
-  }
-  ASSERT_EQ(chown(sub.c_str(), c.dirOwner, c.dirOwner == ROOT ? ROOT : NOGROUP), 0);
-  ASSERT_EQ(chmod(sub.c_str(), c.dirMode), 0);
+  std::string target;
+  ASSERT_NO_FATAL_FAILURE(target = makePermissionScene(dir, c.scene, "target.ir", previous));
+  const std::string sub = dir.file("sub");
   const FileState before = stateOf(target);
 
   EXPECT_EQ(save(c.unprivileged, target), c.result);
 
   const FileState after = stateOf(target);
-  ASSERT_EQ(after.exists, c.targetExists || c.result == 0);
+  ASSERT_EQ(after.exists, c.scene.targetExists || c.result == 0);
   if (after.exists) {
     EXPECT_EQ(readFileBytes(target), c.result == 0 ? expectedBytes() : previous);
   }
-  if (c.targetExists) {
+  if (c.scene.targetExists) {
     // Owner, group and mode are the old file's, whichever way it was saved.
     EXPECT_EQ(after.owner, before.owner);
     EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.type, before.type);
     EXPECT_EQ(after.mode, before.mode) << std::oct << after.mode << " for " << before.mode;
     if (c.result == 0) {
       EXPECT_EQ(after.inode == before.inode, c.inPlace);
@@ -181,12 +123,7 @@ TEST_F(SaveasPermissionTest, AnInPlaceWriteThatFailsReportsIt) {
   ASSERT_EQ(chmod(target.c_str(), 0666), 0);
   const rlim_t limit = 20000;  // inside the radiometric block
   StdoutCapture quiet;
-  const int result = runUnprivileged([&] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit rl = {limit, limit};
-    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) return 100;
-    return saveTo(target) + 1;
-  });
+  const int result = runUnprivileged([&] { return saveasUnderLimit(handle, target, jpeg, user, limit) + 1; });
   quiet.text();
   EXPECT_EQ(result - 1, -1);
   const std::vector<uint8_t> now = readFileBytes(target);
@@ -210,10 +147,7 @@ TEST_F(SaveasPermissionTest, SavingOverTheOpenFileInPlace) {
   EXPECT_TRUE(sameBits(getSpotTemp(handle, 21000), before));
   const std::string again = dir.file("again.ir");
   EXPECT_EQ(save(false, again), 0);
-  ExpectedFile e(jpeg, headerOf(markedFile().build()));
-  e.block(1, irtemp::BLOCK_RADIOMETRIC, soundFrame());
-  e.block(3, irtemp::BLOCK_USERDATA, user);
-  EXPECT_EQ(readFileBytes(again), e.bytes());
+  EXPECT_EQ(readFileBytes(again), expectedBytes(markedFile().build(), 3));
 }
 
 }  // namespace

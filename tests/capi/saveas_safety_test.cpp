@@ -29,42 +29,9 @@
 namespace irtemp::test {
 namespace {
 
-class SaveasSafetyTest : public testing::Test {
- protected:
-  void SetUp() override {
-    oldPath = dir.file("old.ir");
-    ASSERT_TRUE(markedFile().writeTo(oldPath));
-    StdoutCapture quiet;
-    handle = FPGA_open(oldPath.c_str());
-    ASSERT_NE(handle, nullptr);
-  }
-  void TearDown() override {
-    StdoutCapture quiet;
-    FPGA_close(handle);
-  }
-
-  int32_t save(const std::string& target, FileHandle* h = nullptr) {
-    StdoutCapture quiet;
-    return saveas(h != nullptr ? h : handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()),
-                  user.data(), static_cast<int32_t>(user.size()));
-  }
-  // What a save of the sample file must write.
-  std::vector<uint8_t> expectedBytes() const {
-    ExpectedFile e(jpeg, headerOf(markedFile().build()));
-    e.block(1, BLOCK_RADIOMETRIC, soundFrame());
-    e.block(2, BLOCK_USERDATA, user);
-    return e.bytes();
-  }
-  int32_t saveWithFileSizeLimit(const std::string& target, uint64_t limit) {
-    return irtemp::test::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
-  }
-
-  ScratchDir dir;
-  std::string oldPath;
-  FileHandle* handle = nullptr;
-  std::vector<uint8_t> jpeg = pictureBytes(3000, 7);
-  std::vector<uint8_t> user = pictureBytes(500, 8);
-};
+// The marked sound file open, saved with a picture of 3000 bytes and user
+// data of 500.
+using SaveasSafetyTest = SaveasFixture;
 
 unsigned int modeOf(const std::string& path) {
   struct stat st;
@@ -96,11 +63,8 @@ TEST_F(SaveasSafetyTest, SavingOverTheOpenFileKeepsTheHandleWorking) {
   EXPECT_EQ(readFileBytes(copy), expectedBytes());
 
   // Reopened after close, the new file measures as the old one did.
-  {
-    StdoutCapture quiet;
-    FPGA_close(handle);
-    handle = FPGA_open(oldPath.c_str());
-  }
+  quietClose(handle);
+  handle = quietOpen(oldPath);
   ASSERT_NE(handle, nullptr);
   EXPECT_TRUE(sameBits(getSpotTemp(handle, 21000), before));
 }
@@ -373,10 +337,7 @@ TEST_F(SaveasSafetyTest, DamagedOldUserDataAreReplaced) {
     const std::vector<uint8_t> damaged = withEntry(3, BLOCK_USERDATA, entry.pointer, entry.length);
     writeFile(oldPath, damaged);
     EXPECT_EQ(save(target), 0);
-    ExpectedFile e(jpeg, headerOf(damaged));
-    e.block(1, BLOCK_RADIOMETRIC, soundFrame());
-    e.block(2, BLOCK_USERDATA, user);
-    EXPECT_EQ(readFileBytes(target), e.bytes());
+    EXPECT_EQ(readFileBytes(target), expectedBytes(damaged));
   }
 }
 
@@ -454,8 +415,7 @@ TEST_P(SaveasChangedFileTest, IsSavedOnlyWithTheFrameItWasOpenedWith) {
   int32_t result;
   {
     StdoutCapture capture;
-    result = saveas(handle, existing.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
-                    static_cast<int32_t>(user.size()));
+    result = saveTo(existing);
     lines = capture.lines();
   }
   if (!GetParam().saved) {

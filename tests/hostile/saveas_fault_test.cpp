@@ -28,43 +28,17 @@ namespace {
 
 constexpr int32_t UNKNOWN_TYPE = 9;
 
-class SaveasFaultTest : public testing::Test {
+// A file with several kinds of blocks open, saved with a picture of 3000
+// bytes and user data of 500.
+class SaveasFaultTest : public SaveasFixture {
  protected:
   void SetUp() override {
-    oldPath = dir.file("old.ir");
     RadiometricFileBuilder file = soundFile();
     file.addBlock(2, BLOCK_USERDATA, pictureBytes(700, 2));  // dropped by the copy
     file.addBlock(3, BLOCK_EXTRA, pictureBytes(1200, 3));
     file.addBlock(5, UNKNOWN_TYPE, pictureBytes(333, 5));
-    ASSERT_TRUE(file.writeTo(oldPath));
-    handle = open(oldPath);
-    ASSERT_NE(handle, nullptr);
+    openOld(file);
   }
-  void TearDown() override {
-    StdoutCapture quiet;
-    FPGA_close(handle);
-  }
-
-  static FileHandle* open(const std::string& path) {
-    StdoutCapture quiet;
-    return FPGA_open(path.c_str());
-  }
-
-  int32_t save(const std::string& target) {
-    StdoutCapture quiet;
-    return saveas(handle, target.c_str(), jpeg.data(), static_cast<int32_t>(jpeg.size()), user.data(),
-                  static_cast<int32_t>(user.size()));
-  }
-
-  int32_t saveWithFileSizeLimit(const std::string& target, uint64_t limit) {
-    return irtemp::test::saveWithFileSizeLimit(handle, target, jpeg, user, limit);
-  }
-
-  ScratchDir dir;
-  std::string oldPath;
-  FileHandle* handle = nullptr;
-  std::vector<uint8_t> jpeg = pictureBytes(3000, 7);
-  std::vector<uint8_t> user = pictureBytes(500, 8);
 };
 
 TEST_F(SaveasFaultTest, AWriteFailingAnywhereLeavesTheTargetAsItWas) {
@@ -148,7 +122,7 @@ TEST_F(SaveasFaultTest, ARadiometricBlockShorterThanAFrameIsCopiedWhole) {
     file.setEntry(1, e);
     const std::string path = dir.file("short.ir");
     ASSERT_TRUE(file.writeTo(path));
-    FileHandle* original = open(path);
+    FileHandle* original = quietOpen(path);
     ASSERT_NE(original, nullptr);
     {
       StdoutCapture quiet;
@@ -159,7 +133,7 @@ TEST_F(SaveasFaultTest, ARadiometricBlockShorterThanAFrameIsCopiedWhole) {
     // frame or its length, whichever is more; the user data; the extra block.
     const size_t radiometric = static_cast<size_t>(std::max(length, frame));
     ASSERT_EQ(copied.size(), 10u + 416u + radiometric + 10u + 3u + 4u);
-    FileHandle* copy = open(copyPath);
+    FileHandle* copy = quietOpen(copyPath);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(sameBits(getIRParaSetup(copy), getIRParaSetup(original)));
     for (uint16_t ad : {10000, 15000, 21000, 29999}) {

@@ -26,30 +26,23 @@
 namespace irtemp::test {
 namespace {
 
-constexpr unsigned int ROOT = 0;
-
 struct OutputCase {
   const char* name;
-  unsigned int dirOwner;
-  mode_t dirMode;
-  bool targetExists;
-  unsigned int targetOwner;
-  unsigned int targetGroup;
-  mode_t targetMode;
+  PermissionScene scene;
   bool written;
   int systemError;  // of the error when not written (0: none given)
 };
 
 const OutputCase CASES[] = {
-    {"own read-only file", NOBODY, 0755, true, NOBODY, NOGROUP, 0444, false, EACCES},
-    {"root's file in a world-writable directory", ROOT, 0777, true, ROOT, ROOT, 0644, false, EACCES},
-    {"new file in root's directory", ROOT, 0755, false, 0, 0, 0, false, EACCES},
+    {"own read-only file", {NOBODY, 0755, true, NOBODY, NOGROUP, 0444}, false, EACCES},
+    {"root's file in a world-writable directory", {ROOT, 0777, true, ROOT, ROOT, 0644}, false, EACCES},
+    {"new file in root's directory", {ROOT, 0755, false, 0, 0, 0}, false, EACCES},
     // May be written, but not replaced whole: refused, never written in place.
-    {"root's writable file in root's directory", ROOT, 0755, true, ROOT, ROOT, 0666, false, 0},
-    {"root's writable file in a world-writable directory", ROOT, 0777, true, ROOT, ROOT, 0666, false, 0},
-    {"own file of a group not the caller's", NOBODY, 0755, true, NOBODY, ROOT, 0660, false, 0},
-    {"own private file", NOBODY, 0700, true, NOBODY, NOGROUP, 0600, true, 0},
-    {"new file in own directory", NOBODY, 0755, false, 0, 0, 0, true, 0},
+    {"root's writable file in root's directory", {ROOT, 0755, true, ROOT, ROOT, 0666}, false, 0},
+    {"root's writable file in a world-writable directory", {ROOT, 0777, true, ROOT, ROOT, 0666}, false, 0},
+    {"own file of a group not the caller's", {NOBODY, 0755, true, NOBODY, ROOT, 0660}, false, 0},
+    {"own private file", {NOBODY, 0700, true, NOBODY, NOGROUP, 0600}, true, 0},
+    {"new file in own directory", {NOBODY, 0755, false, 0, 0, 0}, true, 0},
 };
 
 void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
@@ -60,23 +53,13 @@ TEST_P(OutputFileTest, ReplacesOnlyWhatTheCallerMayReplace) {
   if (!canDropPrivileges()) GTEST_SKIP() << "needs root to make files of other users";
   const OutputCase& c = GetParam();
   ScratchDir dir;
-  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-  const std::string sub = dir.file("sub");
-  ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
-  const std::string target = sub + "/out.csv";
   const std::vector<uint8_t> previous = {'o', 'l', 'd'};
   const std::string content = "new content\n";
-  if (c.targetExists) {
-    writeFile(target, previous);
-    ASSERT_EQ(chown(target.c_str(), c.targetOwner, c.targetGroup), 0);
-    ASSERT_EQ(chmod(target.c_str(), c.targetMode), 0);
-  }
-  ASSERT_EQ(chown(sub.c_str(), c.dirOwner, c.dirOwner == ROOT ? ROOT : NOGROUP), 0);
-  ASSERT_EQ(chmod(sub.c_str(), c.dirMode), 0);
-  struct stat before = {};
-  if (c.targetExists) {
-    ASSERT_EQ(stat(target.c_str(), &before), 0);
-  }
+  std::string target;
+  ASSERT_NO_FATAL_FAILURE(target = makePermissionScene(dir, c.scene, "out.csv", previous));
+  const std::string sub = dir.file("sub");
+  const FileState before = stateOf(target);
+  ASSERT_EQ(before.exists, c.scene.targetExists);
 
   // The child reports the error's system error number + 1, or 0 for none.
   const int status = runUnprivileged([&] {
@@ -88,24 +71,24 @@ TEST_P(OutputFileTest, ReplacesOnlyWhatTheCallerMayReplace) {
   ASSERT_GE(status, 0);
   EXPECT_EQ(status, c.written ? 0 : 1 + c.systemError);
 
-  struct stat after = {};
-  const bool exists = stat(target.c_str(), &after) == 0;
-  ASSERT_EQ(exists, c.targetExists || c.written);
-  if (exists) {
+  const FileState after = stateOf(target);
+  ASSERT_EQ(after.exists, c.scene.targetExists || c.written);
+  if (after.exists) {
     const std::vector<uint8_t> now = readFileBytes(target);
     EXPECT_EQ(now, c.written ? std::vector<uint8_t>(content.begin(), content.end()) : previous);
   }
-  if (c.targetExists) {
-    EXPECT_EQ(after.st_uid, before.st_uid);
-    EXPECT_EQ(after.st_gid, before.st_gid);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_ino != before.st_ino, c.written);  // replaced, never rewritten in place
-  } else if (exists) {
-    EXPECT_EQ(after.st_uid, NOBODY);
-    EXPECT_EQ(after.st_mode & 07777, 0644u);  // 0666 less the child's umask 022
+  if (c.scene.targetExists) {
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.type, before.type);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.inode != before.inode, c.written);  // replaced, never rewritten in place
+  } else if (after.exists) {
+    EXPECT_EQ(after.owner, NOBODY);
+    EXPECT_EQ(after.mode, 0644u);  // 0666 less the child's umask 022
   }
   ASSERT_EQ(chmod(sub.c_str(), 0755), 0);
-  EXPECT_EQ(namesIn(sub).size(), exists ? 1u : 0u) << "a temporary file was left behind";
+  EXPECT_EQ(namesIn(sub).size(), after.exists ? 1u : 0u) << "a temporary file was left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputFileTest, testing::ValuesIn(CASES),

@@ -21,12 +21,6 @@ bool sameCurve(const irtemp::CalibrationCurve& a, const irtemp::CalibrationCurve
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-bool sameParameters(const Parameters& p, const IRParaSetup& r) {
-  return bitsOf(p.emissivity) == bitsOf(r.emissivity) && bitsOf(p.ambient) == bitsOf(r.envTemp) &&
-         bitsOf(p.humidity) == bitsOf(r.humidity) && bitsOf(p.reflected) == bitsOf(r.reflectTemp) &&
-         bitsOf(p.distance) == bitsOf(r.distance) && bitsOf(p.offset) == bitsOf(r.tempOffset);
-}
-
 constexpr int FRAMES = 5;
 
 class SequenceFrames : public testing::Test {
@@ -90,7 +84,8 @@ TEST_F(SequenceFrames, FrameZeroMeasuresAsTheFileAndTheExports) {
   EXPECT_EQ(allTemperatureBits(handle.get()), bits);
   EXPECT_EQ(allAdValues(*zero), allAdValues(handle.get()));
   EXPECT_EQ(allAdValues(*opened), allAdValues(handle.get()));
-  EXPECT_TRUE(sameParameters(zero->storedParameters(), getIRParaSetup(handle.get())));
+  // All eight fields, the reserved ones (0 on both sides) too.
+  EXPECT_TRUE(sameBits(toIRParaSetup(zero->storedParameters()), getIRParaSetup(handle.get())));
   EXPECT_TRUE(sameCurve(zero->curve(), opened->curve()));
 
   const irtemp::TemperatureFrame a = opened->temperatures();

@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t FRAME = static_cast<int32_t>(irtemp::RADIOMETRIC_FRAME_SIZE);
 
-// Frames 0 ... n-1 of the test sequence, one after the other.
+// bytes less their last count bytes.
 std::vector<uint8_t> withoutTail(std::vector<uint8_t> bytes, size_t count) {
   bytes.resize(bytes.size() - count);
   return bytes;
@@ -38,22 +38,20 @@ std::vector<uint8_t> promising(int n, int32_t length) {
   return b.build();
 }
 
+// FPGA_open opens every one of them (and reads frame 0). The API refuses
+// those whose entry promises more frames than the file holds, as damage to
+// the radiometric block.
 struct RuleCase {
   const char* name;
   std::function<std::vector<uint8_t>()> file;
-  int frames;             // the count; 0 when the API refuses the file
-  FilePart damagedPart;   // when refused
-  bool exportOpens;       // FPGA_open opens it (and reads frame 0)
+  int frames;  // the count; 0 when the API refuses the file
 };
 
 const RuleCase RULE_CASES[] = {
-    {"OneFrame", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(1)).build(); }, 1, FilePart::None,
-     true},
-    {"TwoFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(2)).build(); }, 2, FilePart::None,
-     true},
-    {"FiveFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(5)).build(); }, 5, FilePart::None,
-     true},
-    {"WriterSequenceBehindAnEmptyPicture", [] { return sequenceBytes(3, 0); }, 3, FilePart::None, true},
+    {"OneFrame", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(1)).build(); }, 1},
+    {"TwoFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(2)).build(); }, 2},
+    {"FiveFrames", [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(5)).build(); }, 5},
+    {"WriterSequenceBehindAnEmptyPicture", [] { return sequenceBytes(3, 0); }, 3},
     // A length that is no whole multiple of a frame: one frame, read from
     // the pointer as ever.
     {"OneByteMoreThanTwoFrames",
@@ -62,12 +60,11 @@ const RuleCase RULE_CASES[] = {
        block.push_back(0x55);
        return picture().addBlock(1, BLOCK_RADIOMETRIC, block).build();
      },
-     1, FilePart::None, true},
+     1},
     {"OneByteLessThanTwoFrames",
-     [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, withoutTail(encodedFrames(2), 1)).build(); }, 1,
-     FilePart::None, true},
-    {"HalfAFrameLength", [] { return promising(1, FRAME / 2); }, 1, FilePart::None, true},
-    {"NegativeLengthOfTwoFrames", [] { return promising(2, -2 * FRAME); }, 1, FilePart::None, true},
+     [] { return picture().addBlock(1, BLOCK_RADIOMETRIC, withoutTail(encodedFrames(2), 1)).build(); }, 1},
+    {"HalfAFrameLength", [] { return promising(1, FRAME / 2); }, 1},
+    {"NegativeLengthOfTwoFrames", [] { return promising(2, -2 * FRAME); }, 1},
     // Two frames' length, but not where a sequence starts.
     {"TwoFramesNotRightBehindTheDirectory",
      [] {
@@ -76,12 +73,11 @@ const RuleCase RULE_CASES[] = {
        b.addBlock(1, BLOCK_RADIOMETRIC, encodedFrames(2));
        return b.build();
      },
-     1, FilePart::None, true},
+     1},
     // The entry promises more frames than the file holds.
-    {"PromisesThreeHoldsTwo", [] { return promising(2, 3 * FRAME); }, 0, FilePart::RadiometricBlock, true},
-    {"PromisesTwoHoldsOne", [] { return promising(1, 2 * FRAME); }, 0, FilePart::RadiometricBlock, true},
-    {"PromisesTheLargestCountHoldsTwo", [] { return promising(2, (INT32_MAX / FRAME) * FRAME); }, 0,
-     FilePart::RadiometricBlock, true},
+    {"PromisesThreeHoldsTwo", [] { return promising(2, 3 * FRAME); }, 0},
+    {"PromisesTwoHoldsOne", [] { return promising(1, 2 * FRAME); }, 0},
+    {"PromisesTheLargestCountHoldsTwo", [] { return promising(2, (INT32_MAX / FRAME) * FRAME); }, 0},
     // The last frame reaches two bytes into the trailer.
     {"LastFrameReachesIntoTheTrailer",
      [] {
@@ -90,7 +86,7 @@ const RuleCase RULE_CASES[] = {
        b.setEntry(1, BlockEntry{BLOCK_RADIOMETRIC, b.bodyOffset(), 2 * FRAME, 0});
        return b.build();
      },
-     0, FilePart::RadiometricBlock, true},
+     0},
     // The last radiometric entry is the one read.
     {"LaterOneFrameEntryWinsOverASequence",
      [] {
@@ -99,7 +95,7 @@ const RuleCase RULE_CASES[] = {
        b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrame(4));
        return b.build();
      },
-     1, FilePart::None, true},
+     1},
     {"LaterSequenceEntryWinsOverOneFrame",
      [] {
        RadiometricFileBuilder b = picture();
@@ -107,7 +103,7 @@ const RuleCase RULE_CASES[] = {
        b.addBlock(1, BLOCK_RADIOMETRIC, encodedFrame(4));
        return b.build();
      },
-     3, FilePart::None, true},
+     3},
     {"EmptyRadiometricEntryIsPassedOver",
      [] {
        RadiometricFileBuilder b = picture();
@@ -115,7 +111,7 @@ const RuleCase RULE_CASES[] = {
        b.setEntry(2, BlockEntry{BLOCK_RADIOMETRIC, 0, 0, 0});
        return b.build();
      },
-     2, FilePart::None, true},
+     2},
     {"OtherBlocksBehindTheFrames",
      [] {
        RadiometricFileBuilder b = picture();
@@ -124,7 +120,7 @@ const RuleCase RULE_CASES[] = {
        b.addBlock(2, BLOCK_EXTRA, std::vector<uint8_t>(100, 9));
        return b.build();
      },
-     2, FilePart::None, true},
+     2},
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
@@ -138,7 +134,7 @@ TEST_P(SequenceRule, CountsTheFramesOrRefusesTheFile) {
   if (c.frames == 0) {
     ASSERT_FALSE(file.ok());
     EXPECT_EQ(file.error().kind, ErrorKind::Damaged) << file.error().message;
-    EXPECT_EQ(file.error().part, c.damagedPart) << file.error().message;
+    EXPECT_EQ(file.error().part, FilePart::RadiometricBlock) << file.error().message;
     EXPECT_NE(file.error().message.find("promises a sequence of"), std::string::npos) << file.error().message;
   } else {
     ASSERT_TRUE(file.ok()) << file.error().message;
@@ -157,7 +153,7 @@ TEST_P(SequenceRule, CountsTheFramesOrRefusesTheFile) {
 
   ScratchDir dir;
   ExportHandle handle(dir.write("file.ir", bytes));
-  EXPECT_EQ(handle.get() != nullptr, c.exportOpens);
+  EXPECT_NE(handle.get(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SequenceRule, testing::ValuesIn(RULE_CASES),

@@ -32,6 +32,15 @@ struct Layout {
   int radiometricSlot;
 };
 
+// The three frames in slot 2 and one other block in the given slot, its
+// bytes behind the frames.
+std::vector<uint8_t> framesInSlot2With(int slot, int32_t type, const std::vector<uint8_t>& bytes) {
+  RadiometricFileBuilder b;
+  b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(FRAMES));
+  b.addBlock(slot, type, bytes);
+  return b.build();
+}
+
 const Layout LAYOUTS[] = {
     {"WrittenByTheApi",
      [] {
@@ -40,31 +49,16 @@ const Layout LAYOUTS[] = {
        return irtemp::encodeRadiometricFile(f).value();
      },
      1},
-    {"OldUserDataInSlot1",
-     [] {
-       RadiometricFileBuilder b;
-       b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(FRAMES));
-       b.addBlock(1, BLOCK_USERDATA, OLD_USER);
-       return b.build();
-     },
-     2},
-    {"ExtraBlockInSlot1",
-     [] {
-       RadiometricFileBuilder b;
-       b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(FRAMES));
-       b.addBlock(1, BLOCK_EXTRA, EXTRA);
-       return b.build();
-     },
-     2},
-    {"EmptySlot1",
-     [] {
-       RadiometricFileBuilder b;
-       b.addBlock(2, BLOCK_RADIOMETRIC, encodedFrames(FRAMES));
-       b.addBlock(3, BLOCK_EXTRA, EXTRA);
-       return b.build();
-     },
-     2},
+    {"OldUserDataInSlot1", [] { return framesInSlot2With(1, BLOCK_USERDATA, OLD_USER); }, 2},
+    {"ExtraBlockInSlot1", [] { return framesInSlot2With(1, BLOCK_EXTRA, EXTRA); }, 2},
+    {"EmptySlot1", [] { return framesInSlot2With(3, BLOCK_EXTRA, EXTRA); }, 2},
 };
+
+// The bytes of frame i of the radiometric block in slot.
+const uint8_t* frameAt(const RadiometricFile& file, int slot, int i) {
+  const int32_t pointer = file.layout().entries[static_cast<size_t>(slot - 1)].pointer;
+  return file.bytes().data() + pointer + static_cast<size_t>(i) * FRAME;
+}
 
 // The frames of copy are those of original, bit for bit.
 void expectSameFrames(const RadiometricFile& original, const RadiometricFile& copy) {
@@ -161,13 +155,11 @@ TEST(SequenceCopyParameters, GoIntoTheBlockOfTheFrameTheyWereGivenTo) {
       RadiometricFile copy = openBytes(*copyBytes);
       ASSERT_EQ(copy.frameCount(), FRAMES);
 
-      const int32_t from = file.layout().entries[static_cast<size_t>(layout.radiometricSlot - 1)].pointer;
-      const int32_t to = copy.layout().entries[static_cast<size_t>(layout.radiometricSlot - 1)].pointer;
       for (int i = 0; i < FRAMES; ++i) {
         Result<RadiometricFile> c = copy.frame(i);
         ASSERT_TRUE(c.ok());
-        const uint8_t* a = file.bytes().data() + from + static_cast<size_t>(i) * FRAME;
-        const uint8_t* b = copy.bytes().data() + to + static_cast<size_t>(i) * FRAME;
+        const uint8_t* a = frameAt(file, layout.radiometricSlot, i);
+        const uint8_t* b = frameAt(copy, layout.radiometricSlot, i);
         if (i == which) {
           EXPECT_EQ(c->storedParameters(), p);
           EXPECT_NE(std::memcmp(a, b, irtemp::PARAM_BLOCK_SIZE), 0);
@@ -201,11 +193,9 @@ TEST(SequenceCopyParameters, OfSeveralFramesGoIntoEachOfTheirBlocks) {
       ASSERT_TRUE(copyBytes.ok()) << copyBytes.error().message;
       RadiometricFile copy = openBytes(*copyBytes);
       ASSERT_EQ(copy.frameCount(), FRAMES);
-      const int32_t at = file.layout().entries[static_cast<size_t>(layout.radiometricSlot - 1)].pointer;
-      const int32_t to = copy.layout().entries[static_cast<size_t>(layout.radiometricSlot - 1)].pointer;
       for (int i = 0; i < FRAMES; ++i) {
-        const uint8_t* a = file.bytes().data() + at + static_cast<size_t>(i) * FRAME;
-        const uint8_t* b = copy.bytes().data() + to + static_cast<size_t>(i) * FRAME;
+        const uint8_t* a = frameAt(file, layout.radiometricSlot, i);
+        const uint8_t* b = frameAt(copy, layout.radiometricSlot, i);
         const auto named = options.frameParameters.find(i);
         if (named == options.frameParameters.end()) {
           EXPECT_EQ(std::memcmp(a, b, FRAME), 0) << "frame " << i << " changed";

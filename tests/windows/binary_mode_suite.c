@@ -44,7 +44,6 @@ static void theCopyIsByteForByte(const IrtempLibrary* lib) {
   uint8_t user[300];
   FileHandle* handle = openQuietly(lib, FIXTURE_BINARY_BYTES);
   FileHandle* saved;
-  SavedFileExpectation expectation;
   uint32_t i;
   int32_t result;
   unsigned ad;
@@ -56,15 +55,7 @@ static void theCopyIsByteForByte(const IrtempLibrary* lib) {
   free(captureStop());
   CHECK_INT_EQ(result, 0);
 
-  memset(&expectation, 0, sizeof expectation);
-  expectation.oldFile = FIXTURE_BINARY_BYTES;
-  expectation.jpeg = jpeg;
-  expectation.jpegLength = (int32_t)sizeof jpeg;
-  expectation.user = user;
-  expectation.userLength = (int32_t)sizeof user;
-  expectation.source[0] = 17;
-  expectation.source[1] = -1;
-  checkSavedFile(target, &expectation);
+  checkStandardSave(target, FIXTURE_BINARY_BYTES, jpeg, (int32_t)sizeof jpeg, user, (int32_t)sizeof user);
 
   saved = openQuietly(lib, target);
   CHECK(saved != NULL);

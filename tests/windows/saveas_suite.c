@@ -85,22 +85,13 @@ static void anExistingLongerFileIsReplaced(const IrtempLibrary* lib) {
   static const char target[] = "saved_over_longer.irt";
   uint8_t* filler = (uint8_t*)malloc(100000);
   FileHandle* handle = openQuietly(lib, FIXTURE_STANDARD);
-  SavedFileExpectation expectation;
   CHECK(handle != NULL && filler != NULL);
   if (filler == NULL) return;
   memset(filler, 0xEE, 100000);
   CHECK(writeFileBytes(target, filler, 100000));
   free(filler);
   CHECK_INT_EQ(saveQuietly(lib, handle, target, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER), 0);
-  memset(&expectation, 0, sizeof expectation);
-  expectation.oldFile = FIXTURE_STANDARD;
-  expectation.jpeg = JPEG;
-  expectation.jpegLength = (int32_t)sizeof JPEG;
-  expectation.user = USER;
-  expectation.userLength = (int32_t)sizeof USER;
-  expectation.source[0] = 17;
-  expectation.source[1] = -1;
-  checkSavedFile(target, &expectation);
+  checkStandardSave(target, FIXTURE_STANDARD, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER);
   closeQuietly(lib, handle);
   remove(target);
 }
@@ -170,13 +161,10 @@ static void savingOverTheOpenFile(const IrtempLibrary* lib) {
   uint8_t* original = readFileBytes(FIXTURE_STANDARD, &size);
   FileHandle* handle;
   FileHandle* reopened;
-  uint8_t* after;
-  size_t afterSize = 0;
   int32_t result;
   char* trace;
   const char* last;
   float before;
-  SavedFileExpectation expectation;
   CHECK(original != NULL && writeFileBytes(target, original, size));
   handle = openQuietly(lib, target);
   CHECK(handle != NULL);
@@ -188,24 +176,16 @@ static void savingOverTheOpenFile(const IrtempLibrary* lib) {
   last = trace != NULL ? strrchr(trace, '\n') : NULL;
   CHECK(last != NULL && strncmp(last + 1, finalLine, sizeof finalLine - 1) == 0);
   free(trace);
-  after = readFileBytes(target, &afterSize);
-  CHECK_INT_EQ(afterSize, sizeof JPEG + 160 + 256 + 40192 + sizeof USER + 4);
-  memset(&expectation, 0, sizeof expectation);
-  expectation.oldFile = FIXTURE_STANDARD;
-  expectation.jpeg = JPEG;
-  expectation.jpegLength = (int32_t)sizeof JPEG;
-  expectation.user = USER;
-  expectation.userLength = (int32_t)sizeof USER;
-  expectation.source[0] = 17;
-  expectation.source[1] = -1;
-  checkSavedFile(target, &expectation);
+  checkStandardSave(target, FIXTURE_STANDARD, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER);
 
-  /* The handle still holds the old file: the same results, and a copy of
-     the old content (its picture, not the one just saved). */
+  /* The handle still holds the old file: the same results, and a copy laid
+     out from the old file, the new user data in its empty slot 2 (a copy of
+     the file just saved would leave the slot of its user data empty and put
+     the new ones in slot 3). */
   CHECK_FLOAT_BITS_EQ(lib->getSpotTemp(handle, 9999 + 13768), before);
   remove(again);
   CHECK_INT_EQ(saveQuietly(lib, handle, again, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER), 0);
-  checkSavedFile(again, &expectation);
+  checkStandardSave(again, FIXTURE_STANDARD, JPEG, (int32_t)sizeof JPEG, USER, (int32_t)sizeof USER);
   closeQuietly(lib, handle);
   /* Once the handle is closed no file of the saves is left beside. */
   CHECK_INT_EQ(filesNamedLike(".irtemp-"), 0);
@@ -218,7 +198,6 @@ static void savingOverTheOpenFile(const IrtempLibrary* lib) {
     closeQuietly(lib, reopened);
   }
   free(original);
-  free(after);
   remove(target);
   remove(again);
 }

@@ -77,3 +77,17 @@ void checkSavedFile(const char* name, const SavedFileExpectation* expected) {
   free(old);
   free(saved);
 }
+
+void checkStandardSave(const char* name, const char* oldFile, const uint8_t* jpeg, int32_t jpegLength,
+                       const uint8_t* user, int32_t userLength) {
+  SavedFileExpectation expectation;
+  memset(&expectation, 0, sizeof expectation);
+  expectation.oldFile = oldFile;
+  expectation.jpeg = jpeg;
+  expectation.jpegLength = jpegLength;
+  expectation.user = user;
+  expectation.userLength = userLength;
+  expectation.source[0] = 17;
+  expectation.source[1] = -1;
+  checkSavedFile(name, &expectation);
+}

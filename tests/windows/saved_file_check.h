@@ -21,4 +21,10 @@ typedef struct SavedFileExpectation {
 
 void checkSavedFile(const char* name, const SavedFileExpectation* expected);
 
+/* checkSavedFile for a save of a file that holds its radiometric block in
+   slot 1 and nothing else that is copied: the block stays in slot 1, the new
+   user data take slot 2. */
+void checkStandardSave(const char* name, const char* oldFile, const uint8_t* jpeg, int32_t jpegLength,
+                       const uint8_t* user, int32_t userLength);
+
 #endif
