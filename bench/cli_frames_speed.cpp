@@ -22,6 +22,7 @@
 
 #include <irtemp/irtemp.hpp>
 
+#include "cold_conversions.h"
 #include "process_runs.h"
 
 namespace {
@@ -46,29 +47,15 @@ int main(int argc, char** argv) {
 
   // The floor's conversions: every frame's AD values, and one object to
   // convert them.
-  irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::open(path);
-  if (!opened) {
-    std::fprintf(stderr, "cli_frames_speed: %s\n", opened.error().message.c_str());
+  irtemp::bench::ColdConversions conversion(path);
+  if (!conversion.ok()) {
+    std::fprintf(stderr, "cli_frames_speed: %s\n", conversion.error().c_str());
     return 1;
   }
-  irtemp::RadiometricFile& file = *opened;
-  std::vector<std::vector<uint16_t>> ads;
-  for (int i = 0; i < file.frameCount(); ++i) ads.push_back(file.frame(i).value().adFrame());
-  const irtemp::Parameters parameters = file.parameters();
-  std::vector<float> temps(irtemp::FRAME_PIXELS);
-  std::vector<irtemp::Outcome> outcomes(irtemp::FRAME_PIXELS);
-  bool flip = false;
   float sink = 0.0f;
   const auto convertAll = [&] {
     const Clock::time_point start = Clock::now();
-    for (const std::vector<uint16_t>& ad : ads) {
-      flip = !flip;
-      irtemp::Parameters p = parameters;
-      p.reflected += flip ? 0.5f : 0.0f;
-      file.setParameters(p);
-      file.temperaturesOf(ad.data(), ad.size(), temps.data(), outcomes.data());
-      sink += temps[7000];
-    }
+    sink += conversion.convertAll();
     return std::chrono::duration<double>(Clock::now() - start).count();
   };
 
@@ -100,6 +87,7 @@ int main(int argc, char** argv) {
       f.ratios.push_back(t / (c + k));
     }
   }
+  const irtemp::RadiometricFile& file = conversion.file();
   std::printf("%s: %d frames, %ld bytes; medians of %d rounds\n", path.c_str(), file.frameCount(),
               static_cast<long>(file.layout().fileSize), rounds);
   std::printf("  %-28s %9.1f ms\n", "cat FILE > /dev/null", median(cat) * 1e3);

@@ -8,8 +8,8 @@
   and against numpy's vectorised radiometric formula on the same values (numpy_peer.py, what
   Python users run today)                                                goal: faster
   open + temperature_frames() + close of a 1000-frame sequence (the frames of sequence_bench,
-  written with irtemp.write), against every frame of sequence_bench's own sequence through the
-  C++ API into one buffer (BM_AllFramesThroughTheApi)                    goal: at most 1.5 x
+  written by make_sample --frames 1000), against every frame of sequence_bench's own sequence
+  through the C++ API into one buffer (BM_AllFramesThroughTheApi)        goal: at most 1.5 x
 
 usage: /usr/bin/python3 bench/python_bench.py [--build DIR] [--sample FILE] [--numpy-peer PATH]
 
@@ -103,18 +103,6 @@ def ctypes_loop_seconds(library, sample, values):
     return seconds, temps
 
 
-def write_sequence(irtemp, np, sample, path, frames=1000):
-    """The frames of sequence_bench: the sample's, a hot spot in them heating up by 800 AD units
-    and cooling down again over 200 frames, the shutter temperature drifting by up to 1.9 C."""
-    with irtemp.open(sample) as f:
-        ad = np.repeat(f.ad[np.newaxis], frames, axis=0)
-        phase = np.arange(frames) % 200
-        ad[:, 40:70, 60:100] += (np.where(phase < 100, phase, 200 - phase) * 8).astype(np.uint16)[:, None, None]
-        drift = np.float32(0.1) * (np.arange(frames) % 20).astype(np.float32)
-        irtemp.write(path, ad, f.curve, parameters=f.stored_parameters, jpeg=f.jpeg,
-                     shutter_temperature=(np.float32(f.shutter_temperature) + drift).tolist())
-
-
 def numpy_peer_seconds(peer, values):
     with tempfile.TemporaryDirectory() as scratch:
         raw = Path(scratch) / "values.u16"
@@ -196,8 +184,10 @@ def main():
         if not same:
             missed.append("the same temperatures as getSpotTemp")
 
-        sequence = Path(scratch) / "sequence.ir"
-        write_sequence(irtemp, np, sample, sequence)
+        # The frames of sequence_bench (the sample scene's sequence), behind the sample's picture.
+        sequence = Path(scratch) / "sequence.jpg"
+        subprocess.run([str(build / "tools" / "make_sample" / "make_sample"), "--frames", "1000", str(sequence)],
+                       check=True, capture_output=True)
 
         def open_frames_close():
             with irtemp.open(sequence) as f:

@@ -6,7 +6,7 @@
 // - 1000 whole-frame conversions of the same frames by one object whose
 //   parameters change before every frame, so that each frame converts with
 //   a cold table of results, as each frame of a sequence has a curve and
-//   shutter shift of its own.
+//   shutter shift of its own (cold_conversions.h, as in cli_frames_speed).
 // The goal: the API within 2 x the read plus the 1000 conversions.
 // BM_AllFramesAgainstTheFloor runs them in turn in each iteration and
 // reports the ratio from that one run. The API converts each frame into
@@ -14,8 +14,10 @@
 // array of all frames does); BM_AllFramesTemperatureFrames shows the cost
 // of a new TemperatureFrame for each frame (temperatures()) beside it.
 //
-// The frames: the sample scene, a hot spot in it heating up and cooling
-// down again, and the shutter temperature drifting by up to 1.9 C.
+// The frames: the sample scene's sequence (irtemp_sample::sampleSequence, the
+// frames of make_sample --frames 1000 that cli_frames_speed measures), the
+// soldering tip heating up and cooling down again, and the shutter
+// temperature drifting by up to 0.6 C.
 
 #include <benchmark/benchmark.h>
 
@@ -26,12 +28,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
 
+#include "cold_conversions.h"
 #include "sample_scene.h"
 
 namespace {
@@ -41,28 +43,9 @@ constexpr int FRAMES = 1000;
 struct Sequence {
   std::string path;
   size_t size = 0;
-  std::vector<std::vector<uint16_t>> ads;  // the AD values of every frame, for the conversion floor
   std::vector<std::vector<uint8_t>> alone;  // every frame as a file of its own, for the reference
   bool ok = false;
 };
-
-irtemp::NewFrame sceneFrame(const irtemp::RadiometricFile& sample, int k) {
-  irtemp::NewFrame f;
-  f.parameters = sample.storedParameters();
-  f.curve = sample.curve();
-  f.shutterTemperature = sample.shutterTemperature() + 0.1f * static_cast<float>(k % 20);
-  f.ad = sample.adFrame();
-  // The hot spot: up and down by 800 AD units over 200 frames.
-  const int phase = k % 200;
-  const int heat = (phase < 100 ? phase : 200 - phase) * 8;
-  for (int y = 40; y < 70; ++y) {
-    for (int x = 60; x < 100; ++x) {
-      uint16_t& v = f.ad[static_cast<size_t>(y) * irtemp::FRAME_WIDTH + static_cast<size_t>(x)];
-      v = static_cast<uint16_t>(v + heat);
-    }
-  }
-  return f;
-}
 
 const Sequence& sequence() {
   static const Sequence s = [] {
@@ -74,14 +57,10 @@ const Sequence& sequence() {
       std::error_code ignored;
       std::filesystem::remove_all(dir, ignored);
     });
-    irtemp::Result<irtemp::RadiometricFile> sample =
-        irtemp::RadiometricFile::fromBytes(irtemp_sample::buildSampleFile({0xFF, 0xD8, 0xFF, 0xD9}));
-    if (!sample) return seq;
-    irtemp::NewRadiometricFile file;
-    file.jpeg = {0xFF, 0xD8, 0xFF, 0xD9};
-    for (int k = 0; k < FRAMES; ++k) file.frames.push_back(sceneFrame(*sample, k));
+    irtemp::Result<irtemp::NewRadiometricFile> made = irtemp_sample::sampleSequence({0xFF, 0xD8, 0xFF, 0xD9}, FRAMES);
+    if (!made) return seq;
+    const irtemp::NewRadiometricFile& file = *made;
     for (const irtemp::NewFrame& f : file.frames) {
-      seq.ads.push_back(f.ad);
       irtemp::NewRadiometricFile one;
       one.jpeg = file.jpeg;
       one.frames.push_back(f);
@@ -119,38 +98,6 @@ size_t readLikeCat(const std::string& path) {
   return total;
 }
 
-// One object converting every frame's AD values, its table cold each time.
-class Converter {
- public:
-  Converter() {
-    irtemp::Result<irtemp::RadiometricFile> f = irtemp::RadiometricFile::open(sequence().path);
-    if (f) m_file.emplace(std::move(f).value());
-    m_temps.resize(irtemp::FRAME_PIXELS);
-    m_outcomes.resize(irtemp::FRAME_PIXELS);
-    if (m_file) m_parameters = m_file->parameters();
-  }
-  bool ok() const { return m_file.has_value(); }
-  float convertAll() {
-    float sum = 0.0f;
-    for (const std::vector<uint16_t>& ad : sequence().ads) {
-      m_flip = !m_flip;
-      irtemp::Parameters p = m_parameters;
-      p.reflected += m_flip ? 0.5f : 0.0f;
-      m_file->setParameters(p);
-      m_file->temperaturesOf(ad.data(), ad.size(), m_temps.data(), m_outcomes.data());
-      sum += m_temps[7000];
-    }
-    return sum;
-  }
-
- private:
-  std::optional<irtemp::RadiometricFile> m_file;
-  irtemp::Parameters m_parameters;
-  std::vector<float> m_temps;
-  std::vector<irtemp::Outcome> m_outcomes;
-  bool m_flip = false;
-};
-
 // The API as a face uses it for `stats --all-frames`: each frame's
 // temperatures into one buffer, or into a TemperatureFrame of its own.
 float allFramesThroughTheApi(bool frameOfItsOwn) {
@@ -185,12 +132,12 @@ BENCHMARK(BM_ReadLikeCat)->Unit(benchmark::kMillisecond);
 
 void BM_ThousandColdFrameConversions(benchmark::State& state) {
   if (!ready(state)) return;
-  Converter converter;
-  if (!converter.ok()) {
+  irtemp::bench::ColdConversions conversion(sequence().path);
+  if (!conversion.ok()) {
     state.SkipWithError("cannot open the sequence");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(converter.convertAll());
+  for (auto _ : state) benchmark::DoNotOptimize(conversion.convertAll());
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * FRAMES);
 }
 BENCHMARK(BM_ThousandColdFrameConversions)->Unit(benchmark::kMillisecond);
@@ -267,8 +214,8 @@ BENCHMARK(BM_MakeEveryFrame)->Unit(benchmark::kMillisecond);
 // the floors are counters, ratio = api / (2 x read + conversions).
 void BM_AllFramesAgainstTheFloor(benchmark::State& state) {
   if (!ready(state)) return;
-  Converter converter;
-  if (!converter.ok()) {
+  irtemp::bench::ColdConversions conversion(sequence().path);
+  if (!conversion.ok()) {
     state.SkipWithError("cannot open the sequence");
     return;
   }
@@ -278,7 +225,7 @@ void BM_AllFramesAgainstTheFloor(benchmark::State& state) {
     const Clock::time_point t0 = Clock::now();
     benchmark::DoNotOptimize(readLikeCat(sequence().path));
     const Clock::time_point t1 = Clock::now();
-    benchmark::DoNotOptimize(converter.convertAll());
+    benchmark::DoNotOptimize(conversion.convertAll());
     const Clock::time_point t2 = Clock::now();
     benchmark::DoNotOptimize(allFramesThroughTheApi(false));
     const Clock::time_point t3 = Clock::now();

@@ -147,20 +147,7 @@ std::vector<uint16_t> sceneAdFrame(const std::vector<float>& scene, irtemp::Radi
 }
 
 irtemp::Result<irtemp::NewRadiometricFile> sampleFile(const std::vector<uint8_t>& jpeg) {
-  irtemp::NewRadiometricFile file;
-  file.jpeg = jpeg;
-  file.fileType = 1;
-  file.frames.push_back(sampleFrame());
-  // A file of the sample's parameters and curve, opened for converting the
-  // scene the way the camera's own calculator would.
-  file.frames[0].ad.assign(irtemp::FRAME_PIXELS, 0);
-  irtemp::Result<std::vector<uint8_t>> calibration = irtemp::encodeRadiometricFile(file);
-  if (!calibration) return calibration.error();
-  irtemp::Result<irtemp::RadiometricFile> calibrated =
-      irtemp::RadiometricFile::fromBytes(std::move(calibration).value());
-  if (!calibrated) return calibrated.error();
-  file.frames[0].ad = sceneAdFrame(sceneTemperatures(), *calibrated);
-  return file;
+  return sampleSequence(jpeg, 1);
 }
 
 irtemp::Result<irtemp::NewRadiometricFile> sampleSequence(const std::vector<uint8_t>& jpeg, int frames) {
@@ -170,12 +157,13 @@ irtemp::Result<irtemp::NewRadiometricFile> sampleSequence(const std::vector<uint
     e.message = "a sequence of " + std::to_string(frames) + " frames: give at least 1";
     return e;
   }
-  if (frames == 1) return sampleFile(jpeg);
   irtemp::NewRadiometricFile file;
   file.jpeg = jpeg;
   file.fileType = 1;
-  // One calibrated file per shutter temperature (the block stores it in
-  // tenths of a degree, so that a few serve every frame).
+  // A file of each frame's parameters, curve and shutter temperature,
+  // opened for converting the scene the way the camera's own calculator
+  // would: one per shutter temperature (the block stores it in tenths of a
+  // degree, so that a few serve every frame).
   std::map<float, irtemp::RadiometricFile> calibrated;
   for (int k = 0; k < frames; ++k) {
     const SceneMoment moment = sceneMoment(k, frames);

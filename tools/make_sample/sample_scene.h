@@ -49,7 +49,8 @@ irtemp::NewFrame sampleFrame();
 // sample's parameters and curve.
 std::vector<uint16_t> sceneAdFrame(const std::vector<float>& scene, irtemp::RadiometricFile& calibrated);
 
-// The sample file behind the given picture, with the frame of the scene.
+// The sample file behind the given picture, with the frame of the scene: the
+// sequence of one frame.
 irtemp::Result<irtemp::NewRadiometricFile> sampleFile(const std::vector<uint8_t>& jpeg);
 
 // A sequence of the scene over frames frames (sceneMoment), each frame with
