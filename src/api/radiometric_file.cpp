@@ -352,10 +352,9 @@ Parameters RadiometricFile::parameters() const {
 std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
   std::vector<Refusal> refused = refusedParameters(p);
   if (!refused.empty()) return refused;
-  // The order and the setters of setIRParaSetup, so that the conversions
-  // give the same bits as the C exports after the same values.
-  TempHandler& c = m_state->calculator;
-  IRParaSetup& record = c.irPara();
+  // The same steps as setIRParaSetup, so that the conversions give the
+  // same bits as the C exports after the same values.
+  IRParaSetup record{};
   record.emissivity = p.emissivity;
   record.envTemp = p.ambient;
   record.humidity = p.humidity;
@@ -364,14 +363,7 @@ std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
   record.tempOffset = p.offset;
   record.reserved1 = p.reserved1;
   record.reserved2 = p.reserved2;
-  ObjectPara object;
-  object.emissivity = p.emissivity;
-  object.distance = p.distance;
-  object.tempOffset = p.offset;
-  c.setObjectPara(object);
-  c.setEnvTemp(p.ambient);
-  c.setReflectTemp(p.reflected);
-  c.setHumidity(p.humidity);
+  m_state->calculator.applyIRParaSetup(record);
   return refused;
 }
 
