@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -36,20 +35,10 @@ class SinkTrace final : public TraceOutput {
  public:
   void print(const char* format, va_list args) override {
     if (!sink) return;
-    char small[256];
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (length < 0) return;
-    if (static_cast<size_t>(length) < sizeof small) {
-      sink(std::string(small, static_cast<size_t>(length)));
-      return;
-    }
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, args);
-    text.resize(static_cast<size_t>(length));
-    sink(text);
+    const bool formatted = formatTraceLine(format, args, [this](const char* text, size_t length) {
+      sink(std::string(text, length));
+    });
+    if (!formatted) throw std::bad_alloc();
   }
 
   TraceSink sink;
