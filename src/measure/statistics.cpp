@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -417,6 +418,16 @@ void fill(Histogram& h, const Ranking& ranking) {
   }
 }
 
+// The pixels, of the n measured ones, whose value v makes beyond(v,
+// threshold) true, and their share.
+template <typename Compare>
+void countBeyond(ThresholdCount& t, const Ranking& ranking, size_t n, Compare beyond) {
+  for (size_t k = 0; k < ranking.values.size(); ++k) {
+    if (beyond(static_cast<double>(ranking.values[k]), t.threshold)) t.count += ranking.counts[k];
+  }
+  t.share = static_cast<double>(t.count) / static_cast<double>(n);
+}
+
 }  // namespace
 
 Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels& region,
@@ -519,18 +530,8 @@ Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels&
     s.histogram = makeHistogram(low, high, h.bins);
     fill(*s.histogram, ranking);
   }
-  for (ThresholdCount& t : s.above) {
-    for (size_t k = 0; k < ranking.values.size(); ++k) {
-      if (ranking.values[k] > t.threshold) t.count += ranking.counts[k];
-    }
-    t.share = static_cast<double>(t.count) / static_cast<double>(n);
-  }
-  for (ThresholdCount& t : s.below) {
-    for (size_t k = 0; k < ranking.values.size(); ++k) {
-      if (ranking.values[k] < t.threshold) t.count += ranking.counts[k];
-    }
-    t.share = static_cast<double>(t.count) / static_cast<double>(n);
-  }
+  for (ThresholdCount& t : s.above) countBeyond(t, ranking, n, std::greater<double>());
+  for (ThresholdCount& t : s.below) countBeyond(t, ranking, n, std::less<double>());
   return s;
 }
 
