@@ -244,6 +244,7 @@ FileOwnership fileOwnership(const char* path) {
   struct _stat64 st;
   ownership.exists = _stat64(path, &st) == 0;
   ownership.regular = ownership.exists && (st.st_mode & _S_IFMT) == _S_IFREG;
+  ownership.directory = ownership.exists && (st.st_mode & _S_IFMT) == _S_IFDIR;
   return ownership;
 }
 
@@ -456,6 +457,7 @@ FileOwnership fileOwnership(const char* path) {
   if (stat(path, &st) != 0) return ownership;
   ownership.exists = true;
   ownership.regular = S_ISREG(st.st_mode);
+  ownership.directory = S_ISDIR(st.st_mode);
   ownership.mode = static_cast<unsigned int>(st.st_mode) & 07777u;
   ownership.owner = static_cast<int64_t>(st.st_uid);
   ownership.group = static_cast<int64_t>(st.st_gid);

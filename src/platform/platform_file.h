@@ -83,6 +83,7 @@ int openExistingForWriting(const char* path);
 struct FileOwnership {
   bool exists = false;
   bool regular = false;   // an ordinary file, not a directory, device, pipe or socket
+  bool directory = false;
   unsigned int mode = 0;  // permission bits, including set-id and sticky
   int64_t owner = -1;
   int64_t group = -1;

@@ -35,6 +35,8 @@ ReplacementFile::Opened ReplacementFile::create(const char* target) {
   // refused before anything is written.
   if (old.exists && !old.regular) {
     m_refusedTarget = true;
+    // A directory says so by errno, as a read of one does.
+    m_error = old.directory ? EISDIR : 0;
     m_tempName.reset();
     return Opened::Refused;
   }
