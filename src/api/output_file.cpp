@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "api/whole_file.h"
 #include "platform/platform_file.h"
@@ -30,10 +28,8 @@ Error writeFileAtomically(const std::string& path, const void* data, size_t size
     case ReplacementFile::Opened::Created: break;
     case ReplacementFile::Opened::Refused:
       if (replacement.refusedTarget()) {
-        // A directory says so by errno, as readWholeFile's does.
-        std::error_code ec;
-        const int error = std::filesystem::is_directory(path, ec) ? EISDIR : 0;
-        return cannotWrite(path, error, "it exists and is no ordinary file");
+        // A directory says so by errno (EISDIR), as readWholeFile's does.
+        return cannotWrite(path, replacement.systemError(), "it exists and is no ordinary file");
       }
       return cannotWrite(path, replacement.systemError(), "it may not be written");
     case ReplacementFile::Opened::NotReplaceable:

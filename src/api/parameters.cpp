@@ -1,10 +1,10 @@
 #include <irtemp/parameters.hpp>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
+#include "measure/measure_text.h"
 #include "temphandler/object_para_range.h"
 
 namespace irtemp {
@@ -90,18 +90,8 @@ ParameterRange parameterRange(Parameter parameter) {
   return {0.0f, 0.0f};
 }
 
-std::string shortestText(float value) {
-  if (std::isnan(value)) return "nan";
-  // Plain digits for the numbers people type (100000, not 1e+05), the
-  // shortest form that reads back as the same float either way.
-  char text[64];
-  const float magnitude = std::fabs(value);
-  const bool plain = magnitude == 0.0f || (magnitude >= 1e-4f && magnitude < 1e15f);
-  const std::to_chars_result end =
-      plain ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
-            : std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end.ptr);
-}
+// Plain digits for the numbers people type (100000, not 1e+05).
+std::string shortestText(float value) { return measure::shortestNumberText(value, 1e-4f, 1e15f); }
 
 std::vector<Refusal> refusedParameters(const Parameters& p) {
   std::vector<Refusal> refused;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -36,20 +35,10 @@ class SinkTrace final : public TraceOutput {
  public:
   void print(const char* format, va_list args) override {
     if (!sink) return;
-    char small[256];
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(small, sizeof small, format, copy);
-    va_end(copy);
-    if (length < 0) return;
-    if (static_cast<size_t>(length) < sizeof small) {
-      sink(std::string(small, static_cast<size_t>(length)));
-      return;
-    }
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, args);
-    text.resize(static_cast<size_t>(length));
-    sink(text);
+    const bool formatted = formatTraceLine(format, args, [this](const char* text, size_t length) {
+      sink(std::string(text, length));
+    });
+    if (!formatted) throw std::bad_alloc();
   }
 
   TraceSink sink;
@@ -352,10 +341,9 @@ Parameters RadiometricFile::parameters() const {
 std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
   std::vector<Refusal> refused = refusedParameters(p);
   if (!refused.empty()) return refused;
-  // The order and the setters of setIRParaSetup, so that the conversions
-  // give the same bits as the C exports after the same values.
-  TempHandler& c = m_state->calculator;
-  IRParaSetup& record = c.irPara();
+  // The same steps as setIRParaSetup, so that the conversions give the
+  // same bits as the C exports after the same values.
+  IRParaSetup record{};
   record.emissivity = p.emissivity;
   record.envTemp = p.ambient;
   record.humidity = p.humidity;
@@ -364,14 +352,7 @@ std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
   record.tempOffset = p.offset;
   record.reserved1 = p.reserved1;
   record.reserved2 = p.reserved2;
-  ObjectPara object;
-  object.emissivity = p.emissivity;
-  object.distance = p.distance;
-  object.tempOffset = p.offset;
-  c.setObjectPara(object);
-  c.setEnvTemp(p.ambient);
-  c.setReflectTemp(p.reflected);
-  c.setHumidity(p.humidity);
+  m_state->calculator.applyIRParaSetup(record);
   return refused;
 }
 

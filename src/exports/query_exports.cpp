@@ -7,7 +7,6 @@
 
 #include "exports/file_handle.h"
 #include "exports/handle_registry.h"
-#include "temphandler/object_para.h"
 #include "temphandler/temp_handler.h"
 #include "platform/trace.h"
 
@@ -70,17 +69,5 @@ extern "C" IRTEMP_API IRParaSetup IRTEMP_CALL getIRParaSetup(FileHandle* handle)
 extern "C" IRTEMP_API void IRTEMP_CALL setIRParaSetup(FileHandle* handle, IRParaSetup para) {
   const irtemp::HandleUse use(handle);
   if (!irtemp::checkedUse(handle, use)) return;
-  irtemp::TempHandler* calculator = handle->handler;
-  // The record keeps all eight values as given, also those that the setter
-  // below refuses: getIRParaSetup reports what the host set.
-  calculator->irPara() = para;
-  irtemp::ObjectPara object;
-  object.emissivity = para.emissivity;
-  object.distance = para.distance;
-  object.tempOffset = para.tempOffset;
-  // A refusal keeps the previous emissivity, distance and offset together.
-  calculator->setObjectPara(object);
-  calculator->setEnvTemp(para.envTemp);
-  calculator->setReflectTemp(para.reflectTemp);
-  calculator->setHumidity(para.humidity);
+  handle->handler->applyIRParaSetup(para);
 }

@@ -339,13 +339,12 @@ Result<RegionPixels> regionPixels(const Region& region, int width, int height) {
     }
   }
   if (out.runs.empty()) {
-    if (!out.cut && regionKind(region) == RegionKind::Ellipse &&
-        !measure::ellipseHoldsAnyCentre(std::get<EllipseRegion>(region))) {
-      return measure::invalidArgument(measure::regionText(region) +
-                                      " holds no pixel centre (pixel centres lie at whole coordinates; the frame "
-                                      "has " + measure::frameBounds(width, height) + ")");
-    }
-    if (!out.cut && regionKind(region) == RegionKind::Polygon) {
+    // An ellipse or a polygon within the frame that covers no pixel centre.
+    const RegionKind kind = regionKind(region);
+    const bool noCentre =
+        kind == RegionKind::Polygon ||
+        (kind == RegionKind::Ellipse && !measure::ellipseHoldsAnyCentre(std::get<EllipseRegion>(region)));
+    if (!out.cut && noCentre) {
       return measure::invalidArgument(measure::regionText(region) +
                                       " holds no pixel centre (pixel centres lie at whole coordinates; the frame "
                                       "has " + measure::frameBounds(width, height) + ")");

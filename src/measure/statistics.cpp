@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -268,8 +269,10 @@ NOINLINE double squaredDeviations(const TemperatureFrame& f, const RegionPixels&
 }
 
 // The measured temperatures ranked: the value of each rank asked for, and
-// every distinct value with the number of pixels holding it (for the
-// histogram and the thresholds, where order does not matter).
+// the values with the number of pixels holding each (for the histogram and
+// the thresholds, where order does not matter): by the AD count every
+// distinct value once, by selection every pixel's value, with count 1, in
+// the order that the selection left them.
 struct Ranking {
   std::vector<size_t> ranks;  // ascending, no repeats
   std::vector<float> rankValues;
@@ -330,15 +333,14 @@ void selectRanks(std::vector<float>& v, size_t from, size_t to, const std::vecto
 
 // Ranks the measured temperatures by selection.
 void rankBySelection(const TemperatureFrame& f, const RegionPixels& region, size_t measured, Ranking& ranking) {
-  std::vector<float> v;
-  v.reserve(measured);
+  std::vector<float>& values = ranking.values;
+  values.reserve(measured);
   forEachPixel(region, [&](size_t i) {
-    if (f.outcomes[i] == Outcome::Measured) v.push_back(f.temps[i]);
+    if (f.outcomes[i] == Outcome::Measured) values.push_back(f.temps[i]);
   });
-  ranking.values = v;
-  ranking.counts.assign(v.size(), 1);
-  selectRanks(v, 0, v.size(), ranking.ranks, 0, ranking.ranks.size());
-  for (size_t rank : ranking.ranks) ranking.rankValues.push_back(v[rank]);
+  ranking.counts.assign(values.size(), 1);
+  selectRanks(values, 0, values.size(), ranking.ranks, 0, ranking.ranks.size());
+  for (size_t rank : ranking.ranks) ranking.rankValues.push_back(values[rank]);
 }
 
 // numpy's "linear" percentile: the ranks it reads and the value it makes.
@@ -414,6 +416,16 @@ void fill(Histogram& h, const Ranking& ranking) {
       h.counts[static_cast<size_t>(i)] += ranking.counts[k];
     }
   }
+}
+
+// The pixels, of the n measured ones, whose value v makes beyond(v,
+// threshold) true, and their share.
+template <typename Compare>
+void countBeyond(ThresholdCount& t, const Ranking& ranking, size_t n, Compare beyond) {
+  for (size_t k = 0; k < ranking.values.size(); ++k) {
+    if (beyond(static_cast<double>(ranking.values[k]), t.threshold)) t.count += ranking.counts[k];
+  }
+  t.share = static_cast<double>(t.count) / static_cast<double>(n);
 }
 
 }  // namespace
@@ -518,18 +530,8 @@ Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels&
     s.histogram = makeHistogram(low, high, h.bins);
     fill(*s.histogram, ranking);
   }
-  for (ThresholdCount& t : s.above) {
-    for (size_t k = 0; k < ranking.values.size(); ++k) {
-      if (ranking.values[k] > t.threshold) t.count += ranking.counts[k];
-    }
-    t.share = static_cast<double>(t.count) / static_cast<double>(n);
-  }
-  for (ThresholdCount& t : s.below) {
-    for (size_t k = 0; k < ranking.values.size(); ++k) {
-      if (ranking.values[k] < t.threshold) t.count += ranking.counts[k];
-    }
-    t.share = static_cast<double>(t.count) / static_cast<double>(n);
-  }
+  for (ThresholdCount& t : s.above) countBeyond(t, ranking, n, std::greater<double>());
+  for (ThresholdCount& t : s.below) countBeyond(t, ranking, n, std::less<double>());
   return s;
 }
 

@@ -86,7 +86,27 @@ void fillName(char* suffix) {
   }
 }
 
+bool isSeparator(char c) {
+#if defined(_WIN32)
+  return c == '/' || c == '\\' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
 }  // namespace
+
+std::unique_ptr<char[]> tempNameBeside(const char* path, const char* pattern) {
+  size_t dirLength = std::strlen(path);
+  while (dirLength > 0 && !isSeparator(path[dirLength - 1])) --dirLength;
+  const size_t patternSize = std::strlen(pattern) + 1;
+  std::unique_ptr<char[]> name(new (std::nothrow) char[dirLength + patternSize]);
+  if (name) {
+    std::memcpy(name.get(), path, dirLength);
+    std::memcpy(name.get() + dirLength, pattern, patternSize);
+  }
+  return name;
+}
 
 #if defined(_WIN32)
 
@@ -224,6 +244,7 @@ FileOwnership fileOwnership(const char* path) {
   struct _stat64 st;
   ownership.exists = _stat64(path, &st) == 0;
   ownership.regular = ownership.exists && (st.st_mode & _S_IFMT) == _S_IFREG;
+  ownership.directory = ownership.exists && (st.st_mode & _S_IFMT) == _S_IFDIR;
   return ownership;
 }
 
@@ -283,16 +304,9 @@ bool renameOverOpenFile(const char* from, const char* to) {
 // goes once its last handle is closed). When the second rename fails the old
 // file gets its name back, so a failure leaves the target as it was.
 bool replaceByMovingAside(const char* from, const char* to) {
-  static const char ASIDE[] = ".irtemp-old-XXXXXX";
-  size_t dirLength = std::strlen(to);
-  while (dirLength > 0 && to[dirLength - 1] != '/' && to[dirLength - 1] != '\\' && to[dirLength - 1] != ':') {
-    --dirLength;
-  }
-  std::unique_ptr<char[]> aside(new (std::nothrow) char[dirLength + sizeof ASIDE]);
+  const std::unique_ptr<char[]> aside = tempNameBeside(to, ".irtemp-old-XXXXXX");
   if (!aside) return false;
-  std::memcpy(aside.get(), to, dirLength);
-  std::memcpy(aside.get() + dirLength, ASIDE, sizeof ASIDE);
-  char* suffix = aside.get() + dirLength + sizeof ASIDE - 7;
+  char* suffix = aside.get() + std::strlen(aside.get()) - 6;
   bool movedAside = false;
   for (int attempt = 0; attempt < 100 && !movedAside; ++attempt) {
     fillName(suffix);
@@ -443,6 +457,7 @@ FileOwnership fileOwnership(const char* path) {
   if (stat(path, &st) != 0) return ownership;
   ownership.exists = true;
   ownership.regular = S_ISREG(st.st_mode);
+  ownership.directory = S_ISDIR(st.st_mode);
   ownership.mode = static_cast<unsigned int>(st.st_mode) & 07777u;
   ownership.owner = static_cast<int64_t>(st.st_uid);
   ownership.group = static_cast<int64_t>(st.st_gid);

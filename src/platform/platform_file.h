@@ -83,6 +83,7 @@ int openExistingForWriting(const char* path);
 struct FileOwnership {
   bool exists = false;
   bool regular = false;   // an ordinary file, not a directory, device, pipe or socket
+  bool directory = false;
   unsigned int mode = 0;  // permission bits, including set-id and sticky
   int64_t owner = -1;
   int64_t group = -1;
@@ -111,6 +112,12 @@ bool setPermissions(int fd, unsigned int mode);
 // comes back as it is (Windows: always). NULL for a chain of links that does
 // not end (or out of memory).
 std::unique_ptr<char[]> followLinks(const char* path);
+
+// The directory part of path (everything up to its last separator: '/', on
+// Windows also '\\' and ':') with pattern behind it, for a temporary name
+// such as ".irtemp-XXXXXX" beside the file: a rename within one directory
+// never has to cross file systems. Null when memory cannot be had.
+std::unique_ptr<char[]> tempNameBeside(const char* path, const char* pattern);
 
 // Moves the file from over to, replacing to atomically where the platform
 // can; false when it cannot (to is then unchanged). On Windows a file that

@@ -1,8 +1,6 @@
 #include "platform/replacement_file.h"
 
 #include <cerrno>
-#include <cstring>
-#include <new>
 
 #include "platform/platform_file.h"
 
@@ -14,28 +12,6 @@ namespace {
 // for the short time it exists.
 constexpr char TEMP_NAME[] = ".irtemp-XXXXXX";
 
-bool isSeparator(char c) {
-#if defined(_WIN32)
-  return c == '/' || c == '\\' || c == ':';
-#else
-  return c == '/';
-#endif
-}
-
-// The target's directory part (everything up to its last separator) with
-// the temporary name behind it: a rename within one directory never has to
-// cross file systems.
-std::unique_ptr<char[]> tempNameBeside(const char* target) {
-  size_t dirLength = std::strlen(target);
-  while (dirLength > 0 && !isSeparator(target[dirLength - 1])) --dirLength;
-  std::unique_ptr<char[]> name(new (std::nothrow) char[dirLength + sizeof TEMP_NAME]);
-  if (name) {
-    std::memcpy(name.get(), target, dirLength);
-    std::memcpy(name.get() + dirLength, TEMP_NAME, sizeof TEMP_NAME);
-  }
-  return name;
-}
-
 }  // namespace
 
 ReplacementFile::~ReplacementFile() { abandon(); }
@@ -46,7 +22,7 @@ ReplacementFile::Opened ReplacementFile::create(const char* target) {
     m_error = errno;
     return Opened::Failed;
   }
-  m_tempName = tempNameBeside(m_target.get());
+  m_tempName = tempNameBeside(m_target.get(), TEMP_NAME);
   if (!m_tempName) {
     m_error = ENOMEM;
     return Opened::Failed;
@@ -59,6 +35,8 @@ ReplacementFile::Opened ReplacementFile::create(const char* target) {
   // refused before anything is written.
   if (old.exists && !old.regular) {
     m_refusedTarget = true;
+    // A directory says so by errno, as a read of one does.
+    m_error = old.directory ? EISDIR : 0;
     m_tempName.reset();
     return Opened::Refused;
   }

@@ -58,10 +58,11 @@ class ReplacementFile {
   // for want of memory or for a chain of links without end.
   const char* target() const { return m_target.get(); }
 
-  // Why create() or commit() failed: the target is no ordinary file, or the
-  // system's error number of the step that failed (EACCES for a target that
-  // may not be written, or whose directory refuses a new file; EPERM for a
-  // target whose owner cannot be kept; 0 when none was given).
+  // Why create() or commit() failed: the target is no ordinary file (with
+  // EISDIR for a directory, else 0), or the system's error number of the
+  // step that failed (EACCES for a target that may not be written, or whose
+  // directory refuses a new file; EPERM for a target whose owner cannot be
+  // kept; 0 when none was given).
   bool refusedTarget() const { return m_refusedTarget; }
   int systemError() const { return m_error; }
 

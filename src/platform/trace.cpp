@@ -1,8 +1,6 @@
 #include "platform/trace.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
 
 namespace irtemp {
 
@@ -14,20 +12,10 @@ class StandardOutputTrace final : public TraceOutput {
   // which the C library performs under the stream's lock: lines printed by
   // several threads at once come out whole, one after the other.
   void print(const char* format, va_list args) override {
-    char line[512];
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(line, sizeof line, format, copy);
-    va_end(copy);
-    if (length < 0) return;
-    if (static_cast<size_t>(length) < sizeof line) {
-      std::fwrite(line, 1, static_cast<size_t>(length), stdout);
-      return;
-    }
-    std::unique_ptr<char[]> longLine(new (std::nothrow) char[static_cast<size_t>(length) + 1]);
-    if (!longLine) return;
-    std::vsnprintf(longLine.get(), static_cast<size_t>(length) + 1, format, args);
-    std::fwrite(longLine.get(), 1, static_cast<size_t>(length), stdout);
+    // Without the memory for a long line, the line is dropped.
+    static_cast<void>(formatTraceLine(format, args, [](const char* text, size_t length) {
+      std::fwrite(text, 1, length, stdout);
+    }));
   }
 };
 

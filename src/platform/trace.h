@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <new>
 
 #if defined(__GNUC__)
 #define IRTEMP_PRINTF_FORMAT(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -22,6 +25,31 @@ class TraceOutput {
   virtual ~TraceOutput() = default;
   virtual void print(const char* format, va_list args) = 0;
 };
+
+// Formats one line and hands it whole to deliver(const char* text, size_t
+// length): on the stack when it fits there, otherwise formatted again into
+// memory of its length. A line the C library cannot format is dropped.
+// Returns false only when the memory for a long line could not be had (the
+// line is then not delivered); args is left for the caller's va_end.
+template <typename Deliver>
+bool formatTraceLine(const char* format, va_list args, Deliver&& deliver) {
+  char line[512];
+  va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(line, sizeof line, format, copy);
+  va_end(copy);
+  if (length < 0) return true;
+  const size_t size = static_cast<size_t>(length);
+  if (size < sizeof line) {
+    deliver(static_cast<const char*>(line), size);
+    return true;
+  }
+  std::unique_ptr<char[]> longLine(new (std::nothrow) char[size + 1]);
+  if (!longLine) return false;
+  std::vsnprintf(longLine.get(), size + 1, format, args);
+  deliver(static_cast<const char*>(longLine.get()), size);
+  return true;
+}
 
 // Prints a trace line to output; does nothing when output is null.
 void trace(TraceOutput* output, const char* format, ...) IRTEMP_PRINTF_FORMAT(2, 3);

@@ -51,6 +51,18 @@ void TempHandler::loadShutterTemp(float temp) {
 
 void TempHandler::loadShutterDeltaAD(int32_t shift) { setShutterDeltaAD(shift); }
 
+void TempHandler::applyIRParaSetup(const IRParaSetup& para) {
+  m_irPara = para;
+  ObjectPara object;
+  object.emissivity = para.emissivity;
+  object.distance = para.distance;
+  object.tempOffset = para.tempOffset;
+  setObjectPara(object);
+  setEnvTemp(para.envTemp);
+  setReflectTemp(para.reflectTemp);
+  setHumidity(para.humidity);
+}
+
 uint16_t TempHandler::adValue(size_t i) const {
   const uint8_t* p = m_adFrame.get() + 2 * i;
   return static_cast<uint16_t>(p[0] | (p[1] << 8));

@@ -70,6 +70,12 @@ class TempHandler : public RadiometricCalculator {
 
   const IRParaSetup& irPara() const { return m_irPara; }
   IRParaSetup& irPara() { return m_irPara; }
+  // Takes the host's eight values: the record keeps all of them as given,
+  // also those that a setter refuses (getIRParaSetup reports what the host
+  // set); the calculator then takes the object values together (a refusal
+  // keeps the previous emissivity, distance and offset together), then the
+  // ambient, reflected and humidity values, in this order.
+  void applyIRParaSetup(const IRParaSetup& para);
 
   int32_t extraBlockLength() const { return m_extraBlockLength; }
   void setExtraBlockLength(int32_t length) { m_extraBlockLength = length; }

@@ -209,6 +209,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "humidity 60 is outside the accepted range 0 to 1 (a fraction: 60 % is 0.6)"}),
     [](const testing::TestParamInfo<RefusedValue>& info) { return std::string(info.param.name); });
 
+// The shortest text of a float: plain digits from 1e-04 up to below 1e+15
+// (and for 0), an exponent beyond; any not-a-number prints as "nan".
+TEST(ParameterRanges, ShortestTextOfAFloat) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {
+      {0.95f, "0.95"}, {1.001f, "1.001"}, {-0.0f, "-0"}, {0.0f, "0"}, {100000.0f, "100000"},
+      {0.0001f, "0.0001"}, {0.00009f, "9e-05"}, {1e14f, "100000000376832"},
+      {1e15f, "1e+15"}, {-3e38f, "-3e+38"}, {inf, "inf"}, {-inf, "-inf"}, {nan, "nan"}, {-nan, "nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortestText(c.value), c.text) << c.text;
+}
+
 // The printed bounds are floats that read back as themselves and are
 // accepted; the next float beyond each is refused.
 TEST(ParameterRanges, EveryBoundIsAcceptedAndTheNextFloatBeyondIsNot) {

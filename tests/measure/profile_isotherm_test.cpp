@@ -106,5 +106,29 @@ TEST(IsothermTest, RefusesABandWithoutFiniteOrderedEnds) {
             "isotherm 0 to inf: the band needs finite ends with LO at most HI");
 }
 
+// The numbers of a refusal: the shortest text that reads back as the same
+// double, in plain digits from 1e-05 up to below 1e+16 (and for 0).
+TEST(IsothermTest, ARefusalPrintsEachEndAsItsShortestText) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    double lo;
+    double hi;
+    const char* text;
+  } cases[] = {
+      {0.00001, inf, "isotherm 0.00001 to inf"},
+      {0.0000099999, -inf, "isotherm 9.9999e-06 to -inf"},
+      {9999999999999998.0, nan, "isotherm 9999999999999998 to nan"},
+      {1e16, -nan, "isotherm 1e+16 to nan"},
+      {-0.0, inf, "isotherm -0 to inf"},
+      {-20.125, -1e300, "isotherm -20.125 to -1e+300"},
+      {0.1, 1e-300, "isotherm 0.1 to 1e-300"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(errorText(irtemp::isotherm(smallFrame(), c.lo, c.hi)),
+              std::string(c.text) + ": the band needs finite ends with LO at most HI");
+  }
+}
+
 }  // namespace
 }  // namespace irtemp::test

@@ -109,6 +109,38 @@ TEST(OutputFileLinkTest, ADanglingLinkGetsTheFileItPointsTo) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"out.png", "real.png"}));
 }
 
+// A target that is no ordinary file is refused and left as it is; a
+// directory, also one named through a link, says so by EISDIR, a pipe by no
+// system error at all.
+TEST(OutputFileRefusalTest, ADirectoryOrAPipeIsRefused) {
+  ScratchDir dir;
+  const std::string directory = dir.file("folder");
+  ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+  const std::string link = dir.file("to-folder");
+  ASSERT_EQ(symlink("folder", link.c_str()), 0);
+  const std::string fifo = dir.file("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string content = "refused";
+  struct Case {
+    std::string target;
+    int systemError;
+  };
+  for (const Case& c : {Case{directory, EISDIR}, Case{link, EISDIR}, Case{fifo, 0}}) {
+    const irtemp::Error e = irtemp::writeFileAtomically(c.target, content.data(), content.size());
+    EXPECT_EQ(e.kind, irtemp::ErrorKind::CannotWrite) << c.target;
+    EXPECT_EQ(e.systemError, c.systemError) << c.target;
+    EXPECT_NE(e.message.find(c.target), std::string::npos) << e.message;
+    if (c.systemError == 0) {
+      EXPECT_NE(e.message.find("no ordinary file"), std::string::npos) << e.message;
+    }
+  }
+  EXPECT_TRUE(namesIn(directory).empty());
+  struct stat st;
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder", "pipe", "to-folder"}));
+}
+
 // Every way the platform layer opens a file, in a process whose standard
 // streams are closed: the descriptor is above 2 and closed on exec, and 0, 1
 // and 2 stay free. Run in a child; it reports the first failure as its exit
