@@ -295,10 +295,18 @@ class ExportCommand : public Command {
       bool rangeOfAllFrames = false;
       if (format == ExportFormat::Png && frames.all && !range && file.frameCount() > 1) {
         std::vector<std::optional<TemperatureRange>> ranges(static_cast<size_t>(file.frameCount()));
-        measureFrames(file, frames, frameThreads, trace, report.err,
-                      [&](RadiometricFile& f, int slot, std::string& warnings) {
-                        ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
-                      });
+        // The frames' trace lines and warnings come once, with their
+        // pictures below; those of this pass only when it fails.
+        std::string firstPass;
+        try {
+          measureFrames(file, frames, frameThreads, trace, firstPass,
+                        [&](RadiometricFile& f, int slot, std::string& warnings) {
+                          ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
+                        });
+        } catch (...) {
+          report.err += firstPass;
+          throw;
+        }
         for (const std::optional<TemperatureRange>& r : ranges) {
           if (!r) continue;
           range = range ? TemperatureRange{std::min(range->low, r->low), std::max(range->high, r->high)} : *r;
