@@ -285,6 +285,11 @@ class ExportCommand : public Command {
       }
       const TraceSink trace = traceInto(context, report.err);
       RadiometricFile file = openRadiometricFile(input.path, trace);
+      // The frames of a sequence share the file's picture: its EXIF is read
+      // once, for the TIFF tags and the PNG caption.
+      std::string exifError;
+      const std::optional<Exif> exif =
+          format == ExportFormat::Csv ? std::nullopt : readExif(file.jpeg(), exifError);
       const auto measure = [&](RadiometricFile& f, std::string& warnings) {
         prepareMeasurement(f, m_measurement, warnings);
         return inUnitFrame(f.temperatures(), unit);
@@ -340,15 +345,16 @@ class ExportCommand : public Command {
             TiffTags tags;
             tags.description = tiffDescription(f.parameters(), unit, noData);
             tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
-            std::string why;
-            tags.exif = readExif(f.jpeg(), why);
-            if (!why.empty()) warnings += "irtemp: warning: " + input.path + ": EXIF not carried over: " + why + "\n";
+            tags.exif = exif;
+            if (!exifError.empty()) {
+              warnings += "irtemp: warning: " + input.path + ": EXIF not carried over: " + exifError + "\n";
+            }
             bytes = encodeTemperatureTiff(frame, tags, noData);
             break;
           }
           case ExportFormat::Png: {
             const std::string name = baseName(input.path) + (frames.all ? " frame " + std::to_string(frameIndex) : "");
-            bytes = renderPng(input, name, f, frame, unit, palette, pixelScale, range, givenRange.has_value(),
+            bytes = renderPng(input, name, f, exif, frame, unit, palette, pixelScale, range, givenRange.has_value(),
                               rangeOfAllFrames, marks, out, warnings);
             break;
           }
@@ -435,7 +441,8 @@ class ExportCommand : public Command {
   }
 
   std::vector<uint8_t> renderPng(const InputFile& input, const std::string& name, const RadiometricFile& file,
-                                 const TemperatureFrame& frame, Unit unit, const Palette& palette, int pixelScale,
+                                 const std::optional<Exif>& exif, const TemperatureFrame& frame, Unit unit,
+                                 const Palette& palette, int pixelScale,
                                  const std::optional<TemperatureRange>& chosenRange, bool rangeGiven,
                                  bool rangeOfAllFrames, const PictureMarks& marks, const std::string& out,
                                  std::string& warnings) const {
@@ -456,8 +463,7 @@ class ExportCommand : public Command {
     PictureText text;
     text.unit = unitSymbol(unit);
     text.caption.push_back(name);
-    std::string ignored;
-    if (const std::optional<Exif> exif = readExif(file.jpeg(), ignored)) {
+    if (exif) {
       const std::string taken = exif->captureTime();
       if (!taken.empty()) text.caption.push_back(taken);
     }
