@@ -446,15 +446,20 @@ class ExportCommand : public Command {
                                  const std::optional<TemperatureRange>& chosenRange, bool rangeGiven,
                                  bool rangeOfAllFrames, const PictureMarks& marks, const std::string& out,
                                  std::string& warnings) const {
+    // One look at the whole frame for the default range, the warning about
+    // a range given, and the hottest and the coldest pixel; none for a frame
+    // of a sequence drawn to the range of all frames without marks.
+    const std::optional<Statistics> whole =
+        !chosenRange || rangeGiven || marks.mark ? std::optional<Statistics>(pictureStatistics(frame)) : std::nullopt;
     TemperatureRange range;
     if (chosenRange) {
       range = *chosenRange;
       if (rangeGiven) {
-        if (const std::optional<std::string> w = rangeWarning(range, frame, unitSymbol(unit))) {
+        if (const std::optional<std::string> w = rangeWarning(range, *whole, unitSymbol(unit))) {
           warnings += "irtemp: warning: " + input.path + ": " + *w + "\n";
         }
       }
-    } else if (const std::optional<TemperatureRange> robust = robustRange(frame)) {
+    } else if (const std::optional<TemperatureRange> robust = robustRange(*whole)) {
       range = *robust;
     } else {
       warnings += "irtemp: warning: " + input.path + ": no pixel of the frame has an object temperature\n";
@@ -514,10 +519,9 @@ class ExportCommand : public Command {
         text.caption.push_back("spot " + marks.spotText[k] + ": " + value);
         pixelMarks.push_back(m);
       }
-      const Statistics whole = regionStatistics(frame, wholeFrame());
-      if (whole.measured > 0) {
-        const PixelTemperature& hot = *whole.maximum;
-        const PixelTemperature& cold = *whole.minimum;
+      if (whole->measured > 0) {
+        const PixelTemperature& hot = *whole->maximum;
+        const PixelTemperature& cold = *whole->minimum;
         pixelMarks.push_back({hot.x, hot.y, false, "max " + markValue(hot.temp)});
         pixelMarks.push_back({cold.x, cold.y, false, "min " + markValue(cold.temp)});
         text.caption.push_back("hottest " + markValue(hot.temp) + " " + u + " at " + std::to_string(hot.x) + ", " +
