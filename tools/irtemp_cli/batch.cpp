@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -247,11 +246,8 @@ void workOn(const InputFile& input, const FileWork& work, ReportStyle style, Fil
 
 int jobCount(const BatchOptions& options) {
   if (options.jobs.empty()) return processorCount();
-  char* end = nullptr;
-  errno = 0;
-  const long n = std::strtol(options.jobs.c_str(), &end, 10);
-  if (end != options.jobs.c_str() + options.jobs.size() || options.jobs.empty() || errno == ERANGE || n < 1 ||
-      n > MAX_JOBS) {
+  long long n = 0;
+  if (!parseWholeNumber(options.jobs, n) || n < 1 || n > MAX_JOBS) {
     failUsage("--jobs " + options.jobs + ": give a whole number from 1 to " + std::to_string(MAX_JOBS));
   }
   return static_cast<int>(n);

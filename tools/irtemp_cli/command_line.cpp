@@ -33,10 +33,6 @@ std::optional<double> parseFiniteNumber(const std::string& text) {
   return d;
 }
 
-namespace {
-
-std::string frameSize() { return std::to_string(FRAME_WIDTH) + " x " + std::to_string(FRAME_HEIGHT); }
-
 bool parseWholeNumber(const std::string& text, long long& value) {
   if (text.empty()) return false;
   const char* begin = text.c_str();
@@ -45,6 +41,10 @@ bool parseWholeNumber(const std::string& text, long long& value) {
   value = std::strtoll(begin, &end, 10);
   return end == begin + text.size() && errno != ERANGE;
 }
+
+namespace {
+
+std::string frameSize() { return std::to_string(FRAME_WIDTH) + " x " + std::to_string(FRAME_HEIGHT); }
 
 }  // namespace
 

@@ -81,6 +81,11 @@ std::unique_ptr<Command> addSaveasCommand(CLI::App& parent);
 // nothing for any other text.
 std::optional<double> parseFiniteNumber(const std::string& text);
 
+// A whole number in decimal (strtoll's: leading blanks and a sign allowed)
+// that a long long holds, into value; false for any other text, empty text
+// among them. The caller checks its own bounds.
+bool parseWholeNumber(const std::string& text, long long& value);
+
 // Throws CliError (usage error) unless pixel (x, y) lies inside the frame.
 void requirePixelInFrame(long long x, long long y);
 

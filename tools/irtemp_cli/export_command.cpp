@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -75,9 +73,8 @@ const char* extensionOf(ExportFormat f) {
 
 // The whole-number option --scale, told in its own words.
 int parseScale(const std::string& text) {
-  char* end = nullptr;
-  const long n = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || end != text.c_str() + text.size() || n < 1 || n > MAX_PIXEL_SCALE) {
+  long long n = 0;
+  if (!parseWholeNumber(text, n) || n < 1 || n > MAX_PIXEL_SCALE) {
     failUsage("--scale " + text + ": give a whole number from 1 to " + std::to_string(MAX_PIXEL_SCALE) +
               " (pixels per frame pixel)");
   }
@@ -121,14 +118,10 @@ const char* const MARK_DEFINITIONS =
 // "X,Y" of --spot: a pixel of the frame.
 PixelMark parseSpot(const std::string& text) {
   const size_t comma = text.find(',');
-  char* end = nullptr;
   long long xy[2] = {0, 0};
   bool ok = comma != std::string::npos && text.find(',', comma + 1) == std::string::npos;
   for (int i = 0; ok && i < 2; ++i) {
-    const std::string part = i == 0 ? text.substr(0, comma) : text.substr(comma + 1);
-    errno = 0;
-    xy[i] = std::strtoll(part.c_str(), &end, 10);
-    ok = !part.empty() && end == part.c_str() + part.size() && errno != ERANGE;
+    ok = parseWholeNumber(i == 0 ? text.substr(0, comma) : text.substr(comma + 1), xy[i]);
   }
   if (!ok) failUsage("--spot '" + text + "': expected X,Y, two whole numbers");
   try {

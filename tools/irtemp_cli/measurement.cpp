@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstdlib>
 #include <limits>
 
 #include "irtemp_cli/command_line.h"
@@ -100,11 +98,9 @@ StatisticsRequest statisticsRequest(const StatisticsOptionText& text, Unit unit)
                                  ", or BINS:LO:HI with LO below HI in " + unitWords(unit);
     const std::vector<std::string> parts = split(text.histogram, ':');
     if (parts.size() != 1 && parts.size() != 3) failUsage(quoted + ": " + accepted);
-    char* end = nullptr;
-    errno = 0;
-    const long long bins = std::strtoll(parts[0].c_str(), &end, 10);
-    if (parts[0].empty() || end != parts[0].c_str() + parts[0].size() || errno == ERANGE ||
-        bins < std::numeric_limits<int>::min() || bins > std::numeric_limits<int>::max()) {
+    long long bins = 0;
+    if (!parseWholeNumber(parts[0], bins) || bins < std::numeric_limits<int>::min() ||
+        bins > std::numeric_limits<int>::max()) {
       failUsage(quoted + ": '" + parts[0] + "' is not a whole number of bins; " + accepted);
     }
     HistogramOptions h;
