@@ -106,11 +106,11 @@ std::optional<double> parseHumidity(const std::string& text, bool& perCent) {
   return *number / 100.0;
 }
 
+}  // namespace
+
 bool sameObjectParameters(const Parameters& a, const Parameters& b) {
   return a.emissivity == b.emissivity && a.distance == b.distance && a.offset == b.offset;
 }
-
-}  // namespace
 
 bool MeasurementOptions::given(size_t i) const { return option[i] != nullptr && option[i]->count() > 0; }
 

@@ -140,6 +140,11 @@ void addUnitOption(CLI::App& command, std::string& unit);
 // The unit given (Celsius when none); a usage error for another letter.
 Unit unitOption(const std::string& text);
 
+// Whether a and b hold the same emissivity, distance and offset, compared
+// as numbers: the three that the calculator takes only together (it keeps
+// its defaults of all three when it refuses a file's).
+bool sameObjectParameters(const Parameters& a, const Parameters& b);
+
 // Applies the options given to the open file and appends its warnings
 // ("irtemp: warning: ...", each a line) to err. The values not given stay those the file measures with.
 // A value that is not a finite number, or that lies outside the accepted
