@@ -42,6 +42,15 @@ bool parseWholeNumber(const std::string& text, long long& value) {
   return end == begin + text.size() && errno != ERANGE;
 }
 
+std::optional<std::pair<double, double>> parseNumberPair(const std::string& text) {
+  const size_t colon = text.find(':', 1);
+  if (colon == std::string::npos) return std::nullopt;
+  const std::optional<double> low = parseFiniteNumber(text.substr(0, colon));
+  const std::optional<double> high = parseFiniteNumber(text.substr(colon + 1));
+  if (!low || !high) return std::nullopt;
+  return std::make_pair(*low, *high);
+}
+
 namespace {
 
 std::string frameSize() { return std::to_string(FRAME_WIDTH) + " x " + std::to_string(FRAME_HEIGHT); }

@@ -406,29 +406,16 @@ class ExportCommand : public Command {
                 " is drawn by --mark: give --mark as well");
     }
     if (m_isothermOption->count() > 0) {
-      const size_t colon = m_isotherm.find(':', 1);
       const std::string quoted = "--isotherm '" + m_isotherm + "'";
-      std::optional<double> low;
-      std::optional<double> high;
-      if (colon != std::string::npos) {
-        low = parseFiniteNumber(m_isotherm.substr(0, colon));
-        high = parseFiniteNumber(m_isotherm.substr(colon + 1));
-      }
-      if (!low || !high) {
-        failUsage(quoted + ": expected LO:HI in " + std::string(unitWords(unit)) + ", e.g. 30:40");
-      }
+      const std::optional<std::pair<double, double>> band = parseNumberPair(m_isotherm);
+      if (!band) failUsage(quoted + ": expected LO:HI in " + std::string(unitWords(unit)) + ", e.g. 30:40");
       // The library's own check of the band.
-      TemperatureFrame one;
-      one.width = 1;
-      one.height = 1;
-      one.temps = {0.0f};
-      one.outcomes = {Outcome::Measured};
-      const Result<Isotherm> checked = isotherm(one, *low, *high);
+      const Result<Isotherm> checked = isotherm(oneMeasuredPixel(), band->first, band->second);
       if (!checked) failUsage(quoted + ": " + checked.error().message);
       if (m_paletteOption->count() > 0 && lowerCase(m_palette) != "grey") {
         failUsage(quoted + " paints over the grey palette: leave out --palette " + m_palette);
       }
-      marks.isotherm = std::make_pair(*low, *high);
+      marks.isotherm = band;
     }
     return marks;
   }

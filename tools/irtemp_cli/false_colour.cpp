@@ -30,26 +30,14 @@ std::string paletteNames() {
 
 namespace {
 
-bool parseFiniteFloat(const std::string& text, float& value) {
-  const std::optional<double> d = parseFiniteNumber(text);
-  if (!d) return false;
-  value = static_cast<float>(*d);
-  return true;
-}
-
 constexpr int WANTED_TICKS = 5;
 
 }  // namespace
 
 TemperatureRange parseTemperatureRange(const std::string& text, const std::string& unitWords) {
-  // The separator is the first colon after the first character, so that a
-  // negative low end ("-20:40") is read whole.
-  const size_t colon = text.find(':', 1);
-  TemperatureRange r;
-  if (colon == std::string::npos || !parseFiniteFloat(text.substr(0, colon), r.low) ||
-      !parseFiniteFloat(text.substr(colon + 1), r.high)) {
-    failUsage("--range '" + text + "': expected LO:HI in " + unitWords + ", e.g. 20:40");
-  }
+  const std::optional<std::pair<double, double>> ends = parseNumberPair(text);
+  if (!ends) failUsage("--range '" + text + "': expected LO:HI in " + unitWords + ", e.g. 20:40");
+  const TemperatureRange r{static_cast<float>(ends->first), static_cast<float>(ends->second)};
   if (!(r.low < r.high)) failUsage("--range '" + text + "': LO must be below HI");
   return r;
 }

@@ -58,12 +58,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 // The library's own checks of options: statistics of a frame of one
 // measured pixel refuse what they would refuse of any frame.
 Error libraryCheck(const StatisticsOptions& options) {
-  TemperatureFrame one;
-  one.width = 1;
-  one.height = 1;
-  one.temps = {0.0f};
-  one.outcomes = {Outcome::Measured};
-  const Result<Statistics> s = statistics(one, options);
+  const Result<Statistics> s = statistics(oneMeasuredPixel(), options);
   return s ? Error{} : s.error();
 }
 
@@ -74,6 +69,15 @@ std::optional<double> temperatureIn(const std::string& option, const std::string
 }
 
 }  // namespace
+
+TemperatureFrame oneMeasuredPixel() {
+  TemperatureFrame one;
+  one.width = 1;
+  one.height = 1;
+  one.temps = {0.0f};
+  one.outcomes = {Outcome::Measured};
+  return one;
+}
 
 StatisticsRequest statisticsRequest(const StatisticsOptionText& text, Unit unit) {
   StatisticsRequest request;
