@@ -286,7 +286,8 @@ bool interruptRequested() { return g_interrupted.load(); }
 int runBatch(const InputList& inputs, const BatchOptions& options, ReportStyle style, const SummaryTable& summary,
              const FileWork& work) {
   const size_t count = inputs.files.size();
-  const int jobs = static_cast<int>(std::min<size_t>(static_cast<size_t>(jobCount(options)), std::max<size_t>(count, 1)));
+  const int jobs =
+      static_cast<int>(std::min<size_t>(static_cast<size_t>(jobCount(options)), std::max<size_t>(count, 1)));
   const InterruptGuard guard;
   Progress progress(count, count > 1 && !options.quiet && isatty(STDERR_FILENO) == 1);
   Printer printer(inputs, style, summary, progress);

@@ -233,10 +233,10 @@ void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options
   // error alone.
   const auto warnOfRefusedValues = [&] {
     if (!fileValuesRefused || objectGiven) return;
-    err += "irtemp: warning: the calculator refused the file's emissivity " + formatFloat(stored.emissivity) + ", distance " +
-                      formatFloat(stored.distance) + " and offset " + formatFloat(stored.offset) +
-                      "; it measures with emissivity " + formatFloat(inUse.emissivity) + ", distance " +
-                      formatFloat(inUse.distance) + " and offset " + formatFloat(inUse.offset) + "\n";
+    err += "irtemp: warning: the calculator refused the file's emissivity " + formatFloat(stored.emissivity) +
+           ", distance " + formatFloat(stored.distance) + " and offset " + formatFloat(stored.offset) +
+           "; it measures with emissivity " + formatFloat(inUse.emissivity) + ", distance " +
+           formatFloat(inUse.distance) + " and offset " + formatFloat(inUse.offset) + "\n";
   };
   if (!options.anyGiven()) {
     warnOfRefusedValues();

@@ -170,7 +170,8 @@ std::optional<Exif> readExif(const std::vector<uint8_t>& jpeg, std::string& erro
   exif.make = text(raw.make);
   exif.model = text(raw.model);
   if (raw.hasLatitude) {
-    exif.latitude = GpsCoordinate{raw.latitudeRef[0] == 'S' ? 'S' : 'N', {raw.latitude[0], raw.latitude[1], raw.latitude[2]}};
+    exif.latitude =
+        GpsCoordinate{raw.latitudeRef[0] == 'S' ? 'S' : 'N', {raw.latitude[0], raw.latitude[1], raw.latitude[2]}};
   }
   if (raw.hasLongitude) {
     exif.longitude =
