@@ -280,6 +280,16 @@ const ErrorCase ERROR_CASES[] = {
      "emissivity 0.955 cannot be stored in the parameter block, which holds whole hundredths from 0 to 2.55"},
     {"SaveasDistanceNotStorable", {"saveas", "{scene}", "{out.irt}", "--distance", "2.5"}, 2,
      "distance 2.5 cannot be stored in the parameter block, which holds whole metres from 0 to 65535"},
+    // A value that cannot be stored is told before a picture or user data that cannot be used.
+    {"SaveasNotStorableBeforeAMissingPicture",
+     {"saveas", "{scene}", "{out.irt}", "--emissivity", "0.955", "--jpeg", "{missing}"}, 2,
+     "emissivity 0.955 cannot be stored in the parameter block, which holds whole hundredths from 0 to 2.55"},
+    {"SaveasNotStorableBeforeAPictureThatIsNoJpeg",
+     {"saveas", "{scene}", "{out.irt}", "--distance", "2.5", "--jpeg", "{scene}.csv"}, 2,
+     "distance 2.5 cannot be stored in the parameter block, which holds whole metres from 0 to 65535"},
+    {"SaveasNotStorableBeforeMissingUserData",
+     {"saveas", "{scene}", "{out.irt}", "--emissivity", "0.955", "--user", "{missing}"}, 2,
+     "emissivity 0.955 cannot be stored in the parameter block, which holds whole hundredths from 0 to 2.55"},
     {"SaveasEmissivityOutOfRange", {"saveas", "{scene}", "{out.irt}", "--emissivity", "1.5"}, 2,
      "--emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
     // The command line itself.

@@ -126,6 +126,18 @@ TEST_F(CliSaveas, AFullDirectoryHasNoRoomForUserData) {
   EXPECT_EQ(run.err, "irtemp: cannot save " + out + ": the block directory has no empty entry for user data\n");
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(readBytes(out).empty());
+
+  // With parameters given that the block can hold, the file still cannot
+  // be saved; a value that it cannot hold is the command line's fault.
+  const ToolRun withParameters = runTool({"saveas", full, out, "--user", user, "--emissivity", "0.8"});
+  EXPECT_EQ(withParameters.exitCode, 1);
+  EXPECT_EQ(withParameters.err,
+            "irtemp: cannot save " + out + ": the block directory has no empty entry for user data\n");
+  const ToolRun unstorable = runTool({"saveas", full, out, "--user", user, "--emissivity", "0.955"});
+  EXPECT_EQ(unstorable.exitCode, 2);
+  EXPECT_EQ(unstorable.err, "irtemp: emissivity 0.955 cannot be stored in the parameter block, which holds whole "
+                            "hundredths from 0 to 2.55\n");
+  EXPECT_TRUE(readBytes(out).empty());
 }
 
 TEST_F(CliSaveas, SavingOverTheOpenFileItselfKeepsItReadable) {

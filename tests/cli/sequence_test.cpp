@@ -279,6 +279,55 @@ TEST_F(CliSequence, TraceLinesAndWarningsComeInFrameOrderHoweverManyThreads) {
   EXPECT_EQ(linesOf(warned.out).size(), 4u);
 }
 
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+// The pictures of every frame share a scale that takes a look at every
+// frame first; their trace lines and warnings still come once per frame, as
+// those of any other export.
+TEST_F(CliSequence, PicturesOfEveryFrameTellTheirTraceAndWarningsOnce) {
+  for (const char* jobs : {"1", "3"}) {
+    SCOPED_TRACE(jobs);
+    const std::string tiffDir = path("traced-tiff");
+    const std::string pngDir = path("traced-png");
+    fs::remove_all(tiffDir);
+    fs::remove_all(pngDir);
+    const ToolRun tiff = runTool({"--trace", "export", sequencePath(), "--all-frames", "-o", tiffDir, "--format",
+                                  "tiff", "--jobs", jobs});
+    ASSERT_EQ(tiff.exitCode, 0) << tiff.err;
+    const ToolRun png = runTool({"--trace", "export", sequencePath(), "--all-frames", "-o", pngDir, "--format",
+                                 "png", "--scale", "1", "--jobs", jobs});
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    // The lines of opening, then those of each frame.
+    EXPECT_EQ(occurrences(png.err, "data success"), 1u + FRAMES) << png.err;
+    EXPECT_EQ(png.err, tiff.err);
+    EXPECT_EQ(linesOf(png.err).size(), linesOf(tiff.err).size());
+  }
+
+  // A warning of every frame: once.
+  Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
+  ASSERT_TRUE(made.ok());
+  NewRadiometricFile refused = *made;
+  refused.frames[0].parameters.offset = 100.1f;
+  refused.frames.push_back(refused.frames[0]);
+  refused.frames.push_back(refused.frames[0]);
+  const std::string file = path("refused-pictures.irt");
+  ASSERT_FALSE(writeRadiometricFile(file, refused));
+  const std::string dir = path("refused-png");
+  fs::remove_all(dir);
+  const ToolRun warned = runTool({"export", file, "--all-frames", "-o", dir, "--format", "png", "--scale", "1"});
+  ASSERT_EQ(warned.exitCode, 0) << warned.err;
+  EXPECT_EQ(linesOf(warned.err).size(), 1u) << warned.err;
+  EXPECT_EQ(warned.err.rfind("irtemp: warning: the calculator refused the file's emissivity 0.95, distance 2 and "
+                             "offset 100.1",
+                             0),
+            0u)
+      << warned.err;
+}
+
 // saveas with measurement options writes them into every frame of a
 // sequence; the values not given stay each frame's own (frame 2 keeps its
 // emissivity when only the distance is given), and each frame of the copy

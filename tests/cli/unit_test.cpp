@@ -232,7 +232,7 @@ TEST(CliColourScale, ARangeFarFromTheFrameIsWarnedAbout) {
                           "less than a tenth of the scale"},
   };
   for (const Case& c : cases) {
-    const std::optional<std::string> w = rangeWarning(c.range, f, "\u00b0C");
+    const std::optional<std::string> w = rangeWarning(c.range, pictureStatistics(f), "\u00b0C");
     if (c.warning == nullptr) {
       EXPECT_FALSE(w.has_value()) << *w;
     } else {

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -247,11 +246,8 @@ void workOn(const InputFile& input, const FileWork& work, ReportStyle style, Fil
 
 int jobCount(const BatchOptions& options) {
   if (options.jobs.empty()) return processorCount();
-  char* end = nullptr;
-  errno = 0;
-  const long n = std::strtol(options.jobs.c_str(), &end, 10);
-  if (end != options.jobs.c_str() + options.jobs.size() || options.jobs.empty() || errno == ERANGE || n < 1 ||
-      n > MAX_JOBS) {
+  long long n = 0;
+  if (!parseWholeNumber(options.jobs, n) || n < 1 || n > MAX_JOBS) {
     failUsage("--jobs " + options.jobs + ": give a whole number from 1 to " + std::to_string(MAX_JOBS));
   }
   return static_cast<int>(n);
@@ -290,7 +286,8 @@ bool interruptRequested() { return g_interrupted.load(); }
 int runBatch(const InputList& inputs, const BatchOptions& options, ReportStyle style, const SummaryTable& summary,
              const FileWork& work) {
   const size_t count = inputs.files.size();
-  const int jobs = static_cast<int>(std::min<size_t>(static_cast<size_t>(jobCount(options)), std::max<size_t>(count, 1)));
+  const int jobs =
+      static_cast<int>(std::min<size_t>(static_cast<size_t>(jobCount(options)), std::max<size_t>(count, 1)));
   const InterruptGuard guard;
   Progress progress(count, count > 1 && !options.quiet && isatty(STDERR_FILENO) == 1);
   Printer printer(inputs, style, summary, progress);

@@ -33,10 +33,6 @@ std::optional<double> parseFiniteNumber(const std::string& text) {
   return d;
 }
 
-namespace {
-
-std::string frameSize() { return std::to_string(FRAME_WIDTH) + " x " + std::to_string(FRAME_HEIGHT); }
-
 bool parseWholeNumber(const std::string& text, long long& value) {
   if (text.empty()) return false;
   const char* begin = text.c_str();
@@ -45,6 +41,19 @@ bool parseWholeNumber(const std::string& text, long long& value) {
   value = std::strtoll(begin, &end, 10);
   return end == begin + text.size() && errno != ERANGE;
 }
+
+std::optional<std::pair<double, double>> parseNumberPair(const std::string& text) {
+  const size_t colon = text.find(':', 1);
+  if (colon == std::string::npos) return std::nullopt;
+  const std::optional<double> low = parseFiniteNumber(text.substr(0, colon));
+  const std::optional<double> high = parseFiniteNumber(text.substr(colon + 1));
+  if (!low || !high) return std::nullopt;
+  return std::make_pair(*low, *high);
+}
+
+namespace {
+
+std::string frameSize() { return std::to_string(FRAME_WIDTH) + " x " + std::to_string(FRAME_HEIGHT); }
 
 }  // namespace
 
@@ -106,11 +115,11 @@ std::optional<double> parseHumidity(const std::string& text, bool& perCent) {
   return *number / 100.0;
 }
 
+}  // namespace
+
 bool sameObjectParameters(const Parameters& a, const Parameters& b) {
   return a.emissivity == b.emissivity && a.distance == b.distance && a.offset == b.offset;
 }
-
-}  // namespace
 
 bool MeasurementOptions::given(size_t i) const { return option[i] != nullptr && option[i]->count() > 0; }
 
@@ -224,10 +233,10 @@ void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options
   // error alone.
   const auto warnOfRefusedValues = [&] {
     if (!fileValuesRefused || objectGiven) return;
-    err += "irtemp: warning: the calculator refused the file's emissivity " + formatFloat(stored.emissivity) + ", distance " +
-                      formatFloat(stored.distance) + " and offset " + formatFloat(stored.offset) +
-                      "; it measures with emissivity " + formatFloat(inUse.emissivity) + ", distance " +
-                      formatFloat(inUse.distance) + " and offset " + formatFloat(inUse.offset) + "\n";
+    err += "irtemp: warning: the calculator refused the file's emissivity " + formatFloat(stored.emissivity) +
+           ", distance " + formatFloat(stored.distance) + " and offset " + formatFloat(stored.offset) +
+           "; it measures with emissivity " + formatFloat(inUse.emissivity) + ", distance " +
+           formatFloat(inUse.distance) + " and offset " + formatFloat(inUse.offset) + "\n";
   };
   if (!options.anyGiven()) {
     warnOfRefusedValues();

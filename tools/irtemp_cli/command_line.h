@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
@@ -81,6 +82,16 @@ std::unique_ptr<Command> addSaveasCommand(CLI::App& parent);
 // nothing for any other text.
 std::optional<double> parseFiniteNumber(const std::string& text);
 
+// "LO:HI" (--range, --isotherm): two such numbers, split at the first colon
+// after the first character, so that a negative low end ("-20:40") is read
+// whole; nothing for any other text. Their order is the caller's to check.
+std::optional<std::pair<double, double>> parseNumberPair(const std::string& text);
+
+// A whole number in decimal (strtoll's: leading blanks and a sign allowed)
+// that a long long holds, into value; false for any other text, empty text
+// among them. The caller checks its own bounds.
+bool parseWholeNumber(const std::string& text, long long& value);
+
 // Throws CliError (usage error) unless pixel (x, y) lies inside the frame.
 void requirePixelInFrame(long long x, long long y);
 
@@ -134,6 +145,11 @@ FrameChoice frameChoice(const FrameOptions& options);
 void addUnitOption(CLI::App& command, std::string& unit);
 // The unit given (Celsius when none); a usage error for another letter.
 Unit unitOption(const std::string& text);
+
+// Whether a and b hold the same emissivity, distance and offset, compared
+// as numbers: the three that the calculator takes only together (it keeps
+// its defaults of all three when it refuses a file's).
+bool sameObjectParameters(const Parameters& a, const Parameters& b);
 
 // Applies the options given to the open file and appends its warnings
 // ("irtemp: warning: ...", each a line) to err. The values not given stay those the file measures with.

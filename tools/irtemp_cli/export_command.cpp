@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -75,9 +73,8 @@ const char* extensionOf(ExportFormat f) {
 
 // The whole-number option --scale, told in its own words.
 int parseScale(const std::string& text) {
-  char* end = nullptr;
-  const long n = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || end != text.c_str() + text.size() || n < 1 || n > MAX_PIXEL_SCALE) {
+  long long n = 0;
+  if (!parseWholeNumber(text, n) || n < 1 || n > MAX_PIXEL_SCALE) {
     failUsage("--scale " + text + ": give a whole number from 1 to " + std::to_string(MAX_PIXEL_SCALE) +
               " (pixels per frame pixel)");
   }
@@ -121,14 +118,10 @@ const char* const MARK_DEFINITIONS =
 // "X,Y" of --spot: a pixel of the frame.
 PixelMark parseSpot(const std::string& text) {
   const size_t comma = text.find(',');
-  char* end = nullptr;
   long long xy[2] = {0, 0};
   bool ok = comma != std::string::npos && text.find(',', comma + 1) == std::string::npos;
   for (int i = 0; ok && i < 2; ++i) {
-    const std::string part = i == 0 ? text.substr(0, comma) : text.substr(comma + 1);
-    errno = 0;
-    xy[i] = std::strtoll(part.c_str(), &end, 10);
-    ok = !part.empty() && end == part.c_str() + part.size() && errno != ERANGE;
+    ok = parseWholeNumber(i == 0 ? text.substr(0, comma) : text.substr(comma + 1), xy[i]);
   }
   if (!ok) failUsage("--spot '" + text + "': expected X,Y, two whole numbers");
   try {
@@ -285,6 +278,11 @@ class ExportCommand : public Command {
       }
       const TraceSink trace = traceInto(context, report.err);
       RadiometricFile file = openRadiometricFile(input.path, trace);
+      // The frames of a sequence share the file's picture: its EXIF is read
+      // once, for the TIFF tags and the PNG caption.
+      std::string exifError;
+      const std::optional<Exif> exif =
+          format == ExportFormat::Csv ? std::nullopt : readExif(file.jpeg(), exifError);
       const auto measure = [&](RadiometricFile& f, std::string& warnings) {
         prepareMeasurement(f, m_measurement, warnings);
         return inUnitFrame(f.temperatures(), unit);
@@ -295,10 +293,18 @@ class ExportCommand : public Command {
       bool rangeOfAllFrames = false;
       if (format == ExportFormat::Png && frames.all && !range && file.frameCount() > 1) {
         std::vector<std::optional<TemperatureRange>> ranges(static_cast<size_t>(file.frameCount()));
-        measureFrames(file, frames, frameThreads, trace, report.err,
-                      [&](RadiometricFile& f, int slot, std::string& warnings) {
-                        ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
-                      });
+        // The frames' trace lines and warnings come once, with their
+        // pictures below; those of this pass only when it fails.
+        std::string firstPass;
+        try {
+          measureFrames(file, frames, frameThreads, trace, firstPass,
+                        [&](RadiometricFile& f, int slot, std::string& warnings) {
+                          ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
+                        });
+        } catch (...) {
+          report.err += firstPass;
+          throw;
+        }
         for (const std::optional<TemperatureRange>& r : ranges) {
           if (!r) continue;
           range = range ? TemperatureRange{std::min(range->low, r->low), std::max(range->high, r->high)} : *r;
@@ -332,15 +338,16 @@ class ExportCommand : public Command {
             TiffTags tags;
             tags.description = tiffDescription(f.parameters(), unit, noData);
             tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
-            std::string why;
-            tags.exif = readExif(f.jpeg(), why);
-            if (!why.empty()) warnings += "irtemp: warning: " + input.path + ": EXIF not carried over: " + why + "\n";
+            tags.exif = exif;
+            if (!exifError.empty()) {
+              warnings += "irtemp: warning: " + input.path + ": EXIF not carried over: " + exifError + "\n";
+            }
             bytes = encodeTemperatureTiff(frame, tags, noData);
             break;
           }
           case ExportFormat::Png: {
             const std::string name = baseName(input.path) + (frames.all ? " frame " + std::to_string(frameIndex) : "");
-            bytes = renderPng(input, name, f, frame, unit, palette, pixelScale, range, givenRange.has_value(),
+            bytes = renderPng(input, name, f, exif, frame, unit, palette, pixelScale, range, givenRange.has_value(),
                               rangeOfAllFrames, marks, out, warnings);
             break;
           }
@@ -399,47 +406,40 @@ class ExportCommand : public Command {
                 " is drawn by --mark: give --mark as well");
     }
     if (m_isothermOption->count() > 0) {
-      const size_t colon = m_isotherm.find(':', 1);
       const std::string quoted = "--isotherm '" + m_isotherm + "'";
-      std::optional<double> low;
-      std::optional<double> high;
-      if (colon != std::string::npos) {
-        low = parseFiniteNumber(m_isotherm.substr(0, colon));
-        high = parseFiniteNumber(m_isotherm.substr(colon + 1));
-      }
-      if (!low || !high) {
-        failUsage(quoted + ": expected LO:HI in " + std::string(unitWords(unit)) + ", e.g. 30:40");
-      }
+      const std::optional<std::pair<double, double>> band = parseNumberPair(m_isotherm);
+      if (!band) failUsage(quoted + ": expected LO:HI in " + std::string(unitWords(unit)) + ", e.g. 30:40");
       // The library's own check of the band.
-      TemperatureFrame one;
-      one.width = 1;
-      one.height = 1;
-      one.temps = {0.0f};
-      one.outcomes = {Outcome::Measured};
-      const Result<Isotherm> checked = isotherm(one, *low, *high);
+      const Result<Isotherm> checked = isotherm(oneMeasuredPixel(), band->first, band->second);
       if (!checked) failUsage(quoted + ": " + checked.error().message);
       if (m_paletteOption->count() > 0 && lowerCase(m_palette) != "grey") {
         failUsage(quoted + " paints over the grey palette: leave out --palette " + m_palette);
       }
-      marks.isotherm = std::make_pair(*low, *high);
+      marks.isotherm = band;
     }
     return marks;
   }
 
   std::vector<uint8_t> renderPng(const InputFile& input, const std::string& name, const RadiometricFile& file,
-                                 const TemperatureFrame& frame, Unit unit, const Palette& palette, int pixelScale,
+                                 const std::optional<Exif>& exif, const TemperatureFrame& frame, Unit unit,
+                                 const Palette& palette, int pixelScale,
                                  const std::optional<TemperatureRange>& chosenRange, bool rangeGiven,
                                  bool rangeOfAllFrames, const PictureMarks& marks, const std::string& out,
                                  std::string& warnings) const {
+    // One look at the whole frame for the default range, the warning about
+    // a range given, and the hottest and the coldest pixel; none for a frame
+    // of a sequence drawn to the range of all frames without marks.
+    const std::optional<Statistics> whole =
+        !chosenRange || rangeGiven || marks.mark ? std::optional<Statistics>(pictureStatistics(frame)) : std::nullopt;
     TemperatureRange range;
     if (chosenRange) {
       range = *chosenRange;
       if (rangeGiven) {
-        if (const std::optional<std::string> w = rangeWarning(range, frame, unitSymbol(unit))) {
+        if (const std::optional<std::string> w = rangeWarning(range, *whole, unitSymbol(unit))) {
           warnings += "irtemp: warning: " + input.path + ": " + *w + "\n";
         }
       }
-    } else if (const std::optional<TemperatureRange> robust = robustRange(frame)) {
+    } else if (const std::optional<TemperatureRange> robust = robustRange(*whole)) {
       range = *robust;
     } else {
       warnings += "irtemp: warning: " + input.path + ": no pixel of the frame has an object temperature\n";
@@ -448,8 +448,7 @@ class ExportCommand : public Command {
     PictureText text;
     text.unit = unitSymbol(unit);
     text.caption.push_back(name);
-    std::string ignored;
-    if (const std::optional<Exif> exif = readExif(file.jpeg(), ignored)) {
+    if (exif) {
       const std::string taken = exif->captureTime();
       if (!taken.empty()) text.caption.push_back(taken);
     }
@@ -500,10 +499,9 @@ class ExportCommand : public Command {
         text.caption.push_back("spot " + marks.spotText[k] + ": " + value);
         pixelMarks.push_back(m);
       }
-      const Statistics whole = regionStatistics(frame, wholeFrame());
-      if (whole.measured > 0) {
-        const PixelTemperature& hot = *whole.maximum;
-        const PixelTemperature& cold = *whole.minimum;
+      if (whole->measured > 0) {
+        const PixelTemperature& hot = *whole->maximum;
+        const PixelTemperature& cold = *whole->minimum;
         pixelMarks.push_back({hot.x, hot.y, false, "max " + markValue(hot.temp)});
         pixelMarks.push_back({cold.x, cold.y, false, "min " + markValue(cold.temp)});
         text.caption.push_back("hottest " + markValue(hot.temp) + " " + u + " at " + std::to_string(hot.x) + ", " +

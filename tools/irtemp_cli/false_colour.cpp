@@ -30,26 +30,14 @@ std::string paletteNames() {
 
 namespace {
 
-bool parseFiniteFloat(const std::string& text, float& value) {
-  const std::optional<double> d = parseFiniteNumber(text);
-  if (!d) return false;
-  value = static_cast<float>(*d);
-  return true;
-}
-
 constexpr int WANTED_TICKS = 5;
 
 }  // namespace
 
 TemperatureRange parseTemperatureRange(const std::string& text, const std::string& unitWords) {
-  // The separator is the first colon after the first character, so that a
-  // negative low end ("-20:40") is read whole.
-  const size_t colon = text.find(':', 1);
-  TemperatureRange r;
-  if (colon == std::string::npos || !parseFiniteFloat(text.substr(0, colon), r.low) ||
-      !parseFiniteFloat(text.substr(colon + 1), r.high)) {
-    failUsage("--range '" + text + "': expected LO:HI in " + unitWords + ", e.g. 20:40");
-  }
+  const std::optional<std::pair<double, double>> ends = parseNumberPair(text);
+  if (!ends) failUsage("--range '" + text + "': expected LO:HI in " + unitWords + ", e.g. 20:40");
+  const TemperatureRange r{static_cast<float>(ends->first), static_cast<float>(ends->second)};
   if (!(r.low < r.high)) failUsage("--range '" + text + "': LO must be below HI");
   return r;
 }
@@ -293,38 +281,39 @@ RangeColours rangeColours(const Palette& palette) {
 
 // The default range.
 
-namespace {
-
-std::vector<float> measuredTemperatures(const TemperatureFrame& frame) {
-  std::vector<float> temps;
-  temps.reserve(frame.temps.size());
-  for (size_t i = 0; i < frame.temps.size(); ++i) {
-    if (frame.outcomes[i] == Outcome::Measured) temps.push_back(frame.temps[i]);
-  }
-  return temps;
-}
-
-}  // namespace
-
-std::optional<TemperatureRange> robustRange(const TemperatureFrame& frame) {
+Statistics pictureStatistics(const TemperatureFrame& frame) {
   StatisticsOptions options;
   options.percentiles = {1.0, 99.0};
-  const Result<Statistics> s = statistics(frame, options);
-  if (!s || s->measured == 0 || !s->percentiles[0].value || !s->percentiles[1].value) return std::nullopt;
-  return spanningRange(static_cast<float>(*s->percentiles[0].value), static_cast<float>(*s->percentiles[1].value));
+  Result<Statistics> s = statistics(frame, options);
+  if (!s) failUsage(s.error().message);
+  return std::move(s).value();
 }
 
-std::optional<std::string> rangeWarning(TemperatureRange range, const TemperatureFrame& frame,
-                                        const std::string& unit) {
-  const std::vector<float> temps = measuredTemperatures(frame);
-  if (temps.empty()) return std::nullopt;
-  const auto [low, high] = std::minmax_element(temps.begin(), temps.end());
-  const std::string frameText = "the frame's temperatures, " + shortestText(*low) + " to " + shortestText(*high) +
+std::optional<TemperatureRange> robustRange(const Statistics& s) {
+  if (s.measured == 0 || s.percentiles.size() != 2 || !s.percentiles[0].value || !s.percentiles[1].value) {
+    return std::nullopt;
+  }
+  return spanningRange(static_cast<float>(*s.percentiles[0].value), static_cast<float>(*s.percentiles[1].value));
+}
+
+std::optional<TemperatureRange> robustRange(const TemperatureFrame& frame) {
+  return robustRange(pictureStatistics(frame));
+}
+
+std::optional<std::string> rangeWarning(TemperatureRange range, const Statistics& s, const std::string& unit) {
+  if (s.measured == 0) return std::nullopt;
+  const float low = s.minimum->temp;
+  const float high = s.maximum->temp;
+  const std::string frameText = "the frame's temperatures, " + shortestText(low) + " to " + shortestText(high) +
                                 " " + unit;
   const std::string rangeText = "--range " + shortestText(range.low) + ":" + shortestText(range.high);
-  if (*high < range.low) return rangeText + " lies above " + frameText + ": every pixel takes the colour below the scale";
-  if (*low > range.high) return rangeText + " lies below " + frameText + ": every pixel takes the colour above the scale";
-  const double span = static_cast<double>(std::min(*high, range.high)) - std::max(*low, range.low);
+  if (high < range.low) {
+    return rangeText + " lies above " + frameText + ": every pixel takes the colour below the scale";
+  }
+  if (low > range.high) {
+    return rangeText + " lies below " + frameText + ": every pixel takes the colour above the scale";
+  }
+  const double span = static_cast<double>(std::min(high, range.high)) - std::max(low, range.low);
   if (span * 10.0 < static_cast<double>(range.high) - range.low) {
     return rangeText + " lies far outside " + frameText + ": they take less than a tenth of the scale";
   }

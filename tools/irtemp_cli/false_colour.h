@@ -123,18 +123,25 @@ struct RangeColours {
 };
 RangeColours rangeColours(const Palette& palette);
 
+// What a picture takes from its frame: the library's statistics of the
+// whole frame with its 1st and 99th percentile, for the default range, the
+// warning about a range given and the marks of the hottest and the coldest
+// pixel. A refusal of the library (none is expected of a frame it made)
+// ends the command with a usage error carrying its message.
+Statistics pictureStatistics(const TemperatureFrame& frame);
+
 // The default range of a picture: the 1st to the 99th percentile of the
 // measured temperatures (linear interpolation between the closest ranks),
 // so that one hot spot does not squeeze the scene into a few colours; a
 // frame of one temperature is widened as spanningRange does. Nothing when
-// no pixel was measured.
+// no pixel was measured. s is the frame's pictureStatistics.
+std::optional<TemperatureRange> robustRange(const Statistics& s);
 std::optional<TemperatureRange> robustRange(const TemperatureFrame& frame);
 
 // A warning for a range given that lies far outside the frame's measured
 // temperatures (every pixel beyond one end, or the frame's span under a
-// tenth of the range's), or nothing.
-std::optional<std::string> rangeWarning(TemperatureRange range, const TemperatureFrame& frame,
-                                        const std::string& unit);
+// tenth of the range's), or nothing. s holds the frame's statistics.
+std::optional<std::string> rangeWarning(TemperatureRange range, const Statistics& s, const std::string& unit);
 
 // The text at an end of the colour bar: the range's own value with one
 // decimal (two for a range under one degree), in at most LABEL_CHARS

@@ -189,15 +189,12 @@ void printInfo(std::ostream& out, const std::string& path, const RadiometricFile
 
   const Parameters p = file.storedParameters();
   out << "measurement parameters\n";
-  printField(out, "emissivity", formatFloat(p.emissivity), 2);
-  printField(out, "distance", formatFloat(p.distance) + " m", 2);
-  printField(out, "ambient", formatFloat(p.ambient) + " " + DEGREES, 2);
-  printField(out, "humidity", formatFloat(p.humidity), 2);
-  printField(out, "reflected", formatFloat(p.reflected) + " " + DEGREES, 2);
-  printField(out, "offset", formatFloat(p.offset) + " " + DEGREES, 2);
+  for (const Parameter parameter : ALL_PARAMETERS) {
+    printField(out, parameterName(parameter), formatFloat(field(p, parameter)) + parameterUnit(parameter), 2);
+  }
   printField(out, "reserved", formatFloat(p.reserved1) + ", " + formatFloat(p.reserved2), 2);
   const Parameters inForce = file.parameters();
-  if (inForce.emissivity != p.emissivity || inForce.distance != p.distance || inForce.offset != p.offset) {
+  if (!sameObjectParameters(inForce, p)) {
     printField(out, "in force",
                "emissivity " + formatFloat(inForce.emissivity) + ", distance " + formatFloat(inForce.distance) +
                    " m, offset " + formatFloat(inForce.offset) + " " + DEGREES + " (the file's values were refused)",

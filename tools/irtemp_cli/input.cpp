@@ -98,7 +98,8 @@ InputList expandInputs(const std::vector<std::string>& arguments, bool recursive
     std::error_code ec;
     if (!fs::is_directory(argument, ec)) {
       const size_t slash = argument.find_last_of('/');
-      inputs.files.push_back({argument, withoutExtension(slash == std::string::npos ? argument : argument.substr(slash + 1)), ""});
+      const std::string name = slash == std::string::npos ? argument : argument.substr(slash + 1);
+      inputs.files.push_back({argument, withoutExtension(name), ""});
       continue;
     }
     inputs.several = true;

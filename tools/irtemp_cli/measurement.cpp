@@ -2,8 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <cerrno>
-#include <cstdlib>
 #include <limits>
 
 #include "irtemp_cli/command_line.h"
@@ -60,12 +58,7 @@ std::vector<std::string> split(const std::string& text, char separator) {
 // The library's own checks of options: statistics of a frame of one
 // measured pixel refuse what they would refuse of any frame.
 Error libraryCheck(const StatisticsOptions& options) {
-  TemperatureFrame one;
-  one.width = 1;
-  one.height = 1;
-  one.temps = {0.0f};
-  one.outcomes = {Outcome::Measured};
-  const Result<Statistics> s = statistics(one, options);
+  const Result<Statistics> s = statistics(oneMeasuredPixel(), options);
   return s ? Error{} : s.error();
 }
 
@@ -76,6 +69,15 @@ std::optional<double> temperatureIn(const std::string& option, const std::string
 }
 
 }  // namespace
+
+TemperatureFrame oneMeasuredPixel() {
+  TemperatureFrame one;
+  one.width = 1;
+  one.height = 1;
+  one.temps = {0.0f};
+  one.outcomes = {Outcome::Measured};
+  return one;
+}
 
 StatisticsRequest statisticsRequest(const StatisticsOptionText& text, Unit unit) {
   StatisticsRequest request;
@@ -100,11 +102,9 @@ StatisticsRequest statisticsRequest(const StatisticsOptionText& text, Unit unit)
                                  ", or BINS:LO:HI with LO below HI in " + unitWords(unit);
     const std::vector<std::string> parts = split(text.histogram, ':');
     if (parts.size() != 1 && parts.size() != 3) failUsage(quoted + ": " + accepted);
-    char* end = nullptr;
-    errno = 0;
-    const long long bins = std::strtoll(parts[0].c_str(), &end, 10);
-    if (parts[0].empty() || end != parts[0].c_str() + parts[0].size() || errno == ERANGE ||
-        bins < std::numeric_limits<int>::min() || bins > std::numeric_limits<int>::max()) {
+    long long bins = 0;
+    if (!parseWholeNumber(parts[0], bins) || bins < std::numeric_limits<int>::min() ||
+        bins > std::numeric_limits<int>::max()) {
       failUsage(quoted + ": '" + parts[0] + "' is not a whole number of bins; " + accepted);
     }
     HistogramOptions h;

@@ -41,6 +41,10 @@ struct StatisticsOptionText {
 
 void addStatisticsOptions(CLI::App& command, StatisticsOptionText& options);
 
+// A frame of one measured pixel (0 degrees): the library's checks of
+// options refuse of it what they would refuse of any frame.
+TemperatureFrame oneMeasuredPixel();
+
 // What the options ask for, checked.
 struct StatisticsRequest {
   // For the library, in degrees Celsius: the percentiles, and the histogram

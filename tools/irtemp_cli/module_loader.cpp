@@ -32,7 +32,9 @@ LoadedModule loadModule(const char* what, const char* fileName, const char* inst
     }
     loaded.path = path;
     loaded.entry = dlsym(handle, entrySymbol);
-    if (loaded.entry == nullptr) loaded.error = std::string("the ") + what + " module " + path + " is not the one of this irtemp";
+    if (loaded.entry == nullptr) {
+      loaded.error = std::string("the ") + what + " module " + path + " is not the one of this irtemp";
+    }
     return loaded;
   }
   loaded.error = std::string("cannot load the ") + what + " module " + fileName + " (" + tried + ")";

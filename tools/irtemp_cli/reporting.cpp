@@ -10,16 +10,6 @@ namespace irtemp::cli {
 
 namespace {
 
-template <typename T>
-std::string shortest(T value) {
-  char text[512];
-  const T magnitude = value < 0 ? -value : value;
-  const bool plain = magnitude == 0 || (magnitude >= T(1e-4) && magnitude < T(1e15));
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value,
-                                               plain ? std::chars_format::fixed : std::chars_format::general);
-  return std::string(text, r.ptr);
-}
-
 constexpr size_t LABEL_WIDTH = 18;
 
 // Characters on the screen: UTF-8 continuation bytes take no column.
@@ -33,9 +23,16 @@ size_t columns(const std::string& text) {
 
 }  // namespace
 
-std::string formatFloat(float value) { return shortest(value); }
+std::string formatFloat(float value) { return shortestText(value); }
 
-std::string formatDouble(double value) { return shortest(value); }
+std::string formatDouble(double value) {
+  char text[512];
+  const double magnitude = value < 0 ? -value : value;
+  const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value,
+                                               plain ? std::chars_format::fixed : std::chars_format::general);
+  return std::string(text, r.ptr);
+}
 
 std::string formatFloatExactly(float value) {
   char text[64];

@@ -19,7 +19,8 @@ namespace irtemp::cli {
 
 // The shortest decimal text that reads back as exactly the same float, or
 // double: every number the tool prints can be parsed back bit for bit.
-// Plain digits for the magnitudes of measurements (100000, not 1e+05).
+// Plain digits for the magnitudes of measurements (100000, not 1e+05). A
+// float is written as the library writes it (shortestText).
 std::string formatFloat(float value);
 std::string formatDouble(double value);
 

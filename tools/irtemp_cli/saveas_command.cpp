@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <irtemp/output_file.hpp>
+
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/reporting.h"
@@ -24,6 +26,20 @@ void requireJpeg(const std::vector<uint8_t>& bytes, const std::string& path) {
   if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xD8) {
     failUsage("--jpeg " + path + " is not a JPEG picture (it does not start with FF D8)");
   }
+}
+
+// A value given that the parameter block cannot hold exactly is a bad
+// command line, told in the library's words, before anything else that
+// fails. Called when something has failed: the copy of the parameters
+// alone tells whether they are at fault (a copy is refused as not storable
+// for its user data too, when the directory has no entry for them).
+void refuseUnstorableParameters(const RadiometricFile& file, const SaveOptions& options) {
+  if (!options.parameters && options.frameParameters.empty()) return;
+  SaveOptions parametersAlone;
+  parametersAlone.parameters = options.parameters;
+  parametersAlone.frameParameters = options.frameParameters;
+  const Result<std::vector<uint8_t>> copy = file.copyBytes(parametersAlone);
+  if (!copy && copy.error().kind == ErrorKind::NotStorable) failUsage(copy.error().message);
 }
 
 std::string sizeText(size_t bytes, bool kept) {
@@ -67,33 +83,35 @@ class SaveasCommand : public Command {
         parameterText += std::string(", ") + parameterName(ALL_PARAMETERS[i]) + " " + formatFloat(*given[i]) +
                          parameterUnit(ALL_PARAMETERS[i]);
       }
-      SaveOptions parametersAlone;
       if (file.frameCount() == 1) {
-        parametersAlone.parameters = withGiven(file.storedParameters());
+        options.parameters = withGiven(file.storedParameters());
       } else {
         for (int i = 0; i < file.frameCount(); ++i) {
           const Result<RadiometricFile> frame = file.frame(i);
           if (!frame) failFile(m_file + ": " + frame.error().message);
-          parametersAlone.frameParameters[i] = withGiven(frame->storedParameters());
+          options.frameParameters[i] = withGiven(frame->storedParameters());
         }
         parameterText += " in each of the " + std::to_string(file.frameCount()) + " frames";
       }
-      // A value that the parameter block cannot hold exactly is a bad
-      // command line, told in the library's words.
-      const Result<std::vector<uint8_t>> probe = file.copyBytes(parametersAlone);
-      if (!probe && probe.error().kind == ErrorKind::NotStorable) failUsage(probe.error().message);
-      options.parameters = parametersAlone.parameters;
-      options.frameParameters = std::move(parametersAlone.frameParameters);
     }
-    if (m_jpegOption->count() > 0) {
-      options.jpeg = readInputFile(m_jpeg);
-      requireJpeg(*options.jpeg, m_jpeg);
+    try {
+      if (m_jpegOption->count() > 0) {
+        options.jpeg = readInputFile(m_jpeg);
+        requireJpeg(*options.jpeg, m_jpeg);
+      }
+      if (m_userOption->count() > 0) options.userData = readInputFile(m_user);
+    } catch (const CliError&) {
+      refuseUnstorableParameters(file, options);
+      throw;
     }
-    if (m_userOption->count() > 0) options.userData = readInputFile(m_user);
 
-    if (const Error e = file.saveAs(m_out, options)) {
-      failFile(e.kind == ErrorKind::CannotWrite ? e.message : "cannot save " + m_out + ": " + e.message);
+    // The copy is built once, then written as saveAs writes it.
+    const Result<std::vector<uint8_t>> copy = file.copyBytes(options);
+    if (!copy) {
+      if (copy.error().kind == ErrorKind::NotStorable) refuseUnstorableParameters(file, options);
+      cannotSave(copy.error());
     }
+    if (const Error e = writeFileAtomically(m_out, copy->data(), copy->size())) cannotSave(e);
     const size_t picture = options.jpeg ? options.jpeg->size() : static_cast<size_t>(file.layout().jpegLength);
     const std::optional<std::vector<uint8_t>> ownUserData = file.userData();
     const size_t user = options.userData ? options.userData->size() : ownUserData ? ownUserData->size() : 0;
@@ -104,6 +122,10 @@ class SaveasCommand : public Command {
   }
 
  private:
+  [[noreturn]] void cannotSave(const Error& e) const {
+    failFile(e.kind == ErrorKind::CannotWrite ? e.message : "cannot save " + m_out + ": " + e.message);
+  }
+
   std::string m_file;
   std::string m_out;
   std::string m_jpeg;
