@@ -105,6 +105,13 @@ class CliTest : public ::testing::Test {
 
 // Parses the program's standard output as JSON; fails the test otherwise.
 nlohmann::json parseJson(const std::string& text);
+// The lines of text without their line ends; a last line without one is
+// kept, and text that ends with a line end has no empty line after it.
+std::vector<std::string> linesOf(const std::string& text);
+// The cells of one CSV line: a cell in double quotes may hold commas, and
+// two double quotes in it stand for one. A line that ends with a comma ends
+// with an empty cell.
+std::vector<std::string> csvCells(const std::string& line);
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -20,15 +20,11 @@ namespace {
 
 using CliExport = CliTest;
 
-std::vector<std::vector<std::string>> csvCells(const std::string& path) {
+// The cells of each row of a CSV file.
+std::vector<std::vector<std::string>> csvRows(const std::string& path) {
   const std::vector<uint8_t> bytes = readBytes(path);
-  std::istringstream text(std::string(bytes.begin(), bytes.end()));
   std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(text, line);) {
-    rows.emplace_back();
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) rows.back().push_back(cell);
-  }
+  for (const std::string& line : linesOf(std::string(bytes.begin(), bytes.end()))) rows.push_back(csvCells(line));
   return rows;
 }
 
@@ -37,16 +33,12 @@ std::vector<std::vector<std::string>> csvCells(const std::string& path) {
 // getSpotTemp's value for it. Counts the empty cells.
 void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, const std::vector<uint16_t>& frame,
                             bool placeholder, size_t& empty) {
-  const std::vector<std::vector<std::string>> rows = csvCells(csv);
+  const std::vector<std::vector<std::string>> rows = csvRows(csv);
   ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
   empty = 0;
   for (int y = 0; y < ROWS; ++y) {
-    // Every row has its 159 commas; getline drops the empty cell at the end
-    // of a row.
-    ASSERT_GE(rows[y].size(), static_cast<size_t>(COLUMNS - 1)) << "row " << y;
-    ASSERT_LE(rows[y].size(), static_cast<size_t>(COLUMNS)) << "row " << y;
-    std::vector<std::string> cells = rows[y];
-    cells.resize(COLUMNS);
+    const std::vector<std::string>& cells = rows[y];
+    ASSERT_EQ(cells.size(), static_cast<size_t>(COLUMNS)) << "row " << y;
     for (int x = 0; x < COLUMNS; ++x) {
       const std::string& cell = cells[x];
       const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
@@ -194,8 +186,8 @@ TEST_F(CliExport, CsvOfTheSceneLeavesTheCellsBeyondTheCurveEmpty) {
   EXPECT_EQ(text.substr(0, 15), std::string(15, ','));
   EXPECT_NE(text[15], ',');
   ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--placeholder"}).exitCode, 0);
-  EXPECT_EQ(csvCells(csv)[0][0], "-4001");
-  EXPECT_EQ(csvCells(csv)[0][10], "4001");
+  EXPECT_EQ(csvRows(csv)[0][0], "-4001");
+  EXPECT_EQ(csvRows(csv)[0][10], "4001");
   // What spot says of such a pixel.
   EXPECT_EQ(parseJson(runTool({"spot", scene(), "0", "0", "--json"}).out).at("outcome"), "below the curve");
 }

@@ -206,14 +206,11 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
     const std::string csv = path(std::string("unit-") + c.unit + ".csv");
     ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--unit", c.unit}).exitCode, 0);
     const std::vector<uint8_t> bytes = readBytes(csv);
-    const std::string all(bytes.begin(), bytes.end());
+    const std::vector<std::string> rows = linesOf(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
     // No number for a pixel without an object temperature, in any unit.
-    EXPECT_EQ(all.substr(0, all.find(',')), "");
-    std::string row60 = all;
-    for (int y = 0; y < 60; ++y) row60 = row60.substr(row60.find('\n') + 1);
-    std::string cell = row60;
-    for (int x = 0; x < 80; ++x) cell = cell.substr(cell.find(',') + 1);
-    EXPECT_EQ(cell.substr(0, cell.find(',')), cli::formatFloat(expected));
+    EXPECT_EQ(csvCells(rows[0]).at(0), "");
+    EXPECT_EQ(csvCells(rows[60]).at(80), cli::formatFloat(expected));
   }
 }
 
