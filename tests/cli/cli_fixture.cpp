@@ -28,6 +28,11 @@ std::vector<uint16_t> sceneFrame() {
   return frame;
 }
 
+uint16_t sceneAD(int x, int y) {
+  static const std::vector<uint16_t> frame = sceneFrame();
+  return frame[static_cast<size_t>(y) * COLUMNS + x];
+}
+
 ParamBlockValues sceneValues() {
   ParamBlockValues v;
   v.shutterShift = 10000;  // a stored shift of 0
@@ -59,6 +64,15 @@ float ReferenceFile::spotTemp(uint16_t ad) const {
   float temp = 0.0f;
   silenceStdout([&] { temp = getSpotTemp(m_handle, ad); });
   return temp;
+}
+
+std::vector<float> ReferenceFile::spotTemps(const std::vector<uint16_t>& ads) const {
+  std::vector<float> temps;
+  temps.reserve(ads.size());
+  silenceStdout([&] {
+    for (uint16_t ad : ads) temps.push_back(getSpotTemp(m_handle, ad));
+  });
+  return temps;
 }
 
 std::string ReferenceFile::outcome(uint16_t ad) const {

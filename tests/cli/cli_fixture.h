@@ -32,7 +32,8 @@ struct ScenePixels {
 };
 std::vector<uint16_t> sceneFrame();
 ParamBlockValues sceneValues();
-inline uint16_t sceneAD(int x, int y) { return sceneFrame()[static_cast<size_t>(y) * COLUMNS + x]; }
+// The AD value of one pixel of sceneFrame(), which is made once.
+uint16_t sceneAD(int x, int y);
 
 // A picture that viewers take for a JPEG (start and end markers around a
 // comment), length bytes long.
@@ -49,6 +50,8 @@ class ReferenceFile {
 
   FileHandle* handle() const { return m_handle; }
   float spotTemp(uint16_t ad) const;
+  // spotTemp of each value, in their order.
+  std::vector<float> spotTemps(const std::vector<uint16_t>& ads) const;
   // How the calculator behind the handle converts the value: "measured",
   // "below the curve", "above the curve" or "no object temperature".
   std::string outcome(uint16_t ad) const;

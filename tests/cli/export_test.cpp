@@ -35,6 +35,7 @@ void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, co
                             bool placeholder, size_t& empty) {
   const std::vector<std::vector<std::string>> rows = csvRows(csv);
   ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
+  const std::vector<float> temps = ref.spotTemps(frame);
   empty = 0;
   for (int y = 0; y < ROWS; ++y) {
     const std::vector<std::string>& cells = rows[y];
@@ -47,7 +48,7 @@ void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, co
         ++empty;
         continue;
       }
-      const float expected = ref.spotTemp(ad);
+      const float expected = temps[static_cast<size_t>(y) * COLUMNS + x];
       char* end = nullptr;
       const float value = std::strtof(cell.c_str(), &end);
       ASSERT_FALSE(cell.empty()) << x << ", " << y;
@@ -153,6 +154,7 @@ TEST_P(CliExportNoData, TiffHoldsTheSameFloatsAndNaNForTheOthers) {
   ASSERT_EQ(TIFFScanlineSize(tiff), static_cast<tmsize_t>(160 * sizeof(float)));
   ReferenceFile& ref = reference();
   const std::vector<uint16_t> frame = ref.adFrame();
+  const std::vector<float> temps = ref.spotTemps(frame);
   std::vector<float> row(160);
   size_t nan = 0;
   size_t without = 0;
@@ -166,7 +168,7 @@ TEST_P(CliExportNoData, TiffHoldsTheSameFloatsAndNaNForTheOthers) {
         ++nan;
         continue;
       }
-      ASSERT_EQ(bitsOf(row[x]), bitsOf(ref.spotTemp(ad))) << x << ", " << y;
+      ASSERT_EQ(bitsOf(row[x]), bitsOf(temps[y * 160 + x])) << x << ", " << y;
     }
   }
   EXPECT_GE(without, c.withoutTemperature);
@@ -225,9 +227,11 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   // The default range: the 1st to the 99th percentile of the measured
   // temperatures, linear between the closest ranks.
   ReferenceFile ref(scene());
+  const std::vector<uint16_t> frame = sceneFrame();
+  const std::vector<float> temps = ref.spotTemps(frame);
   std::vector<float> measured;
-  for (uint16_t ad : sceneFrame()) {
-    if (ref.outcome(ad) == "measured") measured.push_back(ref.spotTemp(ad));
+  for (size_t i = 0; i < frame.size(); ++i) {
+    if (ref.outcome(frame[i]) == "measured") measured.push_back(temps[i]);
   }
   std::sort(measured.begin(), measured.end());
   const auto percentile = [&](double p) {
@@ -241,7 +245,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   size_t below = 0, above = 0;
   for (int y = 0; y < ROWS; ++y) {
     for (int x = 0; x < COLUMNS; ++x) {
-      const uint16_t ad = sceneAD(x, y);
+      const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
       const Rgb shown = d.at(x * s + s / 2, y * s + s / 2);
       // Each frame pixel is a uniform square of scale x scale pixels.
       ASSERT_EQ(d.at(x * s, y * s), shown);
@@ -250,7 +254,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
         ASSERT_EQ(shown, palette.noData) << x << ", " << y;
         continue;
       }
-      const float t = ref.spotTemp(ad);
+      const float t = temps[static_cast<size_t>(y) * COLUMNS + x];
       if (t < low) {
         ASSERT_EQ(shown, beyond.below) << x << ", " << y;
         ++below;
