@@ -3,16 +3,16 @@
 // table, failures that leave the others alone, exports into a directory,
 // the progress bar and Ctrl-C.
 
-#include <png.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
 #include "cli_fixture.h"
+#include "png_reader.h"
 
 namespace irtemp::test {
 namespace {
@@ -264,16 +264,6 @@ TEST_F(CliManyFiles, TheProgressBarShowsOnATerminalForSeveralFilesAlone) {
   EXPECT_EQ(runTool({"stats", d}).err, "");
 }
 
-bool decodesAsPng(const std::string& file) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
-
 TEST_F(CliManyFiles, CtrlCStopsCleanlyKeepingTheFinishedOutputs) {
   // Enough large pictures that the run is still under way when the signal
   // comes: it is sent once the first output is there.
@@ -301,7 +291,8 @@ TEST_F(CliManyFiles, CtrlCStopsCleanlyKeepingTheFinishedOutputs) {
   for (const fs::directory_entry& e : fs::directory_iterator(out)) {
     // Every file there is a finished picture: no temporary, no half of one.
     EXPECT_EQ(e.path().extension(), ".png") << e.path();
-    EXPECT_TRUE(decodesAsPng(e.path().string())) << e.path();
+    // decodePng fails the test on anything but a whole PNG.
+    EXPECT_FALSE(decodePng(e.path().string()).rgb.empty()) << e.path();
     ++written;
   }
   EXPECT_GE(written, 1u);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
+#include "png_reader.h"
 #include "sample_scene.h"
 #include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/reporting.h"
@@ -35,10 +36,6 @@ std::map<std::string, std::string> exiv2Values(const std::string& text) {
     values[group + "." + name] = value;
   }
   return values;
-}
-
-uint32_t readBE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 TEST_F(CliMetadata, InfoShowsThePictureItsSizeAndItsExif) {
@@ -131,12 +128,10 @@ TEST_F(CliMetadata, PngCaptionNamesTheDateWhenThePictureHasOne) {
   ASSERT_EQ(runTool({"export", sampleWithExif(), "-o", with, "--scale", "1"}).exitCode, 0);
   writeBytes(path("exif-sample-copy.jpg"), readBytes(sample()));
   ASSERT_EQ(runTool({"export", path("exif-sample-copy.jpg"), "-o", without, "--scale", "1"}).exitCode, 0);
-  const auto size = [](const std::string& png) {
-    const std::vector<uint8_t> b = readBytes(png);
-    return std::make_pair(readBE32(&b[16]), readBE32(&b[20]));
-  };
-  EXPECT_EQ(size(with).first, size(without).first);
-  EXPECT_EQ(size(with).second, size(without).second + cli::textHeight(1) + 3);
+  const DecodedPng dated = decodePng(with);
+  const DecodedPng undated = decodePng(without);
+  EXPECT_EQ(dated.width, undated.width);
+  EXPECT_EQ(dated.height, undated.height + cli::textHeight(1) + 3);
 }
 
 TEST_F(CliMetadata, UserDataAreShownAndWrittenOut) {
