@@ -125,7 +125,7 @@ TEST_F(CliSaveas, AFullDirectoryHasNoRoomForUserData) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "irtemp: cannot save " + out + ": the block directory has no empty entry for user data\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(readBytes(out).empty());
+  EXPECT_FALSE(fileExists(out));
 }
 
 TEST_F(CliSaveas, SavingOverTheOpenFileItselfKeepsItReadable) {
