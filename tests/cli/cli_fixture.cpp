@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -73,6 +74,37 @@ std::vector<float> ReferenceFile::spotTemps(const std::vector<uint16_t>& ads) co
     for (uint16_t ad : ads) temps.push_back(getSpotTemp(m_handle, ad));
   });
   return temps;
+}
+
+namespace {
+
+// The measurement options of the tool and the field of IRParaSetup each one
+// sets.
+struct MeasurementOption {
+  const char* name;
+  float IRParaSetup::*field;
+};
+const MeasurementOption MEASUREMENT_OPTIONS[] = {
+    {"--emissivity", &IRParaSetup::emissivity}, {"--distance", &IRParaSetup::distance},
+    {"--offset", &IRParaSetup::tempOffset},     {"--ambient", &IRParaSetup::envTemp},
+    {"--humidity", &IRParaSetup::humidity},     {"--reflected", &IRParaSetup::reflectTemp},
+};
+
+}  // namespace
+
+void ReferenceFile::applyOptions(const std::vector<std::string>& args) {
+  IRParaSetup p = parameters();
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    for (const MeasurementOption& o : MEASUREMENT_OPTIONS) {
+      if (args[i] != o.name) continue;
+      const std::string& value = args[++i];
+      char* end = nullptr;
+      p.*o.field = std::strtof(value.c_str(), &end);
+      EXPECT_TRUE(!value.empty() && end == value.c_str() + value.size()) << o.name << " " << value;
+      break;
+    }
+  }
+  setParameters(p);
 }
 
 std::string ReferenceFile::outcome(uint16_t ad) const {

@@ -57,6 +57,10 @@ class ReferenceFile {
   std::string outcome(uint16_t ad) const;
   // Replaces fields of the file's parameters as the tool's options do.
   void setParameters(const IRParaSetup& para) { setIRParaSetup(m_handle, para); }
+  // Sets the field of each measurement option among the tool's arguments
+  // ("--emissivity", "0.5", ...) to its value, as the tool does; the other
+  // arguments are passed over. A value must be a plain number.
+  void applyOptions(const std::vector<std::string>& args);
   IRParaSetup parameters() const { return getIRParaSetup(m_handle); }
   // The AD frame as the library read it from the file.
   std::vector<uint16_t> adFrame() const;

@@ -365,12 +365,7 @@ TEST_P(CliAcceptedBound, ValuesAtTheBoundsAreApplied) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ReferenceFile ref(scene());
-  IRParaSetup p = ref.parameters();
-  const float v = std::strtof(c.value, nullptr);
-  if (std::string(c.option) == "--emissivity") p.emissivity = v;
-  if (std::string(c.option) == "--distance") p.distance = v;
-  if (std::string(c.option) == "--offset") p.tempOffset = v;
-  ref.setParameters(p);
+  ref.applyOptions({c.option, c.value});
   EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
 }
 

@@ -84,14 +84,7 @@ class CliExportNoData : public CliTest, public ::testing::WithParamInterface<NoD
   ReferenceFile& reference() {
     const NoDataCase& c = GetParam();
     m_ref = std::make_unique<ReferenceFile>(c.sample ? sample() : scene());
-    IRParaSetup p = m_ref->parameters();
-    for (size_t i = 0; i + 1 < c.options.size(); ++i) {
-      const float v = std::strtof(c.options[i + 1].c_str(), nullptr);
-      if (c.options[i] == "--emissivity") p.emissivity = v;
-      if (c.options[i] == "--offset") p.tempOffset = v;
-      if (c.options[i] == "--humidity") p.humidity = v;
-    }
-    m_ref->setParameters(p);
+    m_ref->applyOptions(c.options);
     return *m_ref;
   }
   bool placeholder() const {

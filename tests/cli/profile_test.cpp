@@ -105,9 +105,7 @@ TEST_F(CliProfileForms, MeasuresWithTheOptionsAndTheFrameGiven) {
   const nlohmann::json j =
       parseJson(runTool({"profile", sample(), "90,101", "110,101", "--json", "--emissivity", "0.5"}).out);
   ReferenceFile ref(sample());
-  IRParaSetup p = ref.parameters();
-  p.emissivity = 0.5f;
-  ref.setParameters(p);
+  ref.applyOptions({"--emissivity", "0.5"});
   const std::vector<uint16_t> frame = ref.adFrame();
   ASSERT_EQ(j.at("points").size(), 21u);
   for (const nlohmann::json& point : j.at("points")) {
