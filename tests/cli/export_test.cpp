@@ -12,6 +12,7 @@
 
 #include "cli_fixture.h"
 #include "png_reader.h"
+#include "stats_reference.h"
 #include "irtemp_cli/false_colour.h"
 
 namespace irtemp::test {
@@ -222,18 +223,9 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   ReferenceFile ref(scene());
   const std::vector<uint16_t> frame = sceneFrame();
   const std::vector<float> temps = ref.spotTemps(frame);
-  std::vector<float> measured;
-  for (size_t i = 0; i < frame.size(); ++i) {
-    if (ref.outcome(frame[i]) == "measured") measured.push_back(temps[i]);
-  }
-  std::sort(measured.begin(), measured.end());
-  const auto percentile = [&](double p) {
-    const double rank = p / 100.0 * (measured.size() - 1);
-    const size_t k = static_cast<size_t>(rank);
-    return static_cast<float>(measured[k] + (static_cast<double>(measured[k + 1]) - measured[k]) * (rank - k));
-  };
-  const float low = percentile(1.0);
-  const float high = percentile(99.0);
+  const Expected e = expectedStats(ref, frame, rectPixels(0, 0, COLUMNS, ROWS).pixels);
+  const float low = static_cast<float>(e.percentile(1.0));
+  const float high = static_cast<float>(e.percentile(99.0));
   const cli::ColourScale scale({low, high});
   size_t below = 0, above = 0;
   for (int y = 0; y < ROWS; ++y) {
