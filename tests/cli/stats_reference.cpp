@@ -61,14 +61,7 @@ ShapePixels polygonPixels(const std::vector<double>& xy) {
   });
 }
 
-double Expected::percentile(double p) const {
-  const double v = (static_cast<double>(sorted.size()) - 1.0) * (p / 100.0);
-  const size_t i = static_cast<size_t>(std::floor(v));
-  const double g = v - static_cast<double>(i);
-  const double a = sorted[i];
-  const double b = sorted[std::min(i + 1, sorted.size() - 1)];
-  return g < 0.5 ? a + (b - a) * g : b - (b - a) * (1.0 - g);
-}
+double Expected::percentile(double p) const { return numpyPercentile(sorted, p); }
 
 size_t Expected::countAbove(double t) const {
   return static_cast<size_t>(std::count_if(sorted.begin(), sorted.end(), [&](double v) { return v > t; }));
