@@ -10,7 +10,6 @@
 
 #include "cli_fixture.h"
 #include "png_reader.h"
-#include "sample_scene.h"
 #include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/reporting.h"
 
@@ -237,38 +236,6 @@ TEST_F(CliMetadata, NumbersPrintInTheirShortestFormAndCountsAgree) {
   EXPECT_TRUE(contains(text.out, "std deviation     " +
                                      cli::formatFloat(static_cast<float>(j.at("stddev").get<double>())) + " \u00b0C\n"))
       << text.out;
-}
-
-TEST_F(CliMetadata, FrameChoosesTheFrameOfASequence) {
-  // Three frames of the sample's camera, each a little warmer.
-  Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
-  ASSERT_TRUE(made.ok());
-  NewRadiometricFile sequence = *made;
-  for (int k = 1; k < 3; ++k) {
-    NewFrame f = sequence.frames[0];
-    for (uint16_t& ad : f.ad) ad = static_cast<uint16_t>(ad + 300 * k);
-    sequence.frames.push_back(f);
-  }
-  const std::string file = path("sequence.irt");
-  ASSERT_FALSE(writeRadiometricFile(file, sequence));
-  NewRadiometricFile last = sequence;
-  last.frames = {sequence.frames[2]};
-  const std::string single = path("last-frame.irt");
-  ASSERT_FALSE(writeRadiometricFile(single, last));
-
-  EXPECT_EQ(parseJson(runTool({"info", file, "--json"}).out).at("frame_count").get<int>(), 3);
-  EXPECT_TRUE(contains(runTool({"info", file}).out, "frames            3\n"));
-  EXPECT_EQ(parseJson(runTool({"stats", file, "--frame", "2", "--json"}).out),
-            parseJson(runTool({"stats", single, "--json"}).out));
-  EXPECT_EQ(parseJson(runTool({"stats", file, "--frame", "0", "--json"}).out),
-            parseJson(runTool({"stats", file, "--json"}).out));
-  EXPECT_NE(parseJson(runTool({"stats", file, "--frame", "1", "--json"}).out),
-            parseJson(runTool({"stats", file, "--json"}).out));
-  EXPECT_EQ(parseJson(runTool({"spot", file, "80", "60", "--frame", "2", "--json"}).out),
-            parseJson(runTool({"spot", single, "80", "60", "--json"}).out));
-  const ToolRun outside = runTool({"stats", file, "--frame", "3"});
-  EXPECT_EQ(outside.exitCode, 2);
-  EXPECT_EQ(outside.err, "irtemp: --frame 3: the file holds 3 frames (0 to 2)\n");
 }
 
 }  // namespace

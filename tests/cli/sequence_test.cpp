@@ -82,6 +82,22 @@ TEST_F(CliSequence, StatsOfEveryFrameAreThoseOfEachFrameAlone) {
   }
 }
 
+// info counts the frames; without --frame a command takes frame 0, and
+// --frame K frame K alone; a frame beyond the last is refused.
+TEST_F(CliSequence, FrameChoosesOneFrameAndInfoCountsThem) {
+  EXPECT_EQ(parseJson(runTool({"info", sequencePath(), "--json"}).out).at("frame_count").get<int>(), FRAMES);
+  const ToolRun info = runTool({"info", sequencePath()});
+  EXPECT_NE(info.out.find("frames            3\n"), std::string::npos) << info.out;
+  const nlohmann::json first = parseJson(runTool({"stats", sequencePath(), "--json"}).out);
+  EXPECT_EQ(parseJson(runTool({"stats", sequencePath(), "--frame", "0", "--json"}).out), first);
+  EXPECT_NE(parseJson(runTool({"stats", sequencePath(), "--frame", "1", "--json"}).out), first);
+  EXPECT_EQ(parseJson(runTool({"spot", sequencePath(), "80", "60", "--frame", "2", "--json"}).out),
+            parseJson(runTool({"spot", framePath(2), "80", "60", "--json"}).out));
+  const ToolRun outside = runTool({"stats", sequencePath(), "--frame", "3"});
+  EXPECT_EQ(outside.exitCode, 2);
+  EXPECT_EQ(outside.err, "irtemp: --frame 3: the file holds 3 frames (0 to 2)\n");
+}
+
 TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
   const nlohmann::json frames = parseJson(runTool({"stats", sequencePath(), "--all-frames", "--json"}).out);
   ASSERT_EQ(frames.size(), static_cast<size_t>(FRAMES));
