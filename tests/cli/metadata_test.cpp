@@ -174,6 +174,7 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
   ReferenceFile ref(scene());
   const uint16_t ad = sceneAD(80, 60);
   const float celsius = ref.spotTemp(ad);
+  const nlohmann::json inCelsius = parseJson(runTool({"stats", scene(), "--json"}).out);
   const UnitCase cases[] = {{"C", [](double c) { return c; }, "\u00b0C"},
                             {"F", [](double c) { return c * 9.0 / 5.0 + 32.0; }, "\u00b0F"},
                             {"K", [](double c) { return c + 273.15; }, "K"},
@@ -191,12 +192,11 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
     EXPECT_EQ(below.at("temperature").get<float>(), -4001.0f);
     // Statistics and exports in the unit.
     const nlohmann::json s = parseJson(runTool({"stats", scene(), "--json", "--unit", c.unit}).out);
-    const nlohmann::json sc = parseJson(runTool({"stats", scene(), "--json"}).out);
     EXPECT_EQ(bitsOf(s.at("max").at("temperature").get<float>()),
-              bitsOf(static_cast<float>(c.convert(sc.at("max").at("temperature").get<float>()))));
-    EXPECT_EQ(s.at("mean").get<double>(), c.convert(sc.at("mean").get<double>()));
+              bitsOf(static_cast<float>(c.convert(inCelsius.at("max").at("temperature").get<float>()))));
+    EXPECT_EQ(s.at("mean").get<double>(), c.convert(inCelsius.at("mean").get<double>()));
     const double spread = c.unit[0] == 'F' || c.unit[0] == 'f' ? 9.0 / 5.0 : 1.0;
-    EXPECT_EQ(s.at("stddev").get<double>(), sc.at("stddev").get<double>() * spread);
+    EXPECT_EQ(s.at("stddev").get<double>(), inCelsius.at("stddev").get<double>() * spread);
     const std::string csv = path(std::string("unit-") + c.unit + ".csv");
     ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--unit", c.unit}).exitCode, 0);
     const std::vector<uint8_t> bytes = readBytes(csv);
