@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "exports/file_handle.h"
 #include "sample_scene.h"
@@ -25,6 +27,11 @@ std::vector<uint16_t> sceneFrame() {
   frame[static_cast<size_t>(P::MIN_Y) * COLUMNS + P::MIN_X] = 10001;
   frame[static_cast<size_t>(P::MAX_Y) * COLUMNS + P::MAX_X] = 29999;
   return frame;
+}
+
+uint16_t sceneAD(int x, int y) {
+  static const std::vector<uint16_t> frame = sceneFrame();
+  return frame[static_cast<size_t>(y) * COLUMNS + x];
 }
 
 ParamBlockValues sceneValues() {
@@ -58,6 +65,46 @@ float ReferenceFile::spotTemp(uint16_t ad) const {
   float temp = 0.0f;
   silenceStdout([&] { temp = getSpotTemp(m_handle, ad); });
   return temp;
+}
+
+std::vector<float> ReferenceFile::spotTemps(const std::vector<uint16_t>& ads) const {
+  std::vector<float> temps;
+  temps.reserve(ads.size());
+  silenceStdout([&] {
+    for (uint16_t ad : ads) temps.push_back(getSpotTemp(m_handle, ad));
+  });
+  return temps;
+}
+
+namespace {
+
+// The measurement options of the tool and the field of IRParaSetup each one
+// sets.
+struct MeasurementOption {
+  const char* name;
+  float IRParaSetup::*field;
+};
+const MeasurementOption MEASUREMENT_OPTIONS[] = {
+    {"--emissivity", &IRParaSetup::emissivity}, {"--distance", &IRParaSetup::distance},
+    {"--offset", &IRParaSetup::tempOffset},     {"--ambient", &IRParaSetup::envTemp},
+    {"--humidity", &IRParaSetup::humidity},     {"--reflected", &IRParaSetup::reflectTemp},
+};
+
+}  // namespace
+
+void ReferenceFile::applyOptions(const std::vector<std::string>& args) {
+  IRParaSetup p = parameters();
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    for (const MeasurementOption& o : MEASUREMENT_OPTIONS) {
+      if (args[i] != o.name) continue;
+      const std::string& value = args[++i];
+      char* end = nullptr;
+      p.*o.field = std::strtof(value.c_str(), &end);
+      EXPECT_TRUE(!value.empty() && end == value.c_str() + value.size()) << o.name << " " << value;
+      break;
+    }
+  }
+  setParameters(p);
 }
 
 std::string ReferenceFile::outcome(uint16_t ad) const {
@@ -108,6 +155,35 @@ nlohmann::json parseJson(const std::string& text) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   EXPECT_FALSE(j.is_discarded()) << "not JSON: " << text;
   return j;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> csvCells(const std::string& line) {
+  std::vector<std::string> cells;
+  std::string cell;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char ch = line[i];
+    if (quoted && ch == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      cell += '"';
+      ++i;
+    } else if (ch == '"') {
+      quoted = !quoted;
+    } else if (ch == ',' && !quoted) {
+      cells.push_back(cell);
+      cell.clear();
+    } else {
+      cell += ch;
+    }
+  }
+  cells.push_back(cell);
+  return cells;
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) { return readFileBytes(path); }

@@ -32,7 +32,8 @@ struct ScenePixels {
 };
 std::vector<uint16_t> sceneFrame();
 ParamBlockValues sceneValues();
-inline uint16_t sceneAD(int x, int y) { return sceneFrame()[static_cast<size_t>(y) * COLUMNS + x]; }
+// The AD value of one pixel of sceneFrame(), which is made once.
+uint16_t sceneAD(int x, int y);
 
 // A picture that viewers take for a JPEG (start and end markers around a
 // comment), length bytes long.
@@ -49,11 +50,17 @@ class ReferenceFile {
 
   FileHandle* handle() const { return m_handle; }
   float spotTemp(uint16_t ad) const;
+  // spotTemp of each value, in their order.
+  std::vector<float> spotTemps(const std::vector<uint16_t>& ads) const;
   // How the calculator behind the handle converts the value: "measured",
   // "below the curve", "above the curve" or "no object temperature".
   std::string outcome(uint16_t ad) const;
   // Replaces fields of the file's parameters as the tool's options do.
   void setParameters(const IRParaSetup& para) { setIRParaSetup(m_handle, para); }
+  // Sets the field of each measurement option among the tool's arguments
+  // ("--emissivity", "0.5", ...) to its value, as the tool does; the other
+  // arguments are passed over. A value must be a plain number.
+  void applyOptions(const std::vector<std::string>& args);
   IRParaSetup parameters() const { return getIRParaSetup(m_handle); }
   // The AD frame as the library read it from the file.
   std::vector<uint16_t> adFrame() const;
@@ -105,6 +112,13 @@ class CliTest : public ::testing::Test {
 
 // Parses the program's standard output as JSON; fails the test otherwise.
 nlohmann::json parseJson(const std::string& text);
+// The lines of text without their line ends; a last line without one is
+// kept, and text that ends with a line end has no empty line after it.
+std::vector<std::string> linesOf(const std::string& text);
+// The cells of one CSV line: a cell in double quotes may hold commas, and
+// two double quotes in it stand for one. A line that ends with a comma ends
+// with an empty cell.
+std::vector<std::string> csvCells(const std::string& line);
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

@@ -1,12 +1,6 @@
 // Every way a command can fail: one line on standard error that says why,
 // a non-zero exit code, no trace lines and no output file.
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <set>
-
 #include <irtemp/irtemp.hpp>
 
 #include "cli_fixture.h"
@@ -16,7 +10,10 @@ namespace {
 
 struct ErrorCase {
   const char* name;
-  std::vector<std::string> args;  // {scene}, {sample}, {plain}, {refused}, {damaged}, {dir}, {missing}, {out.*} are replaced
+  // {scene}, {sample}, {plain}, {refused}, {damaged}, {missing}, {emptydir},
+  // {pipe}, {huge} and {out.EXT} stand for files of the test, here and in
+  // the message.
+  std::vector<std::string> args;
   int exitCode;
   const char* message;  // the whole line without "irtemp: " and its line end
 };
@@ -312,12 +309,12 @@ const ErrorCase ERROR_CASES[] = {
 
 class CliErrorPath : public CliTest, public ::testing::WithParamInterface<ErrorCase> {
  protected:
-  // The placeholders of the table: the test files, and outputs named after
-  // the case.
+  // The placeholders of the table: the test files, and outputs in the test
+  // directory named after the case.
   std::string substitute(std::string text) const {
     std::vector<std::pair<std::string, std::string>> names = {
         {"{scene}", scene()},   {"{sample}", sample()},         {"{plain}", plainJpeg()},
-        {"{refused}", sceneWithRefusedOffset()}, {"{damaged}", damagedScene()}, {"{dir}", dir()},
+        {"{refused}", sceneWithRefusedOffset()}, {"{damaged}", damagedScene()},
         {"{missing}", path("missing")},          {"{emptydir}", emptyDir()},
         {"{pipe}", pipe()},                      {"{huge}", hugeFile()}};
     for (const char* ext : {"csv", "tiff", "png", "bmp", "irt", "dir"}) {
@@ -328,11 +325,6 @@ class CliErrorPath : public CliTest, public ::testing::WithParamInterface<ErrorC
     }
     return text;
   }
-  static std::set<std::string> entries() {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir())) names.insert(entry.path().string());
-    return names;
-  }
 };
 
 TEST_P(CliErrorPath, FailsWithOneClearLine) {
@@ -341,19 +333,14 @@ TEST_P(CliErrorPath, FailsWithOneClearLine) {
   writeBytes(scene() + ".csv", {'1', ',', '2', '\n'});
   std::vector<std::string> args;
   for (const std::string& a : c.args) args.push_back(substitute(a));
-  const std::set<std::string> before = entries();
+  const std::vector<std::string> before = namesIn(dir());
   const ToolRun run = runTool(args);
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(run.err, "irtemp: " + substitute(c.message) + "\n");
   EXPECT_EQ(run.out, "");
-  for (const std::string& a : args) {
-    if (a.find("/out-") != std::string::npos) {
-      EXPECT_FALSE(std::filesystem::exists(a)) << a;
-    }
-  }
-  // Nothing is left behind anywhere in the directory, no temporary file
-  // either.
-  EXPECT_EQ(entries(), before);
+  // Nothing is left behind anywhere in the directory: no output (each case
+  // names its own, so none is there before) and no temporary file either.
+  EXPECT_EQ(namesIn(dir()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliErrorPath, ::testing::ValuesIn(ERROR_CASES),
@@ -375,12 +362,7 @@ TEST_P(CliAcceptedBound, ValuesAtTheBoundsAreApplied) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ReferenceFile ref(scene());
-  IRParaSetup p = ref.parameters();
-  const float v = std::strtof(c.value, nullptr);
-  if (std::string(c.option) == "--emissivity") p.emissivity = v;
-  if (std::string(c.option) == "--distance") p.distance = v;
-  if (std::string(c.option) == "--offset") p.tempOffset = v;
-  ref.setParameters(p);
+  ref.applyOptions({c.option, c.value});
   EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
 }
 

@@ -12,6 +12,7 @@
 
 #include "cli_fixture.h"
 #include "png_reader.h"
+#include "stats_reference.h"
 #include "irtemp_cli/false_colour.h"
 
 namespace irtemp::test {
@@ -20,15 +21,11 @@ namespace {
 
 using CliExport = CliTest;
 
-std::vector<std::vector<std::string>> csvCells(const std::string& path) {
+// The cells of each row of a CSV file.
+std::vector<std::vector<std::string>> csvRows(const std::string& path) {
   const std::vector<uint8_t> bytes = readBytes(path);
-  std::istringstream text(std::string(bytes.begin(), bytes.end()));
   std::vector<std::vector<std::string>> rows;
-  for (std::string line; std::getline(text, line);) {
-    rows.emplace_back();
-    std::istringstream cells(line);
-    for (std::string cell; std::getline(cells, cell, ',');) rows.back().push_back(cell);
-  }
+  for (const std::string& line : linesOf(std::string(bytes.begin(), bytes.end()))) rows.push_back(csvCells(line));
   return rows;
 }
 
@@ -37,16 +34,13 @@ std::vector<std::vector<std::string>> csvCells(const std::string& path) {
 // getSpotTemp's value for it. Counts the empty cells.
 void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, const std::vector<uint16_t>& frame,
                             bool placeholder, size_t& empty) {
-  const std::vector<std::vector<std::string>> rows = csvCells(csv);
+  const std::vector<std::vector<std::string>> rows = csvRows(csv);
   ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
+  const std::vector<float> temps = ref.spotTemps(frame);
   empty = 0;
   for (int y = 0; y < ROWS; ++y) {
-    // Every row has its 159 commas; getline drops the empty cell at the end
-    // of a row.
-    ASSERT_GE(rows[y].size(), static_cast<size_t>(COLUMNS - 1)) << "row " << y;
-    ASSERT_LE(rows[y].size(), static_cast<size_t>(COLUMNS)) << "row " << y;
-    std::vector<std::string> cells = rows[y];
-    cells.resize(COLUMNS);
+    const std::vector<std::string>& cells = rows[y];
+    ASSERT_EQ(cells.size(), static_cast<size_t>(COLUMNS)) << "row " << y;
     for (int x = 0; x < COLUMNS; ++x) {
       const std::string& cell = cells[x];
       const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
@@ -55,7 +49,7 @@ void expectCsvIsGetSpotTemp(const std::string& csv, const ReferenceFile& ref, co
         ++empty;
         continue;
       }
-      const float expected = ref.spotTemp(ad);
+      const float expected = temps[static_cast<size_t>(y) * COLUMNS + x];
       char* end = nullptr;
       const float value = std::strtof(cell.c_str(), &end);
       ASSERT_FALSE(cell.empty()) << x << ", " << y;
@@ -91,14 +85,7 @@ class CliExportNoData : public CliTest, public ::testing::WithParamInterface<NoD
   ReferenceFile& reference() {
     const NoDataCase& c = GetParam();
     m_ref = std::make_unique<ReferenceFile>(c.sample ? sample() : scene());
-    IRParaSetup p = m_ref->parameters();
-    for (size_t i = 0; i + 1 < c.options.size(); ++i) {
-      const float v = std::strtof(c.options[i + 1].c_str(), nullptr);
-      if (c.options[i] == "--emissivity") p.emissivity = v;
-      if (c.options[i] == "--offset") p.tempOffset = v;
-      if (c.options[i] == "--humidity") p.humidity = v;
-    }
-    m_ref->setParameters(p);
+    m_ref->applyOptions(c.options);
     return *m_ref;
   }
   bool placeholder() const {
@@ -161,6 +148,7 @@ TEST_P(CliExportNoData, TiffHoldsTheSameFloatsAndNaNForTheOthers) {
   ASSERT_EQ(TIFFScanlineSize(tiff), static_cast<tmsize_t>(160 * sizeof(float)));
   ReferenceFile& ref = reference();
   const std::vector<uint16_t> frame = ref.adFrame();
+  const std::vector<float> temps = ref.spotTemps(frame);
   std::vector<float> row(160);
   size_t nan = 0;
   size_t without = 0;
@@ -174,7 +162,7 @@ TEST_P(CliExportNoData, TiffHoldsTheSameFloatsAndNaNForTheOthers) {
         ++nan;
         continue;
       }
-      ASSERT_EQ(bitsOf(row[x]), bitsOf(ref.spotTemp(ad))) << x << ", " << y;
+      ASSERT_EQ(bitsOf(row[x]), bitsOf(temps[y * 160 + x])) << x << ", " << y;
     }
   }
   EXPECT_GE(without, c.withoutTemperature);
@@ -194,8 +182,8 @@ TEST_F(CliExport, CsvOfTheSceneLeavesTheCellsBeyondTheCurveEmpty) {
   EXPECT_EQ(text.substr(0, 15), std::string(15, ','));
   EXPECT_NE(text[15], ',');
   ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--placeholder"}).exitCode, 0);
-  EXPECT_EQ(csvCells(csv)[0][0], "-4001");
-  EXPECT_EQ(csvCells(csv)[0][10], "4001");
+  EXPECT_EQ(csvRows(csv)[0][0], "-4001");
+  EXPECT_EQ(csvRows(csv)[0][10], "4001");
   // What spot says of such a pixel.
   EXPECT_EQ(parseJson(runTool({"spot", scene(), "0", "0", "--json"}).out).at("outcome"), "below the curve");
 }
@@ -233,23 +221,16 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   // The default range: the 1st to the 99th percentile of the measured
   // temperatures, linear between the closest ranks.
   ReferenceFile ref(scene());
-  std::vector<float> measured;
-  for (uint16_t ad : sceneFrame()) {
-    if (ref.outcome(ad) == "measured") measured.push_back(ref.spotTemp(ad));
-  }
-  std::sort(measured.begin(), measured.end());
-  const auto percentile = [&](double p) {
-    const double rank = p / 100.0 * (measured.size() - 1);
-    const size_t k = static_cast<size_t>(rank);
-    return static_cast<float>(measured[k] + (static_cast<double>(measured[k + 1]) - measured[k]) * (rank - k));
-  };
-  const float low = percentile(1.0);
-  const float high = percentile(99.0);
+  const std::vector<uint16_t> frame = sceneFrame();
+  const std::vector<float> temps = ref.spotTemps(frame);
+  const Expected e = expectedStats(ref, frame, rectPixels(0, 0, COLUMNS, ROWS).pixels);
+  const float low = static_cast<float>(e.percentile(1.0));
+  const float high = static_cast<float>(e.percentile(99.0));
   const cli::ColourScale scale({low, high});
   size_t below = 0, above = 0;
   for (int y = 0; y < ROWS; ++y) {
     for (int x = 0; x < COLUMNS; ++x) {
-      const uint16_t ad = sceneAD(x, y);
+      const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
       const Rgb shown = d.at(x * s + s / 2, y * s + s / 2);
       // Each frame pixel is a uniform square of scale x scale pixels.
       ASSERT_EQ(d.at(x * s, y * s), shown);
@@ -258,7 +239,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
         ASSERT_EQ(shown, palette.noData) << x << ", " << y;
         continue;
       }
-      const float t = ref.spotTemp(ad);
+      const float t = temps[static_cast<size_t>(y) * COLUMNS + x];
       if (t < low) {
         ASSERT_EQ(shown, beyond.below) << x << ", " << y;
         ++below;

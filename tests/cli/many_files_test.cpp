@@ -3,17 +3,16 @@
 // table, failures that leave the others alone, exports into a directory,
 // the progress bar and Ctrl-C.
 
-#include <png.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <thread>
 
 #include "cli_fixture.h"
+#include "png_reader.h"
 
 namespace irtemp::test {
 namespace {
@@ -39,13 +38,6 @@ std::vector<std::string> filesOf(const nlohmann::json& array) {
   std::vector<std::string> files;
   for (const nlohmann::json& j : array) files.push_back(j.at("file").get<std::string>());
   return files;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> all;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) all.push_back(line);
-  return all;
 }
 
 TEST_F(CliManyFiles, ReportsComeInInputOrderWhateverTheNumberOfThreads) {
@@ -78,7 +70,7 @@ TEST_F(CliManyFiles, ReportsComeInInputOrderWhateverTheNumberOfThreads) {
     const ToolRun text = runTool({"stats", d, "--jobs", jobs});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     std::vector<std::string> named;
-    for (const std::string& line : lines(text.out)) {
+    for (const std::string& line : linesOf(text.out)) {
       if (line.rfind("file ", 0) == 0) named.push_back(line.substr(line.find_last_of(' ') + 1));
     }
     EXPECT_EQ(named, expected);
@@ -137,7 +129,7 @@ TEST_F(CliManyFiles, AFileThatCannotBeUsedIsNamedAndTheOthersGoOn) {
     args.insert(args.end(), inputs.begin(), inputs.end());
     const ToolRun text = runTool(args);
     EXPECT_EQ(text.exitCode, 1);
-    const std::vector<std::string> err = lines(text.err);
+    const std::vector<std::string> err = linesOf(text.err);
     ASSERT_EQ(err.size(), 4u) << text.err;
     EXPECT_EQ(err[0].rfind("irtemp: " + plainJpeg() + " is not a radiometric image file", 0), 0u) << err[0];
     EXPECT_EQ(err[1], "irtemp: cannot open " + path("missing.jpg") + ": No such file or directory");
@@ -159,25 +151,12 @@ TEST_F(CliManyFiles, AFileThatCannotBeUsedIsNamedAndTheOthersGoOn) {
   }
 }
 
-// Splits a CSV line whose cells hold no quotes.
-std::vector<std::string> cells(const std::string& line) {
-  std::vector<std::string> all(1);
-  for (char c : line) {
-    if (c == ',') {
-      all.emplace_back();
-    } else {
-      all.back() += c;
-    }
-  }
-  return all;
-}
-
 TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
   const std::string table = path("summary.csv");
   const ToolRun run = runTool({"stats", scene(), plainJpeg(), sample(), "--summary", table, "--quiet"});
   EXPECT_EQ(run.exitCode, 1);
   const std::vector<uint8_t> bytes = readBytes(table);
-  const std::vector<std::string> rows = lines(std::string(bytes.begin(), bytes.end()));
+  const std::vector<std::string> rows = linesOf(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0],
             "file,status,measured,left_out,min,max,mean,std,unit,emissivity,distance,ambient,humidity,reflected,"
@@ -186,7 +165,7 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
   // in use.
   for (const auto& [row, file] : {std::make_pair(1, scene()), std::make_pair(3, sample())}) {
     const nlohmann::json j = parseJson(runTool({"stats", file, "--json"}).out);
-    const std::vector<std::string> c = cells(rows[static_cast<size_t>(row)]);
+    const std::vector<std::string> c = csvCells(rows[static_cast<size_t>(row)]);
     ASSERT_EQ(c.size(), 15u) << rows[static_cast<size_t>(row)];
     EXPECT_EQ(c[0], file);
     EXPECT_EQ(c[1], "ok");
@@ -201,7 +180,7 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
     EXPECT_EQ(std::strtof(c[9].c_str(), nullptr), p.at("emissivity").get<float>());
     EXPECT_EQ(std::strtof(c[10].c_str(), nullptr), p.at("distance").get<float>());
   }
-  const std::vector<std::string> failed = cells(rows[2]);
+  const std::vector<std::string> failed = csvCells(rows[2]);
   EXPECT_EQ(failed[0], plainJpeg());
   EXPECT_EQ(failed[1].rfind(plainJpeg() + " is not a radiometric image file", 0), 0u) << rows[2];
   EXPECT_EQ(failed.size(), 15u);
@@ -210,11 +189,11 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
   // A rectangle adds its columns; the others stay the whole frame's.
   ASSERT_EQ(runTool({"stats", scene(), "--rect", "0,0,20,2", "--summary", table, "--unit", "K"}).exitCode, 0);
   const std::vector<uint8_t> regionBytes = readBytes(table);
-  const std::vector<std::string> region = lines(std::string(regionBytes.begin(), regionBytes.end()));
+  const std::vector<std::string> region = linesOf(std::string(regionBytes.begin(), regionBytes.end()));
   ASSERT_EQ(region.size(), 2u);
   EXPECT_EQ(region[0].substr(region[0].find(",offset")),
             ",offset,region1,region1_measured,region1_left_out,region1_min,region1_max,region1_mean,region1_std");
-  const std::vector<std::string> c = cells(region[1]);
+  const std::vector<std::string> c = csvCells(region[1]);
   EXPECT_EQ(c[2], "19185");
   EXPECT_EQ(c[8], "K");
   // The region's shape is quoted: it holds commas.
@@ -285,16 +264,6 @@ TEST_F(CliManyFiles, TheProgressBarShowsOnATerminalForSeveralFilesAlone) {
   EXPECT_EQ(runTool({"stats", d}).err, "");
 }
 
-bool decodesAsPng(const std::string& file) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
-
 TEST_F(CliManyFiles, CtrlCStopsCleanlyKeepingTheFinishedOutputs) {
   // Enough large pictures that the run is still under way when the signal
   // comes: it is sent once the first output is there.
@@ -322,7 +291,8 @@ TEST_F(CliManyFiles, CtrlCStopsCleanlyKeepingTheFinishedOutputs) {
   for (const fs::directory_entry& e : fs::directory_iterator(out)) {
     // Every file there is a finished picture: no temporary, no half of one.
     EXPECT_EQ(e.path().extension(), ".png") << e.path();
-    EXPECT_TRUE(decodesAsPng(e.path().string())) << e.path();
+    // decodePng fails the test on anything but a whole PNG.
+    EXPECT_FALSE(decodePng(e.path().string()).rgb.empty()) << e.path();
     ++written;
   }
   EXPECT_GE(written, 1u);

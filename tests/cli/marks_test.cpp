@@ -166,6 +166,7 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
     const Palette& grey = *findPalette("grey");
     const cli::RangeColours beyond = cli::rangeColours(grey);
     ReferenceFile ref(scene());
+    const std::vector<float> temps = ref.spotTemps(sceneFrame());
     size_t band = 0;
     for (int y = 0; y < ROWS; ++y) {
       for (int x = 0; x < COLUMNS; ++x) {
@@ -175,7 +176,7 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
           ASSERT_EQ(shown, grey.noData) << x << ", " << y;
           continue;
         }
-        const double celsius = ref.spotTemp(ad);
+        const double celsius = temps[static_cast<size_t>(y) * COLUMNS + x];
         const float t = c.unit[0] == 'C' ? static_cast<float>(celsius) : static_cast<float>(celsius * 9.0 / 5.0 + 32.0);
         if (t >= c.low && t <= c.high) {
           ASSERT_EQ(shown, cli::ISOTHERM_COLOUR) << x << ", " << y;

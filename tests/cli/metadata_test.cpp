@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "sample_scene.h"
+#include "png_reader.h"
 #include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/reporting.h"
 
@@ -35,10 +35,6 @@ std::map<std::string, std::string> exiv2Values(const std::string& text) {
     values[group + "." + name] = value;
   }
   return values;
-}
-
-uint32_t readBE32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
 
 TEST_F(CliMetadata, InfoShowsThePictureItsSizeAndItsExif) {
@@ -131,12 +127,10 @@ TEST_F(CliMetadata, PngCaptionNamesTheDateWhenThePictureHasOne) {
   ASSERT_EQ(runTool({"export", sampleWithExif(), "-o", with, "--scale", "1"}).exitCode, 0);
   writeBytes(path("exif-sample-copy.jpg"), readBytes(sample()));
   ASSERT_EQ(runTool({"export", path("exif-sample-copy.jpg"), "-o", without, "--scale", "1"}).exitCode, 0);
-  const auto size = [](const std::string& png) {
-    const std::vector<uint8_t> b = readBytes(png);
-    return std::make_pair(readBE32(&b[16]), readBE32(&b[20]));
-  };
-  EXPECT_EQ(size(with).first, size(without).first);
-  EXPECT_EQ(size(with).second, size(without).second + cli::textHeight(1) + 3);
+  const DecodedPng dated = decodePng(with);
+  const DecodedPng undated = decodePng(without);
+  EXPECT_EQ(dated.width, undated.width);
+  EXPECT_EQ(dated.height, undated.height + cli::textHeight(1) + 3);
 }
 
 TEST_F(CliMetadata, UserDataAreShownAndWrittenOut) {
@@ -180,6 +174,7 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
   ReferenceFile ref(scene());
   const uint16_t ad = sceneAD(80, 60);
   const float celsius = ref.spotTemp(ad);
+  const nlohmann::json inCelsius = parseJson(runTool({"stats", scene(), "--json"}).out);
   const UnitCase cases[] = {{"C", [](double c) { return c; }, "\u00b0C"},
                             {"F", [](double c) { return c * 9.0 / 5.0 + 32.0; }, "\u00b0F"},
                             {"K", [](double c) { return c + 273.15; }, "K"},
@@ -197,23 +192,19 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
     EXPECT_EQ(below.at("temperature").get<float>(), -4001.0f);
     // Statistics and exports in the unit.
     const nlohmann::json s = parseJson(runTool({"stats", scene(), "--json", "--unit", c.unit}).out);
-    const nlohmann::json sc = parseJson(runTool({"stats", scene(), "--json"}).out);
     EXPECT_EQ(bitsOf(s.at("max").at("temperature").get<float>()),
-              bitsOf(static_cast<float>(c.convert(sc.at("max").at("temperature").get<float>()))));
-    EXPECT_EQ(s.at("mean").get<double>(), c.convert(sc.at("mean").get<double>()));
+              bitsOf(static_cast<float>(c.convert(inCelsius.at("max").at("temperature").get<float>()))));
+    EXPECT_EQ(s.at("mean").get<double>(), c.convert(inCelsius.at("mean").get<double>()));
     const double spread = c.unit[0] == 'F' || c.unit[0] == 'f' ? 9.0 / 5.0 : 1.0;
-    EXPECT_EQ(s.at("stddev").get<double>(), sc.at("stddev").get<double>() * spread);
+    EXPECT_EQ(s.at("stddev").get<double>(), inCelsius.at("stddev").get<double>() * spread);
     const std::string csv = path(std::string("unit-") + c.unit + ".csv");
     ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--unit", c.unit}).exitCode, 0);
     const std::vector<uint8_t> bytes = readBytes(csv);
-    const std::string all(bytes.begin(), bytes.end());
+    const std::vector<std::string> rows = linesOf(std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
     // No number for a pixel without an object temperature, in any unit.
-    EXPECT_EQ(all.substr(0, all.find(',')), "");
-    std::string row60 = all;
-    for (int y = 0; y < 60; ++y) row60 = row60.substr(row60.find('\n') + 1);
-    std::string cell = row60;
-    for (int x = 0; x < 80; ++x) cell = cell.substr(cell.find(',') + 1);
-    EXPECT_EQ(cell.substr(0, cell.find(',')), cli::formatFloat(expected));
+    EXPECT_EQ(csvCells(rows[0]).at(0), "");
+    EXPECT_EQ(csvCells(rows[60]).at(80), cli::formatFloat(expected));
   }
 }
 
@@ -245,38 +236,6 @@ TEST_F(CliMetadata, NumbersPrintInTheirShortestFormAndCountsAgree) {
   EXPECT_TRUE(contains(text.out, "std deviation     " +
                                      cli::formatFloat(static_cast<float>(j.at("stddev").get<double>())) + " \u00b0C\n"))
       << text.out;
-}
-
-TEST_F(CliMetadata, FrameChoosesTheFrameOfASequence) {
-  // Three frames of the sample's camera, each a little warmer.
-  Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
-  ASSERT_TRUE(made.ok());
-  NewRadiometricFile sequence = *made;
-  for (int k = 1; k < 3; ++k) {
-    NewFrame f = sequence.frames[0];
-    for (uint16_t& ad : f.ad) ad = static_cast<uint16_t>(ad + 300 * k);
-    sequence.frames.push_back(f);
-  }
-  const std::string file = path("sequence.irt");
-  ASSERT_FALSE(writeRadiometricFile(file, sequence));
-  NewRadiometricFile last = sequence;
-  last.frames = {sequence.frames[2]};
-  const std::string single = path("last-frame.irt");
-  ASSERT_FALSE(writeRadiometricFile(single, last));
-
-  EXPECT_EQ(parseJson(runTool({"info", file, "--json"}).out).at("frame_count").get<int>(), 3);
-  EXPECT_TRUE(contains(runTool({"info", file}).out, "frames            3\n"));
-  EXPECT_EQ(parseJson(runTool({"stats", file, "--frame", "2", "--json"}).out),
-            parseJson(runTool({"stats", single, "--json"}).out));
-  EXPECT_EQ(parseJson(runTool({"stats", file, "--frame", "0", "--json"}).out),
-            parseJson(runTool({"stats", file, "--json"}).out));
-  EXPECT_NE(parseJson(runTool({"stats", file, "--frame", "1", "--json"}).out),
-            parseJson(runTool({"stats", file, "--json"}).out));
-  EXPECT_EQ(parseJson(runTool({"spot", file, "80", "60", "--frame", "2", "--json"}).out),
-            parseJson(runTool({"spot", single, "80", "60", "--json"}).out));
-  const ToolRun outside = runTool({"stats", file, "--frame", "3"});
-  EXPECT_EQ(outside.exitCode, 2);
-  EXPECT_EQ(outside.err, "irtemp: --frame 3: the file holds 3 frames (0 to 2)\n");
 }
 
 }  // namespace

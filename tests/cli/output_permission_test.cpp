@@ -16,23 +16,11 @@ namespace fs = std::filesystem;
 
 using CliOutputs = CliTest;
 
-// A directory that another user may enter and write in, removed at the end.
-class SharedDir {
+// A scratch directory that another user may enter and write in too.
+class SharedDir : public ScratchDir {
  public:
-  SharedDir() : m_path(fs::temp_directory_path() / ("irtemp-cli-shared-" + std::to_string(getpid()))) {
-    fs::remove_all(m_path);
-    fs::create_directory(m_path);
-    fs::permissions(m_path, fs::perms::all);
-  }
-  ~SharedDir() {
-    std::error_code ignored;
-    fs::remove_all(m_path, ignored);
-  }
-  std::string file(const std::string& name) const { return (m_path / name).string(); }
-  size_t entries() const { return static_cast<size_t>(std::distance(fs::directory_iterator(m_path), {})); }
-
- private:
-  fs::path m_path;
+  SharedDir() { fs::permissions(path(), fs::perms::all); }
+  size_t entries() const { return names().size(); }
 };
 
 // The tool run as the unprivileged user 65534.

@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 #include "cli_fixture.h"
 #include "irtemp_cli/reporting.h"
@@ -81,15 +80,11 @@ TEST_F(CliProfileForms, TextAndCsvShowTemperaturesOrOutcomes) {
   const ToolRun text = runTool({"profile", scene(), "8,0", "16,0"});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   ReferenceFile ref(scene());
-  std::istringstream lines(text.out);
-  std::string line;
-  std::getline(lines, line);
-  EXPECT_EQ(line, "line              8, 0 to 16, 0 (9 pixels)");
-  std::getline(lines, line);
-  EXPECT_EQ(line.rfind("index  x ", 0), 0u) << line;
-  std::vector<std::string> rows;
-  while (std::getline(lines, line)) rows.push_back(line);
-  ASSERT_EQ(rows.size(), 9u) << text.out;
+  const std::vector<std::string> lines = linesOf(text.out);
+  ASSERT_EQ(lines.size(), 2u + 9u) << text.out;
+  EXPECT_EQ(lines[0], "line              8, 0 to 16, 0 (9 pixels)");
+  EXPECT_EQ(lines[1].rfind("index  x ", 0), 0u) << lines[1];
+  const std::vector<std::string> rows(lines.begin() + 2, lines.end());
   EXPECT_NE(rows[0].find("below the curve"), std::string::npos) << rows[0];
   EXPECT_NE(rows[2].find("above the curve"), std::string::npos) << rows[2];
   const float last = ref.spotTemp(sceneAD(16, 0));
@@ -98,24 +93,19 @@ TEST_F(CliProfileForms, TextAndCsvShowTemperaturesOrOutcomes) {
 
   const ToolRun csv = runTool({"profile", scene(), "8,0", "16,0", "--csv", "--unit", "K"});
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
-  std::istringstream csvLines(csv.out);
-  std::getline(csvLines, line);
-  EXPECT_EQ(line, "index,x,y,distance,temperature,outcome");
-  std::getline(csvLines, line);
-  EXPECT_EQ(line, "0,8,0,0,,below the curve");
-  for (int i = 1; i < 8; ++i) std::getline(csvLines, line);
-  std::getline(csvLines, line);
+  const std::vector<std::string> csvLines = linesOf(csv.out);
+  ASSERT_EQ(csvLines.size(), 1u + 9u) << csv.out;
+  EXPECT_EQ(csvLines[0], "index,x,y,distance,temperature,outcome");
+  EXPECT_EQ(csvLines[1], "0,8,0,0,,below the curve");
   const std::string kelvin = cli::formatFloat(static_cast<float>(static_cast<double>(last) + 273.15));
-  EXPECT_EQ(line, "8,16,0,8," + kelvin + ",measured");
+  EXPECT_EQ(csvLines[9], "8,16,0,8," + kelvin + ",measured");
 }
 
 TEST_F(CliProfileForms, MeasuresWithTheOptionsAndTheFrameGiven) {
   const nlohmann::json j =
       parseJson(runTool({"profile", sample(), "90,101", "110,101", "--json", "--emissivity", "0.5"}).out);
   ReferenceFile ref(sample());
-  IRParaSetup p = ref.parameters();
-  p.emissivity = 0.5f;
-  ref.setParameters(p);
+  ref.applyOptions({"--emissivity", "0.5"});
   const std::vector<uint16_t> frame = ref.adFrame();
   ASSERT_EQ(j.at("points").size(), 21u);
   for (const nlohmann::json& point : j.at("points")) {

@@ -209,31 +209,6 @@ TEST_F(CliRegions, FiguresFollowTheirDefinitions) {
   EXPECT_EQ(j.at("histogram").at("high").get<double>(), static_cast<double>(e.maxTemp));
 }
 
-std::vector<std::string> csvLine(const std::string& line) {
-  std::vector<std::string> cells;
-  std::string cell;
-  bool quoted = false;
-  for (char ch : line) {
-    if (ch == '"') {
-      quoted = !quoted;
-    } else if (ch == ',' && !quoted) {
-      cells.push_back(cell);
-      cell.clear();
-    } else {
-      cell += ch;
-    }
-  }
-  cells.push_back(cell);
-  return cells;
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
 TEST_F(CliRegions, CsvRowsAndTheSummaryCarryEachRegionsFigures) {
   const std::vector<std::string> regions = {"--rect", "10,20,30,40", "--polygon", "1,1,50,1,25,40"};
   std::vector<std::string> args = {"stats", scene(), "--percentiles", "50", "--above", "25"};
@@ -260,7 +235,7 @@ TEST_F(CliRegions, CsvRowsAndTheSummaryCarryEachRegionsFigures) {
             "frame,region1,region1_measured,region1_left_out,region1_min,region1_max,region1_mean,region1_std,"
             "region1_p50,region1_above_25,region1_above_25_share,region2,region2_measured,region2_left_out,"
             "region2_min,region2_max,region2_mean,region2_std,region2_p50,region2_above_25,region2_above_25_share");
-  const std::vector<std::string> cells = csvLine(lines[1]);
+  const std::vector<std::string> cells = csvCells(lines[1]);
   ASSERT_EQ(cells.size(), 21u);
   EXPECT_EQ(cells[0], "0");
   EXPECT_EQ(cells[1], "rect 10,20,30,40");
@@ -280,7 +255,7 @@ TEST_F(CliRegions, CsvRowsAndTheSummaryCarryEachRegionsFigures) {
   EXPECT_EQ(s[0].substr(0, s[0].find(",region1,")),
             "file,status,measured,left_out,min,max,mean,std,p50,above_25,above_25_share,unit,emissivity,distance,"
             "ambient,humidity,reflected,offset");
-  const std::vector<std::string> sc = csvLine(s[1]);
+  const std::vector<std::string> sc = csvCells(s[1]);
   ASSERT_EQ(sc.size(), 18u + 2u * 10u);
   EXPECT_EQ(sc[2], "19185");
   EXPECT_EQ(sc[18], "rect 10,20,30,40");
@@ -293,7 +268,7 @@ TEST_F(CliRegions, CsvRowsWarnOfARegionCutToTheFrame) {
   const ToolRun run = runTool({"stats", scene(), "--rect", "150,0,11,1", "--csv"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "irtemp: warning: --rect '150,0,11,1' reaches outside the frame: cut to its 10 pixels inside\n");
-  EXPECT_EQ(csvLine(linesOf(run.out).at(1)).at(2), "10");
+  EXPECT_EQ(csvCells(linesOf(run.out).at(1)).at(2), "10");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(CliSaveas, AFullDirectoryHasNoRoomForUserData) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err, "irtemp: cannot save " + out + ": the block directory has no empty entry for user data\n");
   EXPECT_EQ(run.out, "");
-  EXPECT_TRUE(readBytes(out).empty());
+  EXPECT_FALSE(fileExists(out));
 
   // With parameters given that the block can hold, the file still cannot
   // be saved; a value that it cannot hold is the command line's fault.
@@ -137,7 +137,7 @@ TEST_F(CliSaveas, AFullDirectoryHasNoRoomForUserData) {
   EXPECT_EQ(unstorable.exitCode, 2);
   EXPECT_EQ(unstorable.err, "irtemp: emissivity 0.955 cannot be stored in the parameter block, which holds whole "
                             "hundredths from 0 to 2.55\n");
-  EXPECT_TRUE(readBytes(out).empty());
+  EXPECT_FALSE(fileExists(out));
 }
 
 TEST_F(CliSaveas, SavingOverTheOpenFileItselfKeepsItReadable) {

@@ -19,21 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
-std::vector<std::string> cellsOf(const std::string& line) {
-  std::vector<std::string> cells;
-  std::istringstream in(line);
-  for (std::string c; std::getline(in, c, ',');) cells.push_back(c);
-  if (!line.empty() && line.back() == ',') cells.emplace_back();
-  return cells;
-}
-
 class CliSequence : public CliTest {
  public:
   static constexpr int FRAMES = 3;
@@ -97,6 +82,22 @@ TEST_F(CliSequence, StatsOfEveryFrameAreThoseOfEachFrameAlone) {
   }
 }
 
+// info counts the frames; without --frame a command takes frame 0, and
+// --frame K frame K alone; a frame beyond the last is refused.
+TEST_F(CliSequence, FrameChoosesOneFrameAndInfoCountsThem) {
+  EXPECT_EQ(parseJson(runTool({"info", sequencePath(), "--json"}).out).at("frame_count").get<int>(), FRAMES);
+  const ToolRun info = runTool({"info", sequencePath()});
+  EXPECT_NE(info.out.find("frames            3\n"), std::string::npos) << info.out;
+  const nlohmann::json first = parseJson(runTool({"stats", sequencePath(), "--json"}).out);
+  EXPECT_EQ(parseJson(runTool({"stats", sequencePath(), "--frame", "0", "--json"}).out), first);
+  EXPECT_NE(parseJson(runTool({"stats", sequencePath(), "--frame", "1", "--json"}).out), first);
+  EXPECT_EQ(parseJson(runTool({"spot", sequencePath(), "80", "60", "--frame", "2", "--json"}).out),
+            parseJson(runTool({"spot", framePath(2), "80", "60", "--json"}).out));
+  const ToolRun outside = runTool({"stats", sequencePath(), "--frame", "3"});
+  EXPECT_EQ(outside.exitCode, 2);
+  EXPECT_EQ(outside.err, "irtemp: --frame 3: the file holds 3 frames (0 to 2)\n");
+}
+
 TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
   const nlohmann::json frames = parseJson(runTool({"stats", sequencePath(), "--all-frames", "--json"}).out);
   ASSERT_EQ(frames.size(), static_cast<size_t>(FRAMES));
@@ -121,7 +122,7 @@ TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
   ASSERT_EQ(lines.size(), 1u + FRAMES) << csv.out;
   EXPECT_EQ(lines[0], "frame,measured,left_out,min,max,mean,std,above_30,above_30_share");
   for (int k = 0; k < FRAMES; ++k) {
-    const std::vector<std::string> cells = cellsOf(lines[1 + k]);
+    const std::vector<std::string> cells = csvCells(lines[1 + k]);
     ASSERT_EQ(cells.size(), 9u);
     EXPECT_EQ(cells[0], std::to_string(k));
     EXPECT_EQ(std::strtod(cells[5].c_str(), nullptr), frames[k].at("mean").get<double>());
@@ -136,7 +137,7 @@ TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
   ASSERT_EQ(s.size(), 1u + FRAMES + 1u);
   EXPECT_EQ(s[0].rfind("file,status,frame,measured,left_out,min,max,mean,std,unit,emissivity,", 0), 0u) << s[0];
   for (int k = 0; k < FRAMES; ++k) {
-    const std::vector<std::string> cells = cellsOf(s[1 + k]);
+    const std::vector<std::string> cells = csvCells(s[1 + k]);
     EXPECT_EQ(cells[0], sequencePath());
     EXPECT_EQ(cells[1], "ok");
     EXPECT_EQ(cells[2], std::to_string(k));
@@ -144,8 +145,8 @@ TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
     // The emissivity in use: frame 2's own.
     EXPECT_EQ(cells[10], k == 2 ? "0.9" : "0.95");
   }
-  EXPECT_EQ(cellsOf(s[4])[0], scene());
-  EXPECT_EQ(cellsOf(s[4])[2], "0");
+  EXPECT_EQ(csvCells(s[4])[0], scene());
+  EXPECT_EQ(csvCells(s[4])[2], "0");
 }
 
 TEST_F(CliSequence, SpotOfEveryFrameIsATimeSeries) {

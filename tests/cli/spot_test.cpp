@@ -1,8 +1,6 @@
 // irtemp spot: the temperature of a pixel or an AD value is getSpotTemp's,
 // bit for bit, with the outcome of the conversion.
 
-#include <cstdlib>
-
 #include "cli_fixture.h"
 #include "exports/file_handle.h"
 #include "temphandler/temp_handler.h"
@@ -96,19 +94,15 @@ TEST_F(CliSpot, AdValuesOfAShiftedFileMatchGetSpotTemp) {
 }
 
 TEST_F(CliSpot, MeasurementOptionsActAsSetIRParaSetup) {
-  const ToolRun run = runTool({"spot", scene(), "80", "60", "--json", "--emissivity", "0.5", "--distance", "20",
-                               "--offset", "-1.5", "--ambient", "10", "--humidity", "0.3", "--reflected", "40"});
+  const std::vector<std::string> options = {"--emissivity", "0.5", "--distance", "20", "--offset",    "-1.5",
+                                            "--ambient",    "10",  "--humidity", "0.3", "--reflected", "40"};
+  std::vector<std::string> args = {"spot", scene(), "80", "60", "--json"};
+  args.insert(args.end(), options.begin(), options.end());
+  const ToolRun run = runTool(args);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ReferenceFile ref(scene());
   const float before = ref.spotTemp(sceneAD(80, 60));
-  IRParaSetup p = ref.parameters();
-  p.emissivity = 0.5f;
-  p.distance = 20.0f;
-  p.tempOffset = -1.5f;
-  p.envTemp = 10.0f;
-  p.humidity = 0.3f;
-  p.reflectTemp = 40.0f;
-  ref.setParameters(p);
+  ref.applyOptions(options);
   const float after = ref.spotTemp(sceneAD(80, 60));
   EXPECT_NE(bitsOf(before), bitsOf(after));
   EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(after));
@@ -118,24 +112,16 @@ TEST_F(CliSpot, EachOptionReplacesOnlyItsOwnField) {
   struct Option {
     const char* name;
     const char* value;
-    float IRParaSetup::*field;
-    float parsed;
   };
-  const Option options[] = {{"--emissivity", "0.7", &IRParaSetup::emissivity, 0.7f},
-                            {"--distance", "50", &IRParaSetup::distance, 50.0f},
-                            {"--offset", "3.25", &IRParaSetup::tempOffset, 3.25f},
-                            {"--ambient", "-5", &IRParaSetup::envTemp, -5.0f},
-                            {"--humidity", "0.95", &IRParaSetup::humidity, 0.95f},
-                            {"--reflected", "60", &IRParaSetup::reflectTemp, 60.0f}};
+  const Option options[] = {{"--emissivity", "0.7"}, {"--distance", "50"}, {"--offset", "3.25"},
+                            {"--ambient", "-5"},     {"--humidity", "0.95"}, {"--reflected", "60"}};
   for (const Option& o : options) {
     SCOPED_TRACE(o.name);
     const ToolRun run = runTool({"spot", sample(), "--ad", "33131", "--json", o.name, o.value});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ReferenceFile ref(sample());
     const float before = ref.spotTemp(33131);
-    IRParaSetup p = ref.parameters();
-    p.*o.field = o.parsed;
-    ref.setParameters(p);
+    ref.applyOptions({o.name, o.value});
     const float expected = ref.spotTemp(33131);
     EXPECT_NE(bitsOf(before), bitsOf(expected));
     EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(expected));
@@ -174,20 +160,16 @@ TEST_F(CliSpot, OptionsOnAFileWithRefusedValuesActAsSetIRParaSetup) {
   struct Case {
     const char* option;
     const char* value;
-    float IRParaSetup::*field;
     bool warned;
   };
-  for (const Case& c : {Case{"--offset", "1", &IRParaSetup::tempOffset, false},
-                        Case{"--ambient", "10", &IRParaSetup::envTemp, true}}) {
+  for (const Case& c : {Case{"--offset", "1", false}, Case{"--ambient", "10", true}}) {
     SCOPED_TRACE(c.option);
     const ToolRun run = runTool({"spot", file, "--ad", "20000", "--json", c.option, c.value});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err.find("warning: the calculator refused") != std::string::npos, c.warned) << run.err;
     ReferenceFile ref(file);
-    IRParaSetup p = ref.parameters();
-    ASSERT_EQ(p.distance, 12.0f);
-    p.*c.field = std::strtof(c.value, nullptr);
-    ref.setParameters(p);
+    ASSERT_EQ(ref.parameters().distance, 12.0f);
+    ref.applyOptions({c.option, c.value});
     EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
   }
   // The two differ: the first measures at 12 m, the second at the default 5 m.

@@ -61,14 +61,7 @@ ShapePixels polygonPixels(const std::vector<double>& xy) {
   });
 }
 
-double Expected::percentile(double p) const {
-  const double v = (static_cast<double>(sorted.size()) - 1.0) * (p / 100.0);
-  const size_t i = static_cast<size_t>(std::floor(v));
-  const double g = v - static_cast<double>(i);
-  const double a = sorted[i];
-  const double b = sorted[std::min(i + 1, sorted.size() - 1)];
-  return g < 0.5 ? a + (b - a) * g : b - (b - a) * (1.0 - g);
-}
+double Expected::percentile(double p) const { return numpyPercentile(sorted, p); }
 
 size_t Expected::countAbove(double t) const {
   return static_cast<size_t>(std::count_if(sorted.begin(), sorted.end(), [&](double v) { return v > t; }));
@@ -99,18 +92,24 @@ Expected expectedStats(const ReferenceFile& ref, const std::vector<uint16_t>& fr
                        const std::vector<FramePixel>& pixels) {
   Expected e;
   e.pixels = pixels.size();
-  std::vector<float> measured;
-  for (const auto& [x, y] : pixels) {
-    const uint16_t ad = frame[static_cast<size_t>(y) * COLUMNS + x];
+  std::vector<FramePixel> measuredPixels;
+  std::vector<uint16_t> measuredAds;
+  for (const FramePixel& p : pixels) {
+    const uint16_t ad = frame[static_cast<size_t>(p.y) * COLUMNS + p.x];
     const std::string outcome = ref.outcome(ad);
     if (outcome == "below the curve") ++e.below;
     if (outcome == "above the curve") ++e.above;
     if (outcome == "no object temperature") ++e.noObjectTemperature;
     if (outcome != "measured") continue;
-    const float t = ref.spotTemp(ad);
-    if (measured.empty() || t < e.minTemp) e.minTemp = t, e.minX = x, e.minY = y;
-    if (measured.empty() || t > e.maxTemp) e.maxTemp = t, e.maxX = x, e.maxY = y;
-    measured.push_back(t);
+    measuredPixels.push_back(p);
+    measuredAds.push_back(ad);
+  }
+  const std::vector<float> measured = ref.spotTemps(measuredAds);
+  for (size_t i = 0; i < measured.size(); ++i) {
+    const float t = measured[i];
+    const auto [x, y] = measuredPixels[i];
+    if (i == 0 || t < e.minTemp) e.minTemp = t, e.minX = x, e.minY = y;
+    if (i == 0 || t > e.maxTemp) e.maxTemp = t, e.maxX = x, e.maxY = y;
   }
   e.measured = measured.size();
   if (measured.empty()) return e;

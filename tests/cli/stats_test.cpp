@@ -45,13 +45,13 @@ TEST_F(CliStats, RectangleCoversOnlyItsPixels) {
 TEST_F(CliStats, PixelsWithoutObjectTemperatureAreCountedUnderTheirOutcome) {
   // A low emissivity with a warm reflection leaves the coldest pixels no
   // radiation of their own: no object temperature.
-  const ToolRun run = runTool({"stats", scene(), "--json", "--emissivity", "0.1", "--reflected", "60"});
+  const std::vector<std::string> options = {"--emissivity", "0.1", "--reflected", "60"};
+  std::vector<std::string> args = {"stats", scene(), "--json"};
+  args.insert(args.end(), options.begin(), options.end());
+  const ToolRun run = runTool(args);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ReferenceFile ref(scene());
-  IRParaSetup p = ref.parameters();
-  p.emissivity = 0.1f;
-  p.reflectTemp = 60.0f;
-  ref.setParameters(p);
+  ref.applyOptions(options);
   const Expected e = expectedStats(ref, sceneFrame(), rectPixels(0, 0, COLUMNS, ROWS).pixels);
   EXPECT_GT(e.noObjectTemperature, 0u);
   expectStats(parseJson(run.out), e);

@@ -7,7 +7,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <set>
 
@@ -17,17 +16,12 @@
 #include "irtemp_cli/marks.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
+#include "support/numbers.h"
 
 namespace irtemp::test {
 
 using namespace irtemp::cli;
 namespace {
-
-uint32_t bitsOf(float v) {
-  uint32_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 TEST(CliNumberFormat, FloatsReadBackBitForBit) {
   const float values[] = {0.0f,    -0.0f,       0.95f,   0.6f,      25.0f,    -4001.0f,  4001.0f, 1.00100005f,

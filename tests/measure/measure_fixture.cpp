@@ -84,16 +84,4 @@ Expected expectedStatistics(const irtemp::TemperatureFrame& frame, const std::ve
   return e;
 }
 
-double numpyPercentile(const std::vector<double>& sorted, double percent) {
-  const size_t n = sorted.size();
-  const double v = static_cast<double>(n - 1) * (percent / 100.0);
-  const double below = std::floor(v);
-  const size_t i = static_cast<size_t>(below);
-  if (i + 1 >= n) return sorted[n - 1];
-  const double a = sorted[i];
-  const double b = sorted[i + 1];
-  const double g = v - below;
-  return g >= 0.5 ? b - (b - a) * (1.0 - g) : a + (b - a) * g;
-}
-
 }  // namespace irtemp::test

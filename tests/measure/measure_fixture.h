@@ -47,7 +47,6 @@ struct Expected {
   std::vector<double> sorted;
 };
 Expected expectedStatistics(const irtemp::TemperatureFrame& frame, const std::vector<uint8_t>& mask);
-double numpyPercentile(const std::vector<double>& sorted, double percent);
 
 // The message of a failed result, or "" for a value.
 template <typename T>

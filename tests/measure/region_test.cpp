@@ -27,6 +27,29 @@ PixelSet pixelsOf(const RegionPixels& r) {
   return s;
 }
 
+// The pixel centres of a w x h frame that holds(x, y) takes, by testing
+// every centre within margin pixels around the frame; cut says whether it
+// takes one outside.
+struct ScannedPixels {
+  PixelSet inside;
+  bool cut = false;
+};
+template <typename Holds>
+ScannedPixels scanCentres(int w, int h, int margin, const Holds& holds) {
+  ScannedPixels s;
+  for (int y = -margin; y < h + margin; ++y) {
+    for (int x = -margin; x < w + margin; ++x) {
+      if (!holds(x, y)) continue;
+      if (x >= 0 && x < w && y >= 0 && y < h) {
+        s.inside.insert({y, x});
+      } else {
+        s.cut = true;
+      }
+    }
+  }
+  return s;
+}
+
 // Runs in reading order, inside the frame, neither overlapping nor touching;
 // count, contains and mask agree with them.
 void expectWellFormed(const RegionPixels& r) {
@@ -175,23 +198,12 @@ bool inEllipse(const EllipseRegion& e, double x, double y) {
 TEST_P(EllipseTest, HoldsThePixelCentresOfItsDefinition) {
   const EllipseCase& c = GetParam();
   const int w = 24, h = 18;
-  PixelSet expected;
-  bool outside = false;
-  for (int y = -60; y < h + 60; ++y) {
-    for (int x = -60; x < w + 60; ++x) {
-      if (!inEllipse(c.e, x, y)) continue;
-      if (x >= 0 && x < w && y >= 0 && y < h) {
-        expected.insert({y, x});
-      } else {
-        outside = true;
-      }
-    }
-  }
+  const ScannedPixels expected = scanCentres(w, h, 60, [&](int x, int y) { return inEllipse(c.e, x, y); });
   irtemp::Result<RegionPixels> r = irtemp::regionPixels(c.e, w, h);
   ASSERT_TRUE(r) << errorText(r);
   expectWellFormed(*r);
-  EXPECT_EQ(pixelsOf(*r), expected);
-  EXPECT_EQ(r->cut, outside);
+  EXPECT_EQ(pixelsOf(*r), expected.inside);
+  EXPECT_EQ(r->cut, expected.cut);
   EXPECT_EQ(r->count(), c.pixels);
   EXPECT_EQ(r->cut, c.cut);
 }
@@ -268,23 +280,13 @@ TEST_P(PolygonTest, HoldsTheCentresInsideOrOnAnEdge) {
   const int w = 24, h = 18;
   PolygonRegion polygon;
   for (const auto& q : c.quarters) polygon.vertices.push_back(Vertex{q.first / 4.0, q.second / 4.0});
-  PixelSet expected;
-  bool outside = false;
-  for (int y = -40; y < h + 40; ++y) {
-    for (int x = -40; x < w + 40; ++x) {
-      if (!inPolygon(c.quarters, 4 * x, 4 * y)) continue;
-      if (x >= 0 && x < w && y >= 0 && y < h) {
-        expected.insert({y, x});
-      } else {
-        outside = true;
-      }
-    }
-  }
+  const ScannedPixels expected =
+      scanCentres(w, h, 40, [&](int x, int y) { return inPolygon(c.quarters, 4 * x, 4 * y); });
   irtemp::Result<RegionPixels> r = irtemp::regionPixels(polygon, w, h);
   ASSERT_TRUE(r) << errorText(r);
   expectWellFormed(*r);
-  EXPECT_EQ(pixelsOf(*r), expected);
-  EXPECT_EQ(r->cut, outside);
+  EXPECT_EQ(pixelsOf(*r), expected.inside);
+  EXPECT_EQ(r->cut, expected.cut);
   if (c.pixels != 0) {
     EXPECT_EQ(r->count(), c.pixels);
   }

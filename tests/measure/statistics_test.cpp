@@ -14,6 +14,7 @@
 #include <irtemp/measurement.hpp>
 
 #include "measure_fixture.h"
+#include "support/numbers.h"
 
 namespace irtemp::test {
 namespace {
