@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -68,15 +69,7 @@ Overrides parseOverrides(const py::kwargs& kwargs, const char* function) {
       throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name +
                            "'; the parameters are " + OVERRIDE_NAMES);
     }
-    const py::handle value = item.second;
-    if (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) &&
-        !PyObject_HasAttrString(value.ptr(), "__float__")) {
-      throw py::type_error(name + " must be a number, not " +
-                           py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
-    }
-    const double d = PyFloat_AsDouble(value.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-    o.values[i] = toFloat(d);
+    o.values[i] = floatArgument(item.second, name);
   }
   return o;
 }
@@ -107,18 +100,6 @@ std::optional<Parameters> overriddenParameters(const RadiometricFile& file, cons
   return p;
 }
 
-// A real number for the argument name: TypeError for anything else.
-double realArgument(py::handle value, const char* name) {
-  if (PyBool_Check(value.ptr()) ||
-      (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) && !PyObject_HasAttrString(value.ptr(), "__float__"))) {
-    throw py::type_error(std::string(name) + " must be a number, not " +
-                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
-  }
-  const double d = PyFloat_AsDouble(value.ptr());
-  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  return d;
-}
-
 py::array_t<bool> boolMask(const std::vector<uint8_t>& mask, int width, int height) {
   py::array_t<bool> out({height, width});
   bool* o = out.mutable_data();
@@ -143,14 +124,6 @@ py::object optionalBytes(const std::optional<std::vector<uint8_t>>& v) {
   if (!v) return py::none();
   return asBytes(*v);
 }
-
-std::string checkedPath(py::handle path) {
-  std::string raw = fsPath(path);
-  if (raw.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
-  return raw;
-}
-
-py::object shownPath(const std::string& raw) { return py::module_::import("os").attr("fsdecode")(py::bytes(raw)); }
 
 }  // namespace
 
@@ -227,7 +200,7 @@ namespace {
 using Session = FileObject::Session;
 
 std::unique_ptr<FileObject> openFile(py::handle path) {
-  const std::string raw = checkedPath(path);
+  const std::string raw = fsPath(path);
   std::optional<irtemp::Result<RadiometricFile>> opened;
   {
     py::gil_scoped_release release;
@@ -291,8 +264,6 @@ py::array_t<uint8_t> outcomes(FileObject& self, const py::kwargs& kwargs) {
   }
   return out;
 }
-
-std::vector<py::ssize_t> shapeOf(const py::array& a) { return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim()); }
 
 // values (float32) and outcomes (uint8) of the AD values; masked: NaN where
 // there is no object temperature.
@@ -374,7 +345,7 @@ irtemp::Region statsRegion(py::handle rect, py::handle region) {
   if (!region.is_none()) return regionArgument(region, "region");
   if (!rect.is_none()) {
     if (isRegion(rect)) throw py::type_error("rect takes (x, y, width, height); give a region object as region=");
-    return rectArgument(rect, WIDTH, HEIGHT);
+    return rectArgument(rect);
   }
   return irtemp::RectRegion{0, 0, WIDTH, HEIGHT};
 }
@@ -401,8 +372,7 @@ StatsResult stats(FileObject& self, py::handle rect, py::handle region, py::hand
 
 ProfileResult profile(FileObject& self, py::handle line, const py::kwargs& kwargs) {
   if (!py::isinstance<irtemp::LineRegion>(line)) {
-    throw py::type_error("line must be an irtemp.Line, not " +
-                         py::str(py::type::handle_of(line).attr("__name__")).cast<std::string>());
+    throw py::type_error("line must be an irtemp.Line, not " + typeName(line));
   }
   ProfileResult p;
   p.line = line.cast<irtemp::LineRegion>();
@@ -419,8 +389,8 @@ ProfileResult profile(FileObject& self, py::handle line, const py::kwargs& kwarg
 }
 
 py::array_t<bool> isotherm(FileObject& self, py::handle lowArg, py::handle highArg, const py::kwargs& kwargs) {
-  const double low = realArgument(lowArg, "low");
-  const double high = realArgument(highArg, "high");
+  const double low = realArgument(lowArg, "low must be a number");
+  const double high = realArgument(highArg, "high must be a number");
   const Overrides o = parseOverrides(kwargs, "isotherm");
   std::optional<irtemp::Result<irtemp::Isotherm>> result;
   {
@@ -446,27 +416,21 @@ py::array_t<bool> regionMask(FileObject& self, py::handle regionArg) {
 // ---- sequences
 
 std::unique_ptr<FileObject> frameOf(FileObject& self, py::handle indexArg) {
-  if (PyBool_Check(indexArg.ptr())) throw py::type_error("a frame's index is a whole number, not bool");
-  py::object index;
-  try {
-    index = py::module_::import("operator").attr("index")(indexArg);
-  } catch (py::error_already_set&) {
-    throw py::type_error("a frame's index is a whole number, not " +
-                         py::str(py::type::handle_of(indexArg).attr("__name__")).cast<std::string>());
-  }
-  int overflow = 0;
-  const long long i = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  const py::int_ index = wholeArgument(indexArg, "a frame's index is a whole number");
+  // Beyond the ints an index lies outside the sequence as surely as the
+  // nearest int does.
+  const long long i = nearestInRange(index, INT_MIN, INT_MAX);
   std::optional<irtemp::Result<RadiometricFile>> frame;
   int count = 0;
   {
     Session s(self);
     count = s.file().frameCount();
     const long long k = i < 0 ? i + count : i;
-    if (overflow == 0 && k >= 0 && k < count) frame.emplace(s.file().frame(static_cast<int>(k)));
+    if (k >= 0 && k < count) frame.emplace(s.file().frame(static_cast<int>(k)));
   }
   if (!frame) {
     const std::string n = std::to_string(count);
-    throw py::index_error("frame " + py::str(index).cast<std::string>() + " does not exist: the file holds " + n +
+    throw py::index_error("frame " + wholeText(index) + " does not exist: the file holds " + n +
                           (count == 1 ? " frame (0" : " frames (0 to " + std::to_string(count - 1)) + ", or -" + n +
                           (count == 1 ? "" : " to -1") + " from the end)");
   }
@@ -530,7 +494,7 @@ irtemp::SaveOptions saveOptions(py::handle jpeg, py::handle userData, const std:
 
 void saveAs(FileObject& self, py::handle path, py::handle jpeg, py::handle userData,
             const std::optional<Parameters>& parameters, const FrameParameters& frameParameters) {
-  const std::string target = checkedPath(path);
+  const std::string target = fsPath(path);
   const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters, frameParameters);
   irtemp::Error e;
   {

@@ -25,19 +25,14 @@ using irtemp::Statistics;
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-std::string typeName(py::handle o) { return py::str(py::type::handle_of(o).attr("__name__")).cast<std::string>(); }
-
 // A number or a sequence of numbers as float64 values.
 Given numbers(py::handle value, const char* what, std::vector<double>& out) {
   if (value.is_none()) return Given::No;
-  if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value)) {
-    throw py::type_error(std::string(what) + " must be a number or a sequence of numbers, not " + typeName(value));
-  }
-  const py::array a = py::module_::import("numpy").attr("asarray")(value);
+  const py::array a = asArray(value, std::string(what) + " must be a number or a sequence of numbers");
   const char kind = a.dtype().kind();
   if (kind != 'f' && kind != 'i' && kind != 'u') {
     throw py::type_error(std::string(what) + " must be real numbers, not " +
-                         (a.ndim() == 0 ? typeName(value) : "an array of " + py::str(a.dtype()).cast<std::string>()));
+                         (a.ndim() == 0 ? typeName(value) : "an array of " + dtypeName(a)));
   }
   if (a.ndim() > 1) throw py::value_error(std::string(what) + " must be a number or a sequence of numbers, not a " +
                                           std::to_string(a.ndim()) + "-dimensional array");
@@ -48,18 +43,10 @@ Given numbers(py::handle value, const char* what, std::vector<double>& out) {
 }
 
 int histogramBins(py::handle value) {
-  if (PyBool_Check(value.ptr())) throw py::type_error("histogram takes a number of bins, not bool");
-  py::object index;
-  try {
-    index = py::module_::import("operator").attr("index")(value);
-  } catch (py::error_already_set&) {
-    throw py::type_error("histogram takes a number of bins (a whole number), not " + typeName(value));
-  }
-  int overflow = 0;
-  const long long bins = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
-  if (overflow == 0 && bins >= INT_MIN && bins <= INT_MAX) return static_cast<int>(bins);
+  const py::int_ bins = wholeArgument(value, "histogram takes a number of bins (a whole number)");
+  if (const std::optional<long long> b = wholeInRange(bins, INT_MIN, INT_MAX)) return static_cast<int>(*b);
   // Beyond any int: the library refuses the nearest one, but would name it.
-  throw py::value_error("a histogram of " + py::str(index).cast<std::string>() +
+  throw py::value_error("a histogram of " + wholeText(bins) +
                         " bins: the number of bins runs from 1 to " + std::to_string(irtemp::HISTOGRAM_MAX_BINS));
 }
 

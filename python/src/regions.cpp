@@ -4,10 +4,12 @@
 #include <pybind11/stl.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "arrays.h"
 #include "errors.h"
 
 namespace irtemp_python {
@@ -20,8 +22,6 @@ using irtemp::PolygonRegion;
 using irtemp::RectRegion;
 using irtemp::Region;
 
-std::string typeName(py::handle o) { return py::str(py::type::handle_of(o).attr("__name__")).cast<std::string>(); }
-
 std::string floatRepr(double v) { return py::repr(py::float_(v)).cast<std::string>(); }
 
 // Refuses what the library refuses of the region on the radiometric frame.
@@ -32,33 +32,19 @@ Shape checked(Shape shape) {
   return shape;
 }
 
+// The messages name the argument as "irtemp.Rect: x".
+std::string argumentOf(const char* shape, const char* name) { return std::string("irtemp.") + shape + ": " + name; }
+
 int wholeNumber(py::handle value, const char* shape, const char* name) {
-  py::object index;
-  try {
-    index = py::module_::import("operator").attr("index")(value);
-  } catch (py::error_already_set&) {
-    throw py::type_error(std::string("irtemp.") + shape + ": " + name + " must be a whole number, not " +
-                         typeName(value));
-  }
-  int overflow = 0;
-  const long long v = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
-  if (overflow != 0 || v < INT_MIN || v > INT_MAX) {
-    throw py::value_error(std::string("irtemp.") + shape + ": " + name + " " + py::str(index).cast<std::string>() +
-                          " is out of range (whole numbers from " + std::to_string(INT_MIN) + " to " +
-                          std::to_string(INT_MAX) + ")");
-  }
-  return static_cast<int>(v);
+  const py::int_ v = wholeArgument(value, argumentOf(shape, name) + " must be a whole number");
+  if (const std::optional<long long> i = wholeInRange(v, INT_MIN, INT_MAX)) return static_cast<int>(*i);
+  throw py::value_error(argumentOf(shape, name) + " " + wholeText(v) +
+                        " is out of range (whole numbers from " + std::to_string(INT_MIN) + " to " +
+                        std::to_string(INT_MAX) + ")");
 }
 
 double realNumber(py::handle value, const char* shape, const char* name) {
-  if (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) && !PyObject_HasAttrString(value.ptr(), "__float__") &&
-      !PyObject_HasAttrString(value.ptr(), "__index__")) {
-    throw py::type_error(std::string("irtemp.") + shape + ": " + name + " must be a real number, not " +
-                         typeName(value));
-  }
-  const double d = PyFloat_AsDouble(value.ptr());
-  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  return d;
+  return realArgument(value, argumentOf(shape, name) + " must be a real number");
 }
 
 RectRegion newRect(py::handle x, py::handle y, py::handle width, py::handle height) {
@@ -77,18 +63,15 @@ PolygonRegion newPolygon(py::handle vertices) {
     throw py::type_error("irtemp.Polygon: vertices must be a sequence of (x, y) pairs or an array of shape (n, 2), "
                          "not " + typeName(vertices));
   }
-  py::array a = py::module_::import("numpy").attr("asarray")(vertices);
+  py::array a = numpyAsarray()(vertices);
   const char kind = a.dtype().kind();
   if (kind != 'f' && kind != 'i' && kind != 'u') {
-    throw py::type_error("irtemp.Polygon: vertices must be real numbers, not an array of " +
-                         py::str(a.dtype()).cast<std::string>());
+    throw py::type_error("irtemp.Polygon: vertices must be real numbers, not an array of " + dtypeName(a));
   }
   if (a.ndim() == 1 && a.size() == 0) a = a.attr("reshape")(0, 2);
   if (a.ndim() != 2 || a.shape(1) != 2) {
-    std::string shape = "(";
-    for (py::ssize_t i = 0; i < a.ndim(); ++i) shape += (i > 0 ? ", " : "") + std::to_string(a.shape(i));
     throw py::value_error("irtemp.Polygon: vertices must be (x, y) pairs, an array of shape (n, 2), not of shape " +
-                          shape + (a.ndim() == 1 ? ",)" : ")"));
+                          shapeText(a));
   }
   const auto xy = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
   if (!xy) throw py::error_already_set();

@@ -162,9 +162,17 @@ def test_a_written_file_reads_back_as_given():
     (dict(shutter_temperature=25.05), ValueError, "shutter temperature 25.05 cannot be stored"),
     (dict(shutter_shift=60000), ValueError, "shutter shift 60000 cannot be stored"),
     (dict(shutter_shift=2**40), ValueError, "cannot be stored"),
+    # Beyond the 32 bits the library takes a shift in: refused in the same words.
+    (dict(shutter_shift=2**70), ValueError,
+     r"^frame 0: shutter shift 1180591620717411303424 cannot be stored in the parameter block, which holds -9999 to "
+     r"55535$"),
+    (dict(shutter_shift=-2**40), ValueError, r"^frame 0: shutter shift -1099511627776 cannot be stored"),
+    (dict(shutter_shift=1.0), TypeError, r"^shutter_shift must be a whole number or None, not float$"),
     (dict(jpeg="text"), TypeError, "jpeg must be bytes-like"),
     (dict(user_data=[1, 2]), TypeError, "user_data must be bytes-like"),
     (dict(file_type=70000), ValueError, "file_type"),
+    (dict(file_type=2**70), ValueError, r"^file_type must lie from 0 to 65535$"),
+    (dict(file_type=1.0), TypeError, r"^file_type must be a whole number, not float$"),
 ])
 def test_encode_refuses_what_a_file_cannot_hold(kwargs, error, message):
     args = dict(ad=np.zeros((120, 160), dtype=np.uint16), curve=CURVE)

@@ -88,7 +88,7 @@ def test_stats_take_overrides():
     ((-1, 0, 1, 1), ValueError, "does not lie inside"),
     ((0, 0, 0, 5), ValueError, "width and height must be at least 1"),
     ((0, 0, 5, -1), ValueError, "width and height must be at least 1"),
-    ((0, 0, 2**70, 1), ValueError, "does not lie inside"),
+    ((0, 0, 2**70, 1), ValueError, r"^rect \(0, 0, 1180591620717411303424, 1\) does not lie inside"),
     ((0, 0, 5), ValueError, "four numbers"),
     ((0.0, 0, 5, 5), TypeError, "whole numbers"),
     ("0,0,5,5", TypeError, "sequence"),
