@@ -16,19 +16,11 @@ namespace irtemp_python {
 
 namespace py = pybind11;
 
-// One pixel measured: what RadiometricFile.spot gives (irtemp.Spot).
-struct SpotResult {
-  int x = 0;
-  int y = 0;
-  uint16_t ad = 0;
-  irtemp::Conversion conversion;
-};
-
 // irtemp.Outcome, MEASURED ... NO_OBJECT_TEMPERATURE, FRAME_WIDTH, ...
 void bindConstants(py::module_& m);
 // irtemp.Parameters, irtemp.parameter_range, PARAMETER_NAMES.
 void bindParameters(py::module_& m);
-// irtemp.Curve, irtemp.Stats, irtemp.Spot.
+// irtemp.Curve, irtemp.Stats, irtemp.Spot (an irtemp::Pixel, what RadiometricFile.spot gives).
 void bindResults(py::module_& m);
 // irtemp.RadiometricFile, irtemp.open, irtemp.from_bytes.
 void bindFile(py::module_& m);

@@ -315,20 +315,28 @@ py::object toAd(FileObject& self, py::handle values, const py::kwargs& kwargs) {
   return shapedLike(ad, temps);
 }
 
-SpotResult spot(FileObject& self, long long x, long long y, const py::kwargs& kwargs) {
+// The pixel as the library measures it (RadiometricFile::pixel); a pixel
+// outside the frame raises IndexError with the library's message.
+irtemp::Pixel spot(FileObject& self, py::handle xArg, py::handle yArg, const py::kwargs& kwargs) {
+  const py::int_ x = wholeArgument(xArg, "x must be a whole number");
+  const py::int_ y = wholeArgument(yArg, "y must be a whole number");
   const Overrides o = parseOverrides(kwargs, "spot");
-  if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) {
-    throw py::index_error("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                          ") lies outside the frame: x runs 0 to " + std::to_string(WIDTH - 1) + ", y 0 to " +
-                          std::to_string(HEIGHT - 1));
+  // Beyond the ints a pixel lies outside the frame as surely as the nearest
+  // int does.
+  const int column = static_cast<int>(nearestInRange(x, INT_MIN, INT_MAX));
+  const int row = static_cast<int>(nearestInRange(y, INT_MIN, INT_MAX));
+  std::optional<irtemp::Result<irtemp::Pixel>> pixel;
+  {
+    Session s(self);
+    pixel.emplace(s.measuring(o).pixel(column, row));
   }
-  SpotResult r;
-  r.x = static_cast<int>(x);
-  r.y = static_cast<int>(y);
-  Session s(self);
-  r.ad = s.file().adFrame()[static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x)];
-  r.conversion = s.measuring(o).temperatureOf(r.ad);
-  return r;
+  if (!*pixel) {
+    const irtemp::Error& e = pixel->error();
+    if (e.kind != irtemp::ErrorKind::InvalidArgument) throw LibraryError(e);
+    throw py::index_error(asGiven(e.message, "(" + std::to_string(column) + ", " + std::to_string(row) + ")",
+                                  "(" + wholeText(x) + ", " + wholeText(y) + ")"));
+  }
+  return std::move(*pixel).value();
 }
 
 template <typename T, typename F>

@@ -32,6 +32,7 @@ namespace {
 using irtemp::CalibrationCurve;
 using irtemp::Parameter;
 using irtemp::Parameters;
+using irtemp::Pixel;
 
 // irtemp.Outcome, made once at import; never released (the module lives as
 // long as the interpreter).
@@ -326,34 +327,34 @@ where there is no object temperature).
 )doc";
 
 void bindSpot(py::module_& m) {
-  py::class_<SpotResult> c(m, "Spot", SPOT_DOC);
+  py::class_<Pixel> c(m, "Spot", SPOT_DOC);
   c.def_property_readonly(
-      "x", [](const SpotResult& s) { return s.x; }, "The pixel's column, 0 at the left.");
+      "x", [](const Pixel& s) { return s.x; }, "The pixel's column, 0 at the left.");
   c.def_property_readonly(
-      "y", [](const SpotResult& s) { return s.y; }, "The pixel's row, 0 at the top.");
+      "y", [](const Pixel& s) { return s.y; }, "The pixel's row, 0 at the top.");
   c.def_property_readonly(
-      "ad", [](const SpotResult& s) { return s.ad; }, "The pixel's AD value.");
+      "ad", [](const Pixel& s) { return s.ad; }, "The pixel's AD value.");
   c.def_property_readonly(
       "temperature",
-      [](const SpotResult& s) {
+      [](const Pixel& s) {
         return static_cast<double>(s.conversion.measured() ? s.conversion.temp : NOT_A_NUMBER);
       },
       "The object temperature in degrees C, or NaN without one.");
   c.def_property_readonly(
-      "value", [](const SpotResult& s) { return static_cast<double>(s.conversion.temp); },
+      "value", [](const Pixel& s) { return static_cast<double>(s.conversion.temp); },
       "What getSpotTemp returns: the temperature or the outcome's placeholder.");
   c.def_property_readonly(
-      "outcome", [](const SpotResult& s) { return outcomeObject(s.conversion.outcome); },
+      "outcome", [](const Pixel& s) { return outcomeObject(s.conversion.outcome); },
       "How the conversion ended (irtemp.Outcome).");
   c.def(
       "__repr__",
-      [](const SpotResult& s) {
+      [](const Pixel& s) {
         return "<irtemp.Spot (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") AD " + std::to_string(s.ad) +
                ": " + irtemp::shortestText(s.conversion.temp) + " " + irtemp::outcomeText(s.conversion.outcome) + ">";
       },
       "A one-line summary.");
   c.def(py::pickle(
-      [](const SpotResult& s) {
+      [](const Pixel& s) {
         return py::make_tuple(s.x, s.y, s.ad, static_cast<double>(s.conversion.temp),
                               static_cast<int>(s.conversion.outcome));
       },
@@ -363,7 +364,7 @@ void bindSpot(py::module_& m) {
         if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
           throw py::value_error("not an outcome: " + std::to_string(outcome));
         }
-        SpotResult s;
+        Pixel s;
         s.x = t[0].cast<int>();
         s.y = t[1].cast<int>();
         s.ad = t[2].cast<uint16_t>();

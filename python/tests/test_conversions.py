@@ -82,6 +82,7 @@ def test_overrides_apply_as_setIRParaSetup(c_exports, ramp_path, overrides):
         assert same_bits(values, c_exports.spot_temps(h, ALL_AD))
         assert np.array_equal(f.to_ad(TEMPERATURE_SPREAD, **overrides), c_exports.ads(h, TEMPERATURE_SPREAD))
         spot = f.spot(10, 100, **overrides)
+        assert (spot.x, spot.y, spot.ad) == (10, 100, f.ad[100, 10])
         assert same_bits(spot.value, c_exports.spot_temps(h, [f.ad[100, 10]])[0])
         # The file itself keeps its parameters.
         assert same_bits(f.temperatures(), before)
@@ -186,6 +187,7 @@ def test_a_number_may_be_of_any_numeric_type(ramp_bytes):
     (lambda f: f.temperatures(emissivity=True), r"^emissivity must be a number, not bool$"),
     (lambda f: f.to_ad(20.0, offset=np.True_), r"^offset must be a number, not bool_$"),
     (lambda f: f.isotherm(True, 2), r"^low must be a number, not bool$"),
+    (lambda f: f.spot(True, 2), r"^x must be a whole number, not bool$"),
     (lambda f: f.stats((0, 0, True, 5)), r"^rect must hold whole numbers \(x, y, width, height\), not bool$"),
     (lambda f: irtemp.Ellipse(80, 60, True, 5), r"^irtemp.Ellipse: rx must be a real number, not bool$"),
     (lambda f: irtemp.Rect(0, 0, 5, True), r"^irtemp.Rect: height must be a whole number, not bool$"),
@@ -302,11 +304,15 @@ def test_spot(ramp_bytes):
         assert s.outcome == o[y, x] and isinstance(s.outcome, irtemp.Outcome)
         assert same_bits(s.temperature, t[y, x])
     assert f.spot(0, 0).value == -4001 and math.isnan(f.spot(0, 0).temperature)
-    for x, y in ((-1, 0), (160, 0), (0, 120), (0, -1)):
-        with pytest.raises(IndexError, match=r"lies outside the frame: x runs 0 to 159, y 0 to 119"):
+    for x, y in ((-1, 0), (160, 0), (0, 120), (0, -1), (2**31, 0), (0, -2**40), (2**70, -2**70)):
+        with pytest.raises(IndexError, match=r"^pixel \(%d, %d\) lies outside the frame: x runs 0 to 159, y 0 to 119$"
+                           % (x, y)):
             f.spot(x, y)
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^x must be a whole number, not float$"):
         f.spot(1.5, 2)
+    with pytest.raises(TypeError, match=r"^y must be a whole number, not str$"):
+        f.spot(1, "2")
+    assert repr(f.spot(np.int16(80), Index(60))) == repr(f.spot(80, 60))
 
 
 def test_curve(ramp_bytes):
