@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,13 @@ void bindWriter(py::module_& m);
 
 // The member of irtemp.Outcome for an outcome (after bindConstants).
 py::object outcomeObject(irtemp::Outcome outcome);
+
+// The measurement parameter named name (irtemp::parameterName), if any.
+std::optional<irtemp::Parameter> parameterNamed(const std::string& name);
+
+// The names of the measurement parameters, in the order of
+// irtemp::ALL_PARAMETERS (and of PARAMETER_NAMES): "emissivity, distance, ...".
+std::string parameterNames();
 
 // Refusals of the C++ API as one message: "emissivity 1.5 is outside the
 // accepted range 0.001 to 1.0009999; ...".

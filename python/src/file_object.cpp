@@ -44,10 +44,13 @@ constexpr int WIDTH = irtemp::FRAME_WIDTH;
 constexpr int HEIGHT = irtemp::FRAME_HEIGHT;
 constexpr size_t PIXELS = irtemp::FRAME_PIXELS;
 
-// Parameters given as keyword arguments of one call, by the order of
-// irtemp::ALL_PARAMETERS.
+// Parameters given as keyword arguments of one call (irtemp::Parameter
+// numbers irtemp::ALL_PARAMETERS in order).
 struct Overrides {
   std::optional<float> values[std::size(irtemp::ALL_PARAMETERS)];
+
+  std::optional<float>& operator[](Parameter p) { return values[static_cast<size_t>(p)]; }
+  const std::optional<float>& operator[](Parameter p) const { return values[static_cast<size_t>(p)]; }
 
   bool empty() const {
     for (const std::optional<float>& v : values) {
@@ -57,19 +60,16 @@ struct Overrides {
   }
 };
 
-const char* const OVERRIDE_NAMES = "emissivity, ambient, humidity, reflected, distance, offset";
-
 Overrides parseOverrides(const py::kwargs& kwargs, const char* function) {
   Overrides o;
   for (const auto& item : kwargs) {
     const std::string name = py::str(item.first).cast<std::string>();
-    size_t i = 0;
-    while (i < std::size(irtemp::ALL_PARAMETERS) && name != irtemp::parameterName(irtemp::ALL_PARAMETERS[i])) ++i;
-    if (i == std::size(irtemp::ALL_PARAMETERS)) {
+    const std::optional<Parameter> p = parameterNamed(name);
+    if (!p) {
       throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name +
-                           "'; the parameters are " + OVERRIDE_NAMES);
+                           "'; the parameters are " + parameterNames());
     }
-    o.values[i] = floatArgument(item.second, name);
+    o[*p] = floatArgument(item.second, name);
   }
   return o;
 }
@@ -82,15 +82,14 @@ std::optional<Parameters> overriddenParameters(const RadiometricFile& file, cons
   if (overrides.empty()) return std::nullopt;
   const Parameters current = file.parameters();
   Parameters p = current;
-  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
-    if (overrides.values[i]) irtemp::field(p, irtemp::ALL_PARAMETERS[i]) = *overrides.values[i];
+  for (Parameter q : irtemp::ALL_PARAMETERS) {
+    if (overrides[q]) irtemp::field(p, q) = *overrides[q];
   }
   if (p == current) return std::nullopt;
   std::vector<irtemp::Refusal> refused = irtemp::refusedParameters(p);
   if (!refused.empty()) {
     for (irtemp::Refusal& r : refused) {
-      const size_t i = static_cast<size_t>(r.parameter);
-      if (!overrides.values[i]) {
+      if (!overrides[r.parameter]) {
         r.message += " (" + whose + " value in use; give " + std::string(irtemp::parameterName(r.parameter)) +
                      "= to replace it)";
       }

@@ -91,6 +91,12 @@ const FieldInfo* fieldNamed(const std::string& name) {
   return nullptr;
 }
 
+std::string fieldNames() {
+  std::string names;
+  for (const FieldInfo& f : FIELDS) names += (names.empty() ? "" : ", ") + std::string(f.name);
+  return names;
+}
+
 const char* const PARAMETERS_DOC = R"doc(The measurement parameters of a picture.
 
     irtemp.Parameters(*, emissivity=0.95, ambient=25.0, humidity=0.6,
@@ -154,9 +160,8 @@ void bindParametersClass(py::module_& m) {
           const std::string name = py::str(item.first).cast<std::string>();
           const FieldInfo* f = fieldNamed(name);
           if (f == nullptr) {
-            throw py::type_error("replace() got an unexpected keyword argument '" + name +
-                                 "'; the fields are emissivity, ambient, humidity, reflected, distance, offset, "
-                                 "reserved1, reserved2");
+            throw py::type_error("replace() got an unexpected keyword argument '" + name + "'; the fields are " +
+                                 fieldNames());
           }
           copy.*(f->member) = floatArgument(item.second, name);
         }
@@ -508,6 +513,21 @@ exactly these values.
 
 py::object outcomeObject(irtemp::Outcome outcome) { return (*g_outcome)(static_cast<int>(outcome)); }
 
+std::optional<Parameter> parameterNamed(const std::string& name) {
+  for (Parameter p : irtemp::ALL_PARAMETERS) {
+    if (name == irtemp::parameterName(p)) return p;
+  }
+  return std::nullopt;
+}
+
+std::string parameterNames() {
+  std::string names;
+  for (Parameter p : irtemp::ALL_PARAMETERS) {
+    names += (names.empty() ? "" : ", ") + std::string(irtemp::parameterName(p));
+  }
+  return names;
+}
+
 std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
   std::string message;
   for (const irtemp::Refusal& r : refused) {
@@ -548,14 +568,10 @@ void bindParameters(py::module_& m) {
   m.def(
       "parameter_range",
       [](const std::string& name) {
-        for (Parameter p : irtemp::ALL_PARAMETERS) {
-          if (name == irtemp::parameterName(p)) {
-            const irtemp::ParameterRange r = irtemp::parameterRange(p);
-            return py::make_tuple(static_cast<double>(r.low), static_cast<double>(r.high));
-          }
-        }
-        throw py::value_error("no parameter named '" + name +
-                              "'; the parameters are emissivity, distance, ambient, humidity, reflected, offset");
+        const std::optional<Parameter> p = parameterNamed(name);
+        if (!p) throw py::value_error("no parameter named '" + name + "'; the parameters are " + parameterNames());
+        const irtemp::ParameterRange r = irtemp::parameterRange(*p);
+        return py::make_tuple(static_cast<double>(r.low), static_cast<double>(r.high));
       },
       py::arg("name"),
       "parameter_range(name) -> (low, high)\n\n"

@@ -153,7 +153,8 @@ def test_the_bounds_themselves_are_accepted(ramp_bytes):
 
 def test_bad_overrides_are_type_errors(ramp_bytes):
     f = irtemp.from_bytes(ramp_bytes)
-    with pytest.raises(TypeError, match="unexpected keyword argument 'emisivity'"):
+    with pytest.raises(TypeError, match=r"^temperatures\(\) got an unexpected keyword argument 'emisivity'; the "
+                                        r"parameters are %s$" % ", ".join(irtemp.PARAMETER_NAMES)):
         f.temperatures(emisivity=0.9)
     with pytest.raises(TypeError, match="emissivity must be a number, not str"):
         f.temperatures(emissivity="0.9")

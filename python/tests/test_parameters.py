@@ -47,7 +47,8 @@ def test_replace_makes_a_changed_copy():
     p = irtemp.Parameters()
     q = p.replace(emissivity=0.5, reserved2=1.0)
     assert (q.emissivity, q.reserved2, p.emissivity) == (0.5, 1.0, float(np.float32(0.95)))
-    with pytest.raises(TypeError, match="unexpected keyword argument 'emisivity'"):
+    with pytest.raises(TypeError, match=r"^replace\(\) got an unexpected keyword argument 'emisivity'; the fields "
+                                        r"are %s$" % ", ".join(FIELDS)):
         p.replace(emisivity=0.5)
     with pytest.raises(TypeError, match="must be a number"):
         p.replace(offset=None)
@@ -64,7 +65,8 @@ def test_parameter_ranges_are_the_refusal_bounds():
             (message,) = irtemp.Parameters(**{name: outside}).refusals()
             assert message.startswith(name + " ")
     assert irtemp.parameter_range("emissivity") == (float(np.float32(0.001)), float(np.float32(1.0009999)))
-    with pytest.raises(ValueError, match="no parameter named 'reserved1'"):
+    with pytest.raises(ValueError, match="^no parameter named 'reserved1'; the parameters are %s$"
+                       % ", ".join(irtemp.PARAMETER_NAMES)):
         irtemp.parameter_range("reserved1")
 
 
