@@ -31,6 +31,10 @@ void bindWriter(py::module_& m);
 // The member of irtemp.Outcome for an outcome (after bindConstants).
 py::object outcomeObject(irtemp::Outcome outcome);
 
+// The outcome of a number in a pickled result; ValueError for one that is
+// no outcome.
+irtemp::Outcome outcomeFromState(py::handle value);
+
 // The measurement parameter named name (irtemp::parameterName), if any.
 std::optional<irtemp::Parameter> parameterNamed(const std::string& name);
 

@@ -362,9 +362,7 @@ StatsResult stats(FileObject& self, py::handle rect, py::handle region, py::hand
   StatsResult r;
   r.region = statsRegion(rect, region);
   const StatsRequest request = statsRequest(percentiles, histogram, histogramRange, above, below);
-  r.percentiles = request.percentiles;
-  r.above = request.above;
-  r.below = request.below;
+  r.form = request.form;
   const Overrides o = parseOverrides(kwargs, "stats");
   std::optional<irtemp::Result<irtemp::Statistics>> result;
   {

@@ -365,16 +365,12 @@ void bindSpot(py::module_& m) {
       },
       [](const py::tuple& t) {
         if (t.size() != 5) throw py::value_error("a pickled Spot holds 5 values");
-        const int outcome = t[4].cast<int>();
-        if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
-          throw py::value_error("not an outcome: " + std::to_string(outcome));
-        }
         Pixel s;
         s.x = t[0].cast<int>();
         s.y = t[1].cast<int>();
         s.ad = t[2].cast<uint16_t>();
         s.conversion.temp = toFloat(t[3].cast<double>());
-        s.conversion.outcome = static_cast<irtemp::Outcome>(outcome);
+        s.conversion.outcome = outcomeFromState(t[4]);
         return s;
       }));
 }
@@ -512,6 +508,14 @@ exactly these values.
 // ---- shared ----------------------------------------------------------------
 
 py::object outcomeObject(irtemp::Outcome outcome) { return (*g_outcome)(static_cast<int>(outcome)); }
+
+irtemp::Outcome outcomeFromState(py::handle value) {
+  const int outcome = value.cast<int>();
+  if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
+    throw py::value_error("not an outcome: " + std::to_string(outcome));
+  }
+  return static_cast<irtemp::Outcome>(outcome);
+}
 
 std::optional<Parameter> parameterNamed(const std::string& name) {
   for (Parameter p : irtemp::ALL_PARAMETERS) {

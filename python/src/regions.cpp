@@ -156,10 +156,14 @@ go either way. RadiometricFile.profile gives its temperatures.
 const char* const EQ_DOC = "The same shape with the same values.";
 const char* const HASH_DOC = "A hash of the shape and its values (regions may key a dict).";
 
+const irtemp::RegionKind KINDS[] = {irtemp::RegionKind::Rect, irtemp::RegionKind::Ellipse, irtemp::RegionKind::Polygon,
+                                    irtemp::RegionKind::Line};
+
 template <typename Shape>
-void bindValue(py::class_<Shape>& c, const char* kind) {
+void bindKind(py::class_<Shape>& c, irtemp::RegionKind kind) {
   c.def_property_readonly(
-      "kind", [kind](const Shape&) { return kind; }, "The shape's name: \"rect\", \"ellipse\", \"polygon\" or \"line\".");
+      "kind", [kind](const Shape&) { return irtemp::regionKindName(kind); },
+      "The shape's name: \"rect\", \"ellipse\", \"polygon\" or \"line\".");
 }
 
 }  // namespace
@@ -194,7 +198,7 @@ void bindRegions(py::module_& m) {
       "width", [](const RectRegion& r) { return r.width; }, "The width in pixels.");
   rect.def_property_readonly(
       "height", [](const RectRegion& r) { return r.height; }, "The height in pixels.");
-  bindValue(rect, "rect");
+  bindKind(rect, irtemp::RegionKind::Rect);
   rect.def(
       "__eq__",
       [](const RectRegion& a, const RectRegion& b) {
@@ -228,7 +232,7 @@ void bindRegions(py::module_& m) {
       "rx", [](const EllipseRegion& e) { return e.rx; }, "The radius along x.");
   ellipse.def_property_readonly(
       "ry", [](const EllipseRegion& e) { return e.ry; }, "The radius along y.");
-  bindValue(ellipse, "ellipse");
+  bindKind(ellipse, irtemp::RegionKind::Ellipse);
   ellipse.def(
       "__eq__",
       [](const EllipseRegion& a, const EllipseRegion& b) {
@@ -256,7 +260,7 @@ void bindRegions(py::module_& m) {
               "Polygon(vertices)\n\nThe polygon of these vertices, (x, y) pairs in order.");
   polygon.def_property_readonly("vertices", &verticesArray,
                                 "The vertices: a float64 array of shape (n, 2), one (x, y) row per vertex.");
-  bindValue(polygon, "polygon");
+  bindKind(polygon, irtemp::RegionKind::Polygon);
   polygon.def("__eq__", &sameVertices, py::is_operator(), EQ_DOC);
   polygon.def(
       "__hash__", [](const PolygonRegion& p) { return py::hash(py::make_tuple("polygon", verticesTuple(p))); },
@@ -288,7 +292,7 @@ void bindRegions(py::module_& m) {
       "x2", [](const LineRegion& l) { return l.x2; }, "The second point's column.");
   line.def_property_readonly(
       "y2", [](const LineRegion& l) { return l.y2; }, "The second point's row.");
-  bindValue(line, "line");
+  bindKind(line, irtemp::RegionKind::Line);
   line.def(
       "__eq__",
       [](const LineRegion& a, const LineRegion& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; },
@@ -312,15 +316,15 @@ void bindRegions(py::module_& m) {
   m.def(
       "parse_region",
       [](const std::string& kind, const std::string& text) {
-        const irtemp::RegionKind kinds[] = {irtemp::RegionKind::Rect, irtemp::RegionKind::Ellipse,
-                                            irtemp::RegionKind::Polygon, irtemp::RegionKind::Line};
-        for (irtemp::RegionKind k : kinds) {
+        std::string kinds;
+        for (irtemp::RegionKind k : KINDS) {
+          kinds += (kinds.empty() ? "" : ", ") + std::string(irtemp::regionKindName(k));
           if (kind != irtemp::regionKindName(k)) continue;
           irtemp::Result<Region> region = irtemp::parseRegion(k, text);
           if (!region) throw LibraryError(region.error());
           return std::visit([](const auto& shape) { return py::cast(checked(shape)); }, region.value());
         }
-        throw py::value_error("no region kind '" + kind + "'; the kinds are rect, ellipse, polygon, line");
+        throw py::value_error("no region kind '" + kind + "'; the kinds are " + kinds);
       },
       py::arg("kind"), py::arg("text"),
       "parse_region(kind, text) -> irtemp.Rect | irtemp.Ellipse | irtemp.Polygon | irtemp.Line\n\n"
