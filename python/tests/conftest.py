@@ -42,6 +42,10 @@ def pytest_configure(config):
 MINIMAL_JPEG = b"\xff\xd8\xff\xd9"
 # The curve of the library's fixture builder: AD 10000 ... 30000 for -20 ... 120 C.
 CURVE = irtemp.Curve([10000, 20000, 30000], [-20, 30, 120])
+# Every AD value.
+ALL_AD = np.arange(65536, dtype=np.uint16)
+# Parameters under which the ramp frame meets every outcome (test_conversions checks it).
+EVERY_OUTCOME = dict(emissivity=0.5, reflected=100.0)
 
 
 def ramp_frame(low=5000, high=35000):

@@ -10,16 +10,13 @@ import numpy as np
 import pytest
 
 import irtemp
-from conftest import CURVE, encode_file, ramp_frame, same_bits
+from conftest import ALL_AD, CURVE, EVERY_OUTCOME, encode_file, ramp_frame, same_bits
 
-ALL_AD = np.arange(65536, dtype=np.uint16)
 # Temperatures across the measuring range and beyond it: getAD's every kind of result.
 TEMPERATURE_SPREAD = np.concatenate([
     np.linspace(-100.0, 200.0, 601, dtype=np.float32),
     np.array([-60.0, 4000.0, 4000.5, 5000.0, -273.15, np.inf, -np.inf, np.nan], dtype=np.float32),
 ])
-# Parameters under which the ramp frame meets every outcome (checked below).
-EVERY_OUTCOME = dict(emissivity=0.5, reflected=100.0)
 
 
 def test_every_ad_value_converts_as_getSpotTemp(c_exports, ramp_path):
