@@ -8,6 +8,9 @@ Environment (CTest and .ci/python.sh set all of them):
                               fuzz seeds (tests/fuzz/write_seed_corpus.cpp) and the corpus
   IRTEMP_EXPECTED_MODULE_DIR  the directory the imported irtemp must come from, so that a run
                               against the installed package cannot test a build tree instead
+  IRTEMP_SAMPLE               a file of the sample tool (tools/make_sample), which the example
+                              plots besides a file of the package's own writer; where the tool is
+                              not built, that case is skipped
 """
 
 import contextlib
