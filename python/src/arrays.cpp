@@ -102,7 +102,8 @@ float toFloat(double value) {
   return static_cast<float>(value);
 }
 
-py::array wholeNumberArray(py::handle values, const char* what, long long low, long long high, const py::dtype& target) {
+py::array wholeNumberArray(py::handle values, const char* what, long long low, long long high,
+                           const py::dtype& target) {
   py::array a = asArray(values, std::string(what) + " must be numbers or an array of numbers");
   const char kind = a.dtype().kind();
   if (kind != 'u' && kind != 'i') {
@@ -147,7 +148,9 @@ FloatArray temperatureArray(py::handle values, const char* what) {
   return out;
 }
 
-std::vector<py::ssize_t> shapeOf(const py::array& a) { return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim()); }
+std::vector<py::ssize_t> shapeOf(const py::array& a) {
+  return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim());
+}
 
 std::string shapeText(const py::array& a) {
   std::string shape = "(";
@@ -208,7 +211,8 @@ irtemp::RectRegion rectArgument(py::handle rect) {
     throw py::value_error(given + " does not lie inside the " + std::to_string(width) + " x " +
                           std::to_string(height) + " frame");
   }
-  return irtemp::RectRegion{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+  return irtemp::RectRegion{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                            static_cast<int>(v[3])};
 }
 
 py::object shapedLike(py::array result, const py::array& like) {

@@ -76,7 +76,8 @@ py::array asArray(py::handle values, const std::string& demand);
 // lie in the range. Bool, float, complex, object and text arrays are
 // refused with TypeError, values outside the range with ValueError; what
 // names the argument in the messages.
-py::array wholeNumberArray(py::handle values, const char* what, long long low, long long high, const py::dtype& target);
+py::array wholeNumberArray(py::handle values, const char* what, long long low, long long high,
+                           const py::dtype& target);
 
 // AD values: wholeNumberArray from 0 to 65535 as uint16.
 AdArray adArray(py::handle values, const char* what);

@@ -117,7 +117,9 @@ void copyOutcomes(const std::vector<Outcome>& from, uint8_t* to) {
   for (size_t i = 0; i < from.size(); ++i) to[i] = static_cast<uint8_t>(from[i]);
 }
 
-py::bytes asBytes(const std::vector<uint8_t>& v) { return py::bytes(reinterpret_cast<const char*>(v.data()), v.size()); }
+py::bytes asBytes(const std::vector<uint8_t>& v) {
+  return py::bytes(reinterpret_cast<const char*>(v.data()), v.size());
+}
 
 py::object optionalBytes(const std::optional<std::vector<uint8_t>>& v) {
   if (!v) return py::none();
@@ -522,10 +524,11 @@ py::bytes toBytes(FileObject& self, py::handle jpeg, py::handle userData, const 
 }
 
 std::string fileRepr(FileObject& self) {
-  const std::string where = self.path().is_none() ? std::string("from bytes") : py::repr(self.path()).cast<std::string>();
+  const std::string where =
+      self.path().is_none() ? std::string("from bytes") : py::repr(self.path()).cast<std::string>();
   if (self.closed()) return "<irtemp.RadiometricFile " + where + " (closed)>";
-  const std::pair<int, int> frame =
-      read<std::pair<int, int>>(self, [](RadiometricFile& f) { return std::make_pair(f.frameIndex(), f.frameCount()); });
+  const std::pair<int, int> frame = read<std::pair<int, int>>(
+      self, [](RadiometricFile& f) { return std::make_pair(f.frameIndex(), f.frameCount()); });
   if (frame.second == 1) return "<irtemp.RadiometricFile " + where + ">";
   return "<irtemp.RadiometricFile " + where + ", frame " + std::to_string(frame.first) + " of " +
          std::to_string(frame.second) + ">";

@@ -145,7 +145,9 @@ Given givenFromState(py::handle v) {
 py::tuple statsState(const StatsResult& r) {
   const Statistics& s = r.statistics;
   py::list percentiles;
-  for (const irtemp::Percentile& p : s.percentiles) percentiles.append(py::make_tuple(p.percent, optionalNumber(p.value)));
+  for (const irtemp::Percentile& p : s.percentiles) {
+    percentiles.append(py::make_tuple(p.percent, optionalNumber(p.value)));
+  }
   return py::make_tuple(regionObject(r.region), s.pixels, s.cut, s.measured, s.leftOut.belowCurve,
                         s.leftOut.aboveCurve, s.leftOut.noObjectTemperature, pixelState(s.minimum),
                         pixelState(s.maximum), optionalNumber(s.mean), optionalNumber(s.standardDeviation),
@@ -240,7 +242,8 @@ void bindHistogram(py::module_& m) {
   c.def_property_readonly(
       "high", [](const Histogram& h) { return h.high; }, "The upper end of the range, degrees C.");
   c.def_property_readonly(
-      "edges", [](const Histogram& h) { return py::array_t<double>(static_cast<py::ssize_t>(h.edges.size()), h.edges.data()); },
+      "edges",
+      [](const Histogram& h) { return py::array_t<double>(static_cast<py::ssize_t>(h.edges.size()), h.edges.data()); },
       "The bin edges: float64, bins + 1 of them.");
   c.def_property_readonly(
       "counts",
@@ -366,7 +369,8 @@ void bindStats(py::module_& m) {
       "above", [count](const StatsResult& r) { return perRequest<int64_t>(r.form.above, r.statistics.above, count); },
       "The measured pixels warmer than each threshold of above (temperature > threshold).");
   c.def_property_readonly(
-      "above_share", [share](const StatsResult& r) { return perRequest<double>(r.form.above, r.statistics.above, share); },
+      "above_share",
+      [share](const StatsResult& r) { return perRequest<double>(r.form.above, r.statistics.above, share); },
       "above as a share of count (0 ... 1; NaN without a measured pixel).");
   c.def_property_readonly(
       "below_thresholds", [threshold](const StatsResult& r) {
@@ -377,7 +381,8 @@ void bindStats(py::module_& m) {
       "below", [count](const StatsResult& r) { return perRequest<int64_t>(r.form.below, r.statistics.below, count); },
       "The measured pixels colder than each threshold of below (temperature < threshold).");
   c.def_property_readonly(
-      "below_share", [share](const StatsResult& r) { return perRequest<double>(r.form.below, r.statistics.below, share); },
+      "below_share",
+      [share](const StatsResult& r) { return perRequest<double>(r.form.below, r.statistics.below, share); },
       "below as a share of count (0 ... 1; NaN without a measured pixel).");
   c.def("__repr__", &statsRepr, "A one-line summary.");
   c.def(py::pickle(&statsState, &statsFromState));
@@ -389,7 +394,8 @@ void bindProfile(py::module_& m) {
   c.def_property_readonly(
       "line", [](const ProfileResult& p) { return py::cast(p.line); }, "The line (irtemp.Line).");
   c.def_property_readonly(
-      "index", [](const ProfileResult& p) { return column<int64_t>(p.points, [](const ProfilePoint& q) { return q.index; }); },
+      "index",
+      [](const ProfileResult& p) { return column<int64_t>(p.points, [](const ProfilePoint& q) { return q.index; }); },
       "0, 1, 2, ...: int64.");
   c.def_property_readonly(
       "x", [](const ProfileResult& p) { return column<int64_t>(p.points, [](const ProfilePoint& q) { return q.x; }); },
@@ -410,7 +416,8 @@ void bindProfile(py::module_& m) {
       },
       "The object temperatures in degrees C: float32, NaN where a pixel has none.");
   c.def_property_readonly(
-      "value", [](const ProfileResult& p) { return column<float>(p.points, [](const ProfilePoint& q) { return q.temp; }); },
+      "value",
+      [](const ProfileResult& p) { return column<float>(p.points, [](const ProfilePoint& q) { return q.temp; }); },
       "What getSpotTemp returns for each pixel: float32, the temperature or the outcome's placeholder.");
   c.def_property_readonly(
       "outcome",

@@ -168,7 +168,8 @@ void bindParametersClass(py::module_& m) {
         return copy;
       },
       "replace(**changes) -> Parameters\n\nA copy with the given fields changed: p.replace(emissivity=0.9).");
-  c.def("as_dict", &parametersDict, "as_dict() -> dict[str, float]\n\nThe eight fields as a dict of floats, in the order of the constructor.");
+  c.def("as_dict", &parametersDict,
+        "as_dict() -> dict[str, float]\n\nThe eight fields as a dict of floats, in the order of the constructor.");
   c.def(
       "refusals",
       [](const Parameters& p) {
@@ -176,7 +177,8 @@ void bindParametersClass(py::module_& m) {
         for (const irtemp::Refusal& r : irtemp::refusedParameters(p)) messages.push_back(r.message);
         return messages;
       },
-      "refusals() -> list[str]\n\nThe values that lie outside their accepted ranges, as messages (\"emissivity 1.5 is outside the\n"
+      "refusals() -> list[str]\n\n"
+      "The values that lie outside their accepted ranges, as messages (\"emissivity 1.5 is outside the\n"
       "accepted range 0.001 to 1.0009999\"); an empty list when all are accepted.");
   c.def(py::pickle(
       [](const Parameters& p) {
@@ -451,7 +453,9 @@ NewFile newFile(py::handle ad, py::handle curve, py::handle parameters, py::hand
   const uint16_t* values = frames.data();
   for (size_t i = 0; i < count; ++i) {
     irtemp::NewFrame f;
-    if (!params[i].is_none()) f.parameters = castFrameValue<Parameters>(params[i], "parameters", i, count, "irtemp.Parameters or None");
+    if (!params[i].is_none()) {
+      f.parameters = castFrameValue<Parameters>(params[i], "parameters", i, count, "irtemp.Parameters or None");
+    }
     f.shutterTemperature = floatArgument(shutters[i], frameArgument("shutter_temperature", i, count));
     if (!shifts[i].is_none()) {
       const py::int_ shift =
@@ -546,7 +550,9 @@ void bindConstants(py::module_& m) {
   const irtemp::Outcome outcomes[] = {irtemp::Outcome::Measured, irtemp::Outcome::BelowCurve,
                                       irtemp::Outcome::AboveCurve, irtemp::Outcome::NoObjectTemperature};
   const char* const names[] = {"MEASURED", "BELOW_CURVE", "ABOVE_CURVE", "NO_OBJECT_TEMPERATURE"};
-  for (size_t i = 0; i < std::size(outcomes); ++i) members.append(py::make_tuple(names[i], static_cast<int>(outcomes[i])));
+  for (size_t i = 0; i < std::size(outcomes); ++i) {
+    members.append(py::make_tuple(names[i], static_cast<int>(outcomes[i])));
+  }
   py::object intEnum = py::module_::import("enum").attr("IntEnum");
   g_outcome = new py::object(intEnum("Outcome", members, py::arg("module") = "irtemp"));
   g_outcome->attr("__doc__") =
@@ -567,7 +573,9 @@ void bindConstants(py::module_& m) {
 void bindParameters(py::module_& m) {
   bindParametersClass(m);
   py::tuple names(std::size(irtemp::ALL_PARAMETERS));
-  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) names[i] = irtemp::parameterName(irtemp::ALL_PARAMETERS[i]);
+  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
+    names[i] = irtemp::parameterName(irtemp::ALL_PARAMETERS[i]);
+  }
   m.attr("PARAMETER_NAMES") = names;
   m.def(
       "parameter_range",

@@ -295,7 +295,9 @@ void bindRegions(py::module_& m) {
   bindKind(line, irtemp::RegionKind::Line);
   line.def(
       "__eq__",
-      [](const LineRegion& a, const LineRegion& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; },
+      [](const LineRegion& a, const LineRegion& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+      },
       py::is_operator(), EQ_DOC);
   line.def(
       "__hash__", [](const LineRegion& l) { return py::hash(py::make_tuple("line", l.x1, l.y1, l.x2, l.y2)); },

@@ -67,7 +67,8 @@ def test_not_radiometric_and_damaged_files_raise_format_error(tmp_path, ramp_byt
     trailer_past_the_end = ramp_bytes[:-4] + (len(ramp_bytes) * 2).to_bytes(4, "little")
     cases = [
         (b"", "not radiometric", None, "too short for a radiometric image file (0 bytes)"),
-        (MINIMAL_JPEG + b"\x00" * 500 + b"\xff\xd9", "not radiometric", None, "a JPEG picture without measurement data"),
+        (MINIMAL_JPEG + b"\x00" * 500 + b"\xff\xd9", "not radiometric", None,
+         "a JPEG picture without measurement data"),
         (trailer_past_the_end, "damaged", "trailer", "damaged trailer: it gives the picture a length of"),
         (ramp_bytes[:2000] + ramp_bytes[-4:], "damaged", "radiometric block", "does not lie between"),
     ]

@@ -236,7 +236,8 @@ def test_rect_and_region_meet_the_same_pixels_through_different_routes():
             by_rect.count, by_rect.left_out, by_rect.min, by_rect.max, by_rect.mean, by_rect.std, by_rect.median,
             by_rect.argmin, by_rect.argmax)
         assert s.percentiles.tolist() == by_rect.percentiles.tolist()
-    assert by_polygon.rect is None and by_region.rect == (59, 4, 50, 60) and f.stats().region == irtemp.Rect(0, 0, 160, 120)
+    assert by_polygon.rect is None and by_region.rect == (59, 4, 50, 60)
+    assert f.stats().region == irtemp.Rect(0, 0, 160, 120)
     # A rectangle reaching outside: cut as a region, refused as rect.
     assert f.stats(region=irtemp.Rect(150, 0, 20, 5)).cut and f.stats(region=irtemp.Rect(150, 0, 20, 5)).pixels == 50
     with pytest.raises(ValueError, match="does not lie inside"):
