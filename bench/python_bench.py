@@ -29,12 +29,13 @@ import contextlib
 import ctypes
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
+
+from numpy_ratios import run_numpy
 
 ROOT = Path(__file__).resolve().parent.parent
 MILLION = 1_000_000
@@ -107,10 +108,8 @@ def numpy_peer_seconds(peer, values):
     with tempfile.TemporaryDirectory() as scratch:
         raw = Path(scratch) / "values.u16"
         values.astype("<u2").tofile(raw)
-        env = {k: v for k, v in os.environ.items() if k not in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE")}
-        out = subprocess.run(["/usr/bin/python3", str(peer), str(raw)], check=True, capture_output=True,
-                             text=True, env=env).stdout
-    return float(re.search(r"numpy formula: ([0-9.]+) us", out).group(1)) * 1e-6
+        formula_us, _, _ = run_numpy(str(peer), str(raw))
+    return formula_us * 1e-6
 
 
 # Both sides keep freed memory in the process rather than handing it back to the system after

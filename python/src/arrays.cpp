@@ -1,5 +1,6 @@
 #include "arrays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -7,37 +8,91 @@ namespace irtemp_python {
 
 namespace {
 
-// numpy.asarray and operator.index, looked up once. Never released: the
-// module lives as long as the interpreter.
-const py::object& numpyAsarray() {
-  static const py::object* f = new py::object(py::module_::import("numpy").attr("asarray"));
-  return *f;
+// The Python objects below are looked up once and never released: the module
+// lives as long as the interpreter.
+
+const py::object& numpyBool() {
+  static const py::object& t = *new py::object(py::module_::import("numpy").attr("bool_"));
+  return t;
 }
 
-const py::object& operatorIndex() {
-  static const py::object* f = new py::object(py::module_::import("operator").attr("index"));
-  return *f;
-}
-
-std::string typeName(py::handle o) { return py::str(py::type::handle_of(o).attr("__name__")).cast<std::string>(); }
-
-std::string dtypeName(const py::array& a) { return py::str(a.dtype()).cast<std::string>(); }
-
-// values as an array. Text is refused here: numpy would make a text array
-// of it, whose message would only confuse.
-py::array asArray(py::handle values, const char* what) {
-  if (py::isinstance<py::str>(values) || py::isinstance<py::bytes>(values)) {
-    throw py::type_error(std::string(what) + " must be numbers or an array of numbers, not " + typeName(values));
-  }
-  if (py::isinstance<py::array>(values)) return py::reinterpret_borrow<py::array>(values);
-  return numpyAsarray()(values);
-}
+bool isBool(py::handle value) { return PyBool_Check(value.ptr()) || py::isinstance(value, numpyBool()); }
 
 bool sameDtype(const py::array& a, const py::dtype& d) {
   return py::detail::npy_api::get().PyArray_EquivTypes_(a.dtype().ptr(), d.ptr());
 }
 
 }  // namespace
+
+const py::object& numpyAsarray() {
+  static const py::object& f = *new py::object(py::module_::import("numpy").attr("asarray"));
+  return f;
+}
+
+const py::object& operatorIndex() {
+  static const py::object& f = *new py::object(py::module_::import("operator").attr("index"));
+  return f;
+}
+
+std::string typeName(py::handle o) { return py::str(py::type::handle_of(o).attr("__name__")).cast<std::string>(); }
+
+std::string dtypeName(const py::array& a) { return py::str(a.dtype()).cast<std::string>(); }
+
+double realArgument(py::handle value, const std::string& demand) {
+  // What PyFloat_AsDouble converts: a type with __float__ or __index__.
+  const PyNumberMethods* number = Py_TYPE(value.ptr())->tp_as_number;
+  if (isBool(value) || number == nullptr || (number->nb_float == nullptr && number->nb_index == nullptr)) {
+    throw py::type_error(demand + ", not " + typeName(value));
+  }
+  const double d = PyFloat_AsDouble(value.ptr());
+  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
+  return d;
+}
+
+float floatArgument(py::handle value, const std::string& name) {
+  return toFloat(realArgument(value, name + " must be a number"));
+}
+
+py::int_ wholeArgument(py::handle value, const std::string& demand) {
+  if (!isBool(value)) {
+    try {
+      return py::int_(operatorIndex()(value));
+    } catch (py::error_already_set& e) {
+      if (!e.matches(PyExc_TypeError)) throw;
+    }
+  }
+  throw py::type_error(demand + ", not " + typeName(value));
+}
+
+std::optional<long long> wholeInRange(const py::int_& value, long long low, long long high) {
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow != 0 || v < low || v > high) return std::nullopt;
+  return v;
+}
+
+long long nearestInRange(const py::int_& value, long long low, long long high) {
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+  if (overflow != 0) return overflow > 0 ? high : low;
+  return std::clamp(v, low, high);
+}
+
+std::string wholeText(const py::int_& value) { return py::str(py::handle(value)).cast<std::string>(); }
+
+std::string asGiven(std::string text, const std::string& passed, const std::string& given) {
+  const size_t at = text.find(passed);
+  if (at != std::string::npos) text.replace(at, passed.size(), given);
+  return text;
+}
+
+py::array asArray(py::handle values, const std::string& demand) {
+  if (py::isinstance<py::str>(values) || py::isinstance<py::bytes>(values)) {
+    throw py::type_error(demand + ", not " + typeName(values));
+  }
+  if (py::isinstance<py::array>(values)) return py::reinterpret_borrow<py::array>(values);
+  return numpyAsarray()(values);
+}
 
 float toFloat(double value) {
   // Half an ulp above the largest float: from here on the nearest float is
@@ -47,8 +102,9 @@ float toFloat(double value) {
   return static_cast<float>(value);
 }
 
-py::array wholeNumberArray(py::handle values, const char* what, long long low, long long high, const py::dtype& target) {
-  py::array a = asArray(values, what);
+py::array wholeNumberArray(py::handle values, const char* what, long long low, long long high,
+                           const py::dtype& target) {
+  py::array a = asArray(values, std::string(what) + " must be numbers or an array of numbers");
   const char kind = a.dtype().kind();
   if (kind != 'u' && kind != 'i') {
     throw py::type_error(std::string(what) + " must be whole numbers (an integer array), not an array of " +
@@ -74,7 +130,7 @@ AdArray adArray(py::handle values, const char* what) {
 }
 
 FloatArray temperatureArray(py::handle values, const char* what) {
-  py::array a = asArray(values, what);
+  py::array a = asArray(values, std::string(what) + " must be numbers or an array of numbers");
   const char kind = a.dtype().kind();
   if (kind != 'f' && kind != 'u' && kind != 'i') {
     throw py::type_error(std::string(what) + " must be real numbers (a float or integer array), not an array of " +
@@ -85,12 +141,21 @@ FloatArray temperatureArray(py::handle values, const char* what) {
   // for integers beyond 2**53 and long doubles, which no temperature is.
   const auto wide = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
   if (!wide) throw py::error_already_set();
-  std::vector<py::ssize_t> shape(wide.shape(), wide.shape() + wide.ndim());
-  FloatArray out(shape);
+  FloatArray out(shapeOf(wide));
   const double* in = wide.data();
   float* o = out.mutable_data();
   for (py::ssize_t i = 0; i < wide.size(); ++i) o[i] = toFloat(in[i]);
   return out;
+}
+
+std::vector<py::ssize_t> shapeOf(const py::array& a) {
+  return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim());
+}
+
+std::string shapeText(const py::array& a) {
+  std::string shape = "(";
+  for (py::ssize_t i = 0; i < a.ndim(); ++i) shape += (i > 0 ? ", " : "") + std::to_string(a.shape(i));
+  return shape + (a.ndim() == 1 ? ",)" : ")");
 }
 
 std::vector<uint8_t> byteVector(py::handle data, const char* what) {
@@ -110,11 +175,18 @@ std::vector<uint8_t> byteVector(py::handle data, const char* what) {
 }
 
 std::string fsPath(py::handle path) {
-  return py::bytes(py::module_::import("os").attr("fsencode")(path));
+  static const py::object& fsencode = *new py::object(py::module_::import("os").attr("fsencode"));
+  std::string raw = py::bytes(fsencode(path));
+  if (raw.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
+  return raw;
 }
 
-irtemp::RectRegion rectArgument(py::handle rect, int frameWidth, int frameHeight) {
-  if (rect.is_none()) return irtemp::RectRegion{0, 0, frameWidth, frameHeight};
+py::object shownPath(const std::string& raw) {
+  static const py::object& fsdecode = *new py::object(py::module_::import("os").attr("fsdecode"));
+  return fsdecode(py::bytes(raw));
+}
+
+irtemp::RectRegion rectArgument(py::handle rect) {
   if (py::isinstance<py::str>(rect) || py::isinstance<py::bytes>(rect) || !PySequence_Check(rect.ptr())) {
     throw py::type_error("rect must be a sequence (x, y, width, height) of whole numbers, not " + typeName(rect));
   }
@@ -122,27 +194,25 @@ irtemp::RectRegion rectArgument(py::handle rect, int frameWidth, int frameHeight
   if (s.size() != 4) {
     throw py::value_error("rect must hold four numbers (x, y, width, height), not " + std::to_string(s.size()));
   }
+  // Beyond the long longs a value lies outside the frame as surely as the
+  // nearest long long does.
   long long v[4];
+  std::string given = "rect (";
   for (size_t i = 0; i < 4; ++i) {
-    const py::object item = s[i];
-    py::object index;
-    try {
-      index = operatorIndex()(item);
-    } catch (py::error_already_set&) {
-      throw py::type_error("rect must hold whole numbers (x, y, width, height), not " + typeName(item));
-    }
-    int overflow = 0;
-    v[i] = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
-    if (overflow != 0) v[i] = overflow > 0 ? std::numeric_limits<long long>::max() : std::numeric_limits<long long>::min();
+    const py::int_ value = wholeArgument(s[i], "rect must hold whole numbers (x, y, width, height)");
+    v[i] = nearestInRange(value, std::numeric_limits<long long>::min(), std::numeric_limits<long long>::max());
+    given += (i > 0 ? ", " : "") + wholeText(value);
   }
-  const std::string given = "rect (" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " +
-                            std::to_string(v[2]) + ", " + std::to_string(v[3]) + ")";
+  given += ")";
+  constexpr int width = irtemp::FRAME_WIDTH;
+  constexpr int height = irtemp::FRAME_HEIGHT;
   if (v[2] < 1 || v[3] < 1) throw py::value_error(given + ": width and height must be at least 1");
-  if (v[0] < 0 || v[1] < 0 || v[0] > frameWidth - v[2] || v[1] > frameHeight - v[3]) {
-    throw py::value_error(given + " does not lie inside the " + std::to_string(frameWidth) + " x " +
-                          std::to_string(frameHeight) + " frame");
+  if (v[0] < 0 || v[1] < 0 || v[0] > width - v[2] || v[1] > height - v[3]) {
+    throw py::value_error(given + " does not lie inside the " + std::to_string(width) + " x " +
+                          std::to_string(height) + " frame");
   }
-  return irtemp::RectRegion{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3])};
+  return irtemp::RectRegion{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                            static_cast<int>(v[3])};
 }
 
 py::object shapedLike(py::array result, const py::array& like) {

@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,19 +17,11 @@ namespace irtemp_python {
 
 namespace py = pybind11;
 
-// One pixel measured: what RadiometricFile.spot gives (irtemp.Spot).
-struct SpotResult {
-  int x = 0;
-  int y = 0;
-  uint16_t ad = 0;
-  irtemp::Conversion conversion;
-};
-
 // irtemp.Outcome, MEASURED ... NO_OBJECT_TEMPERATURE, FRAME_WIDTH, ...
 void bindConstants(py::module_& m);
 // irtemp.Parameters, irtemp.parameter_range, PARAMETER_NAMES.
 void bindParameters(py::module_& m);
-// irtemp.Curve, irtemp.Stats, irtemp.Spot.
+// irtemp.Curve, irtemp.Stats, irtemp.Spot (an irtemp::Pixel, what RadiometricFile.spot gives).
 void bindResults(py::module_& m);
 // irtemp.RadiometricFile, irtemp.open, irtemp.from_bytes.
 void bindFile(py::module_& m);
@@ -37,6 +30,17 @@ void bindWriter(py::module_& m);
 
 // The member of irtemp.Outcome for an outcome (after bindConstants).
 py::object outcomeObject(irtemp::Outcome outcome);
+
+// The outcome of a number in a pickled result; ValueError for one that is
+// no outcome.
+irtemp::Outcome outcomeFromState(py::handle value);
+
+// The measurement parameter named name (irtemp::parameterName), if any.
+std::optional<irtemp::Parameter> parameterNamed(const std::string& name);
+
+// The names of the measurement parameters, in the order of
+// irtemp::ALL_PARAMETERS (and of PARAMETER_NAMES): "emissivity, distance, ...".
+std::string parameterNames();
 
 // Refusals of the C++ API as one message: "emissivity 1.5 is outside the
 // accepted range 0.001 to 1.0009999; ...".

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "arrays.h"
+
 namespace irtemp_python {
 
 namespace {
@@ -21,12 +23,8 @@ const char* const FORMAT_ERROR_DOC =
     "         \"block directory\", \"radiometric block\", \"user data\",\n"
     "         \"extra block\"; otherwise None\n";
 
-py::object decodedPath(const std::string& path) {
-  return py::module_::import("os").attr("fsdecode")(py::bytes(path));
-}
-
 void raiseFormatError(const LibraryError& e) {
-  py::object path = e.hasPath() ? decodedPath(e.path()) : py::none();
+  py::object path = e.hasPath() ? shownPath(e.path()) : py::none();
   std::string message = e.error().message;
   if (e.hasPath()) message = py::str(path).cast<std::string>() + ": " + message;
   py::object error = py::reinterpret_borrow<py::object>(g_formatError)(message);
@@ -46,7 +44,7 @@ void raiseOsError(const LibraryError& e) {
   }
   // OSError(errno, text, filename) makes the subclass that errno names.
   py::object error = e.hasPath() ? py::reinterpret_borrow<py::object>(PyExc_OSError)(code, std::strerror(code),
-                                                                                      decodedPath(e.path()))
+                                                                                      shownPath(e.path()))
                                  : py::reinterpret_borrow<py::object>(PyExc_OSError)(code, std::strerror(code));
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
 }

@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -43,10 +44,13 @@ constexpr int WIDTH = irtemp::FRAME_WIDTH;
 constexpr int HEIGHT = irtemp::FRAME_HEIGHT;
 constexpr size_t PIXELS = irtemp::FRAME_PIXELS;
 
-// Parameters given as keyword arguments of one call, by the order of
-// irtemp::ALL_PARAMETERS.
+// Parameters given as keyword arguments of one call (irtemp::Parameter
+// numbers irtemp::ALL_PARAMETERS in order).
 struct Overrides {
   std::optional<float> values[std::size(irtemp::ALL_PARAMETERS)];
+
+  std::optional<float>& operator[](Parameter p) { return values[static_cast<size_t>(p)]; }
+  const std::optional<float>& operator[](Parameter p) const { return values[static_cast<size_t>(p)]; }
 
   bool empty() const {
     for (const std::optional<float>& v : values) {
@@ -56,27 +60,16 @@ struct Overrides {
   }
 };
 
-const char* const OVERRIDE_NAMES = "emissivity, ambient, humidity, reflected, distance, offset";
-
 Overrides parseOverrides(const py::kwargs& kwargs, const char* function) {
   Overrides o;
   for (const auto& item : kwargs) {
     const std::string name = py::str(item.first).cast<std::string>();
-    size_t i = 0;
-    while (i < std::size(irtemp::ALL_PARAMETERS) && name != irtemp::parameterName(irtemp::ALL_PARAMETERS[i])) ++i;
-    if (i == std::size(irtemp::ALL_PARAMETERS)) {
+    const std::optional<Parameter> p = parameterNamed(name);
+    if (!p) {
       throw py::type_error(std::string(function) + "() got an unexpected keyword argument '" + name +
-                           "'; the parameters are " + OVERRIDE_NAMES);
+                           "'; the parameters are " + parameterNames());
     }
-    const py::handle value = item.second;
-    if (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) &&
-        !PyObject_HasAttrString(value.ptr(), "__float__")) {
-      throw py::type_error(name + " must be a number, not " +
-                           py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
-    }
-    const double d = PyFloat_AsDouble(value.ptr());
-    if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-    o.values[i] = toFloat(d);
+    o[*p] = floatArgument(item.second, name);
   }
   return o;
 }
@@ -89,15 +82,14 @@ std::optional<Parameters> overriddenParameters(const RadiometricFile& file, cons
   if (overrides.empty()) return std::nullopt;
   const Parameters current = file.parameters();
   Parameters p = current;
-  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
-    if (overrides.values[i]) irtemp::field(p, irtemp::ALL_PARAMETERS[i]) = *overrides.values[i];
+  for (Parameter q : irtemp::ALL_PARAMETERS) {
+    if (overrides[q]) irtemp::field(p, q) = *overrides[q];
   }
   if (p == current) return std::nullopt;
   std::vector<irtemp::Refusal> refused = irtemp::refusedParameters(p);
   if (!refused.empty()) {
     for (irtemp::Refusal& r : refused) {
-      const size_t i = static_cast<size_t>(r.parameter);
-      if (!overrides.values[i]) {
+      if (!overrides[r.parameter]) {
         r.message += " (" + whose + " value in use; give " + std::string(irtemp::parameterName(r.parameter)) +
                      "= to replace it)";
       }
@@ -105,18 +97,6 @@ std::optional<Parameters> overriddenParameters(const RadiometricFile& file, cons
     throw py::value_error(refusalMessage(refused));
   }
   return p;
-}
-
-// A real number for the argument name: TypeError for anything else.
-double realArgument(py::handle value, const char* name) {
-  if (PyBool_Check(value.ptr()) ||
-      (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) && !PyObject_HasAttrString(value.ptr(), "__float__"))) {
-    throw py::type_error(std::string(name) + " must be a number, not " +
-                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
-  }
-  const double d = PyFloat_AsDouble(value.ptr());
-  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  return d;
 }
 
 py::array_t<bool> boolMask(const std::vector<uint8_t>& mask, int width, int height) {
@@ -137,20 +117,14 @@ void copyOutcomes(const std::vector<Outcome>& from, uint8_t* to) {
   for (size_t i = 0; i < from.size(); ++i) to[i] = static_cast<uint8_t>(from[i]);
 }
 
-py::bytes asBytes(const std::vector<uint8_t>& v) { return py::bytes(reinterpret_cast<const char*>(v.data()), v.size()); }
+py::bytes asBytes(const std::vector<uint8_t>& v) {
+  return py::bytes(reinterpret_cast<const char*>(v.data()), v.size());
+}
 
 py::object optionalBytes(const std::optional<std::vector<uint8_t>>& v) {
   if (!v) return py::none();
   return asBytes(*v);
 }
-
-std::string checkedPath(py::handle path) {
-  std::string raw = fsPath(path);
-  if (raw.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
-  return raw;
-}
-
-py::object shownPath(const std::string& raw) { return py::module_::import("os").attr("fsdecode")(py::bytes(raw)); }
 
 }  // namespace
 
@@ -227,7 +201,7 @@ namespace {
 using Session = FileObject::Session;
 
 std::unique_ptr<FileObject> openFile(py::handle path) {
-  const std::string raw = checkedPath(path);
+  const std::string raw = fsPath(path);
   std::optional<irtemp::Result<RadiometricFile>> opened;
   {
     py::gil_scoped_release release;
@@ -292,8 +266,6 @@ py::array_t<uint8_t> outcomes(FileObject& self, const py::kwargs& kwargs) {
   return out;
 }
 
-std::vector<py::ssize_t> shapeOf(const py::array& a) { return std::vector<py::ssize_t>(a.shape(), a.shape() + a.ndim()); }
-
 // values (float32) and outcomes (uint8) of the AD values; masked: NaN where
 // there is no object temperature.
 std::pair<py::array_t<float>, py::array_t<uint8_t>> convertValues(FileObject& self, const AdArray& ad,
@@ -344,20 +316,28 @@ py::object toAd(FileObject& self, py::handle values, const py::kwargs& kwargs) {
   return shapedLike(ad, temps);
 }
 
-SpotResult spot(FileObject& self, long long x, long long y, const py::kwargs& kwargs) {
+// The pixel as the library measures it (RadiometricFile::pixel); a pixel
+// outside the frame raises IndexError with the library's message.
+irtemp::Pixel spot(FileObject& self, py::handle xArg, py::handle yArg, const py::kwargs& kwargs) {
+  const py::int_ x = wholeArgument(xArg, "x must be a whole number");
+  const py::int_ y = wholeArgument(yArg, "y must be a whole number");
   const Overrides o = parseOverrides(kwargs, "spot");
-  if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) {
-    throw py::index_error("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
-                          ") lies outside the frame: x runs 0 to " + std::to_string(WIDTH - 1) + ", y 0 to " +
-                          std::to_string(HEIGHT - 1));
+  // Beyond the ints a pixel lies outside the frame as surely as the nearest
+  // int does.
+  const int column = static_cast<int>(nearestInRange(x, INT_MIN, INT_MAX));
+  const int row = static_cast<int>(nearestInRange(y, INT_MIN, INT_MAX));
+  std::optional<irtemp::Result<irtemp::Pixel>> pixel;
+  {
+    Session s(self);
+    pixel.emplace(s.measuring(o).pixel(column, row));
   }
-  SpotResult r;
-  r.x = static_cast<int>(x);
-  r.y = static_cast<int>(y);
-  Session s(self);
-  r.ad = s.file().adFrame()[static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x)];
-  r.conversion = s.measuring(o).temperatureOf(r.ad);
-  return r;
+  if (!*pixel) {
+    const irtemp::Error& e = pixel->error();
+    if (e.kind != irtemp::ErrorKind::InvalidArgument) throw LibraryError(e);
+    throw py::index_error(asGiven(e.message, "(" + std::to_string(column) + ", " + std::to_string(row) + ")",
+                                  "(" + wholeText(x) + ", " + wholeText(y) + ")"));
+  }
+  return std::move(*pixel).value();
 }
 
 template <typename T, typename F>
@@ -374,7 +354,7 @@ irtemp::Region statsRegion(py::handle rect, py::handle region) {
   if (!region.is_none()) return regionArgument(region, "region");
   if (!rect.is_none()) {
     if (isRegion(rect)) throw py::type_error("rect takes (x, y, width, height); give a region object as region=");
-    return rectArgument(rect, WIDTH, HEIGHT);
+    return rectArgument(rect);
   }
   return irtemp::RectRegion{0, 0, WIDTH, HEIGHT};
 }
@@ -384,9 +364,7 @@ StatsResult stats(FileObject& self, py::handle rect, py::handle region, py::hand
   StatsResult r;
   r.region = statsRegion(rect, region);
   const StatsRequest request = statsRequest(percentiles, histogram, histogramRange, above, below);
-  r.percentiles = request.percentiles;
-  r.above = request.above;
-  r.below = request.below;
+  r.form = request.form;
   const Overrides o = parseOverrides(kwargs, "stats");
   std::optional<irtemp::Result<irtemp::Statistics>> result;
   {
@@ -401,8 +379,7 @@ StatsResult stats(FileObject& self, py::handle rect, py::handle region, py::hand
 
 ProfileResult profile(FileObject& self, py::handle line, const py::kwargs& kwargs) {
   if (!py::isinstance<irtemp::LineRegion>(line)) {
-    throw py::type_error("line must be an irtemp.Line, not " +
-                         py::str(py::type::handle_of(line).attr("__name__")).cast<std::string>());
+    throw py::type_error("line must be an irtemp.Line, not " + typeName(line));
   }
   ProfileResult p;
   p.line = line.cast<irtemp::LineRegion>();
@@ -419,8 +396,8 @@ ProfileResult profile(FileObject& self, py::handle line, const py::kwargs& kwarg
 }
 
 py::array_t<bool> isotherm(FileObject& self, py::handle lowArg, py::handle highArg, const py::kwargs& kwargs) {
-  const double low = realArgument(lowArg, "low");
-  const double high = realArgument(highArg, "high");
+  const double low = realArgument(lowArg, "low must be a number");
+  const double high = realArgument(highArg, "high must be a number");
   const Overrides o = parseOverrides(kwargs, "isotherm");
   std::optional<irtemp::Result<irtemp::Isotherm>> result;
   {
@@ -446,27 +423,21 @@ py::array_t<bool> regionMask(FileObject& self, py::handle regionArg) {
 // ---- sequences
 
 std::unique_ptr<FileObject> frameOf(FileObject& self, py::handle indexArg) {
-  if (PyBool_Check(indexArg.ptr())) throw py::type_error("a frame's index is a whole number, not bool");
-  py::object index;
-  try {
-    index = py::module_::import("operator").attr("index")(indexArg);
-  } catch (py::error_already_set&) {
-    throw py::type_error("a frame's index is a whole number, not " +
-                         py::str(py::type::handle_of(indexArg).attr("__name__")).cast<std::string>());
-  }
-  int overflow = 0;
-  const long long i = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+  const py::int_ index = wholeArgument(indexArg, "a frame's index is a whole number");
+  // Beyond the ints an index lies outside the sequence as surely as the
+  // nearest int does.
+  const long long i = nearestInRange(index, INT_MIN, INT_MAX);
   std::optional<irtemp::Result<RadiometricFile>> frame;
   int count = 0;
   {
     Session s(self);
     count = s.file().frameCount();
     const long long k = i < 0 ? i + count : i;
-    if (overflow == 0 && k >= 0 && k < count) frame.emplace(s.file().frame(static_cast<int>(k)));
+    if (k >= 0 && k < count) frame.emplace(s.file().frame(static_cast<int>(k)));
   }
   if (!frame) {
     const std::string n = std::to_string(count);
-    throw py::index_error("frame " + py::str(index).cast<std::string>() + " does not exist: the file holds " + n +
+    throw py::index_error("frame " + wholeText(index) + " does not exist: the file holds " + n +
                           (count == 1 ? " frame (0" : " frames (0 to " + std::to_string(count - 1)) + ", or -" + n +
                           (count == 1 ? "" : " to -1") + " from the end)");
   }
@@ -530,7 +501,7 @@ irtemp::SaveOptions saveOptions(py::handle jpeg, py::handle userData, const std:
 
 void saveAs(FileObject& self, py::handle path, py::handle jpeg, py::handle userData,
             const std::optional<Parameters>& parameters, const FrameParameters& frameParameters) {
-  const std::string target = checkedPath(path);
+  const std::string target = fsPath(path);
   const irtemp::SaveOptions options = saveOptions(jpeg, userData, parameters, frameParameters);
   irtemp::Error e;
   {
@@ -553,10 +524,11 @@ py::bytes toBytes(FileObject& self, py::handle jpeg, py::handle userData, const 
 }
 
 std::string fileRepr(FileObject& self) {
-  const std::string where = self.path().is_none() ? std::string("from bytes") : py::repr(self.path()).cast<std::string>();
+  const std::string where =
+      self.path().is_none() ? std::string("from bytes") : py::repr(self.path()).cast<std::string>();
   if (self.closed()) return "<irtemp.RadiometricFile " + where + " (closed)>";
-  const std::pair<int, int> frame =
-      read<std::pair<int, int>>(self, [](RadiometricFile& f) { return std::make_pair(f.frameIndex(), f.frameCount()); });
+  const std::pair<int, int> frame = read<std::pair<int, int>>(
+      self, [](RadiometricFile& f) { return std::make_pair(f.frameIndex(), f.frameCount()); });
   if (frame.second == 1) return "<irtemp.RadiometricFile " + where + ">";
   return "<irtemp.RadiometricFile " + where + ", frame " + std::to_string(frame.first) + " of " +
          std::to_string(frame.second) + ">";

@@ -25,19 +25,14 @@ using irtemp::Statistics;
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
-std::string typeName(py::handle o) { return py::str(py::type::handle_of(o).attr("__name__")).cast<std::string>(); }
-
 // A number or a sequence of numbers as float64 values.
 Given numbers(py::handle value, const char* what, std::vector<double>& out) {
   if (value.is_none()) return Given::No;
-  if (py::isinstance<py::str>(value) || py::isinstance<py::bytes>(value)) {
-    throw py::type_error(std::string(what) + " must be a number or a sequence of numbers, not " + typeName(value));
-  }
-  const py::array a = py::module_::import("numpy").attr("asarray")(value);
+  const py::array a = asArray(value, std::string(what) + " must be a number or a sequence of numbers");
   const char kind = a.dtype().kind();
   if (kind != 'f' && kind != 'i' && kind != 'u') {
     throw py::type_error(std::string(what) + " must be real numbers, not " +
-                         (a.ndim() == 0 ? typeName(value) : "an array of " + py::str(a.dtype()).cast<std::string>()));
+                         (a.ndim() == 0 ? typeName(value) : "an array of " + dtypeName(a)));
   }
   if (a.ndim() > 1) throw py::value_error(std::string(what) + " must be a number or a sequence of numbers, not a " +
                                           std::to_string(a.ndim()) + "-dimensional array");
@@ -48,22 +43,23 @@ Given numbers(py::handle value, const char* what, std::vector<double>& out) {
 }
 
 int histogramBins(py::handle value) {
-  if (PyBool_Check(value.ptr())) throw py::type_error("histogram takes a number of bins, not bool");
-  py::object index;
-  try {
-    index = py::module_::import("operator").attr("index")(value);
-  } catch (py::error_already_set&) {
-    throw py::type_error("histogram takes a number of bins (a whole number), not " + typeName(value));
-  }
-  int overflow = 0;
-  const long long bins = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
-  if (overflow == 0 && bins >= INT_MIN && bins <= INT_MAX) return static_cast<int>(bins);
+  const py::int_ bins = wholeArgument(value, "histogram takes a number of bins (a whole number)");
+  if (const std::optional<long long> b = wholeInRange(bins, INT_MIN, INT_MAX)) return static_cast<int>(*b);
   // Beyond any int: the library refuses the nearest one, but would name it.
-  throw py::value_error("a histogram of " + py::str(index).cast<std::string>() +
+  throw py::value_error("a histogram of " + wholeText(bins) +
                         " bins: the number of bins runs from 1 to " + std::to_string(irtemp::HISTOGRAM_MAX_BINS));
 }
 
 py::object orNan(const std::optional<double>& v) { return py::float_(v ? *v : NOT_A_NUMBER); }
+
+// get of each item, as an array of T.
+template <typename T, typename Item, typename Get>
+py::array_t<T> column(const std::vector<Item>& items, Get get) {
+  py::array_t<T> a(static_cast<py::ssize_t>(items.size()));
+  T* out = a.mutable_data();
+  for (size_t i = 0; i < items.size(); ++i) out[i] = static_cast<T>(get(items[i]));
+  return a;
+}
 
 // One result per value asked for: a number for one number, an array for a
 // sequence, None when nothing was asked.
@@ -71,10 +67,7 @@ template <typename T, typename Item, typename Get>
 py::object perRequest(Given given, const std::vector<Item>& items, Get get) {
   if (given == Given::No) return py::none();
   if (given == Given::Scalar) return py::cast(get(items.at(0)));
-  py::array_t<T> a(static_cast<py::ssize_t>(items.size()));
-  T* out = a.mutable_data();
-  for (size_t i = 0; i < items.size(); ++i) out[i] = static_cast<T>(get(items[i]));
-  return std::move(a);
+  return column<T>(items, get);
 }
 
 py::object pixelOf(const std::optional<irtemp::PixelTemperature>& p) {
@@ -152,13 +145,15 @@ Given givenFromState(py::handle v) {
 py::tuple statsState(const StatsResult& r) {
   const Statistics& s = r.statistics;
   py::list percentiles;
-  for (const irtemp::Percentile& p : s.percentiles) percentiles.append(py::make_tuple(p.percent, optionalNumber(p.value)));
+  for (const irtemp::Percentile& p : s.percentiles) {
+    percentiles.append(py::make_tuple(p.percent, optionalNumber(p.value)));
+  }
   return py::make_tuple(regionObject(r.region), s.pixels, s.cut, s.measured, s.leftOut.belowCurve,
                         s.leftOut.aboveCurve, s.leftOut.noObjectTemperature, pixelState(s.minimum),
                         pixelState(s.maximum), optionalNumber(s.mean), optionalNumber(s.standardDeviation),
-                        optionalNumber(s.median), percentiles, static_cast<int>(r.percentiles),
+                        optionalNumber(s.median), percentiles, static_cast<int>(r.form.percentiles),
                         s.histogram ? py::cast(*s.histogram) : py::none(), thresholdsState(s.above),
-                        static_cast<int>(r.above), thresholdsState(s.below), static_cast<int>(r.below));
+                        static_cast<int>(r.form.above), thresholdsState(s.below), static_cast<int>(r.form.below));
 }
 
 StatsResult statsFromState(const py::tuple& t) {
@@ -184,14 +179,16 @@ StatsResult statsFromState(const py::tuple& t) {
     const py::tuple p = item.cast<py::tuple>();
     s.percentiles.push_back(irtemp::Percentile{p[0].cast<double>(), numberOrNothing(p[1])});
   }
-  r.percentiles = givenFromState(t[13]);
+  r.form.percentiles = givenFromState(t[13]);
   if (!t[14].is_none()) s.histogram = t[14].cast<Histogram>();
   s.above = thresholdsFromState(t[15]);
-  r.above = givenFromState(t[16]);
+  r.form.above = givenFromState(t[16]);
   s.below = thresholdsFromState(t[17]);
-  r.below = givenFromState(t[18]);
+  r.form.below = givenFromState(t[18]);
   const auto fits = [](Given g, size_t n) { return g == Given::Sequence || n == (g == Given::Scalar ? 1u : 0u); };
-  if (!fits(r.percentiles, s.percentiles.size()) || !fits(r.above, s.above.size()) || !fits(r.below, s.below.size())) {
+  const StatsForm& form = r.form;
+  if (!fits(form.percentiles, s.percentiles.size()) || !fits(form.above, s.above.size()) ||
+      !fits(form.below, s.below.size())) {
     throw py::value_error("a pickled Stats holds a bad request");
   }
   return r;
@@ -236,14 +233,6 @@ getSpotTemp's: the temperature or the outcome's placeholder) and outcome
 (uint8, irtemp.MEASURED ...).
 )doc";
 
-template <typename T, typename Get>
-py::array_t<T> profileColumn(const ProfileResult& p, Get get) {
-  py::array_t<T> a(static_cast<py::ssize_t>(p.points.size()));
-  T* out = a.mutable_data();
-  for (size_t i = 0; i < p.points.size(); ++i) out[i] = static_cast<T>(get(p.points[i]));
-  return a;
-}
-
 void bindHistogram(py::module_& m) {
   py::class_<Histogram> c(m, "Histogram", HISTOGRAM_DOC);
   c.def_property_readonly(
@@ -253,7 +242,8 @@ void bindHistogram(py::module_& m) {
   c.def_property_readonly(
       "high", [](const Histogram& h) { return h.high; }, "The upper end of the range, degrees C.");
   c.def_property_readonly(
-      "edges", [](const Histogram& h) { return py::array_t<double>(static_cast<py::ssize_t>(h.edges.size()), h.edges.data()); },
+      "edges",
+      [](const Histogram& h) { return py::array_t<double>(static_cast<py::ssize_t>(h.edges.size()), h.edges.data()); },
       "The bin edges: float64, bins + 1 of them.");
   c.def_property_readonly(
       "counts",
@@ -349,14 +339,14 @@ void bindStats(py::module_& m) {
   c.def_property_readonly(
       "percents",
       [](const StatsResult& r) {
-        return perRequest<double>(r.percentiles, r.statistics.percentiles,
+        return perRequest<double>(r.form.percentiles, r.statistics.percentiles,
                                   [](const irtemp::Percentile& p) { return p.percent; });
       },
       "The percentiles asked for (0 ... 100), as given.");
   c.def_property_readonly(
       "percentiles",
       [](const StatsResult& r) {
-        return perRequest<double>(r.percentiles, r.statistics.percentiles,
+        return perRequest<double>(r.form.percentiles, r.statistics.percentiles,
                                   [](const irtemp::Percentile& p) { return p.value ? *p.value : NOT_A_NUMBER; });
       },
       "The percentiles of the object temperatures (numpy.percentile's default method), one per\n"
@@ -372,25 +362,27 @@ void bindStats(py::module_& m) {
   const auto share = [](const ThresholdCount& t) { return t.share ? *t.share : NOT_A_NUMBER; };
   c.def_property_readonly(
       "above_thresholds", [threshold](const StatsResult& r) {
-        return perRequest<double>(r.above, r.statistics.above, threshold);
+        return perRequest<double>(r.form.above, r.statistics.above, threshold);
       },
       "The thresholds of above, as given.");
   c.def_property_readonly(
-      "above", [count](const StatsResult& r) { return perRequest<int64_t>(r.above, r.statistics.above, count); },
+      "above", [count](const StatsResult& r) { return perRequest<int64_t>(r.form.above, r.statistics.above, count); },
       "The measured pixels warmer than each threshold of above (temperature > threshold).");
   c.def_property_readonly(
-      "above_share", [share](const StatsResult& r) { return perRequest<double>(r.above, r.statistics.above, share); },
+      "above_share",
+      [share](const StatsResult& r) { return perRequest<double>(r.form.above, r.statistics.above, share); },
       "above as a share of count (0 ... 1; NaN without a measured pixel).");
   c.def_property_readonly(
       "below_thresholds", [threshold](const StatsResult& r) {
-        return perRequest<double>(r.below, r.statistics.below, threshold);
+        return perRequest<double>(r.form.below, r.statistics.below, threshold);
       },
       "The thresholds of below, as given.");
   c.def_property_readonly(
-      "below", [count](const StatsResult& r) { return perRequest<int64_t>(r.below, r.statistics.below, count); },
+      "below", [count](const StatsResult& r) { return perRequest<int64_t>(r.form.below, r.statistics.below, count); },
       "The measured pixels colder than each threshold of below (temperature < threshold).");
   c.def_property_readonly(
-      "below_share", [share](const StatsResult& r) { return perRequest<double>(r.below, r.statistics.below, share); },
+      "below_share",
+      [share](const StatsResult& r) { return perRequest<double>(r.form.below, r.statistics.below, share); },
       "below as a share of count (0 ... 1; NaN without a measured pixel).");
   c.def("__repr__", &statsRepr, "A one-line summary.");
   c.def(py::pickle(&statsState, &statsFromState));
@@ -402,33 +394,35 @@ void bindProfile(py::module_& m) {
   c.def_property_readonly(
       "line", [](const ProfileResult& p) { return py::cast(p.line); }, "The line (irtemp.Line).");
   c.def_property_readonly(
-      "index", [](const ProfileResult& p) { return profileColumn<int64_t>(p, [](const ProfilePoint& q) { return q.index; }); },
+      "index",
+      [](const ProfileResult& p) { return column<int64_t>(p.points, [](const ProfilePoint& q) { return q.index; }); },
       "0, 1, 2, ...: int64.");
   c.def_property_readonly(
-      "x", [](const ProfileResult& p) { return profileColumn<int64_t>(p, [](const ProfilePoint& q) { return q.x; }); },
+      "x", [](const ProfileResult& p) { return column<int64_t>(p.points, [](const ProfilePoint& q) { return q.x; }); },
       "The pixels' columns: int64.");
   c.def_property_readonly(
-      "y", [](const ProfileResult& p) { return profileColumn<int64_t>(p, [](const ProfilePoint& q) { return q.y; }); },
+      "y", [](const ProfileResult& p) { return column<int64_t>(p.points, [](const ProfilePoint& q) { return q.y; }); },
       "The pixels' rows: int64.");
   c.def_property_readonly(
       "distance",
-      [](const ProfileResult& p) { return profileColumn<double>(p, [](const ProfilePoint& q) { return q.distance; }); },
+      [](const ProfileResult& p) { return column<double>(p.points, [](const ProfilePoint& q) { return q.distance; }); },
       "The distance of each pixel from the first point, in pixels: float64.");
   c.def_property_readonly(
       "temperature",
       [](const ProfileResult& p) {
-        return profileColumn<float>(p, [](const ProfilePoint& q) {
+        return column<float>(p.points, [](const ProfilePoint& q) {
           return q.outcome == irtemp::Outcome::Measured ? q.temp : std::numeric_limits<float>::quiet_NaN();
         });
       },
       "The object temperatures in degrees C: float32, NaN where a pixel has none.");
   c.def_property_readonly(
-      "value", [](const ProfileResult& p) { return profileColumn<float>(p, [](const ProfilePoint& q) { return q.temp; }); },
+      "value",
+      [](const ProfileResult& p) { return column<float>(p.points, [](const ProfilePoint& q) { return q.temp; }); },
       "What getSpotTemp returns for each pixel: float32, the temperature or the outcome's placeholder.");
   c.def_property_readonly(
       "outcome",
       [](const ProfileResult& p) {
-        return profileColumn<uint8_t>(p, [](const ProfilePoint& q) { return static_cast<uint8_t>(q.outcome); });
+        return column<uint8_t>(p.points, [](const ProfilePoint& q) { return static_cast<uint8_t>(q.outcome); });
       },
       "How each pixel's conversion ended: uint8 (irtemp.MEASURED, ...).");
   c.def(
@@ -455,12 +449,8 @@ void bindProfile(py::module_& m) {
         p.line = t[0].cast<irtemp::LineRegion>();
         for (py::handle item : t[1].cast<py::list>()) {
           const py::tuple q = item.cast<py::tuple>();
-          const int outcome = q[5].cast<int>();
-          if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
-            throw py::value_error("not an outcome: " + std::to_string(outcome));
-          }
           p.points.push_back(ProfilePoint{q[0].cast<int>(), q[1].cast<int>(), q[2].cast<int>(), q[3].cast<double>(),
-                                          toFloat(q[4].cast<double>()), static_cast<irtemp::Outcome>(outcome)});
+                                          toFloat(q[4].cast<double>()), outcomeFromState(q[5])});
         }
         return p;
       }));
@@ -471,9 +461,9 @@ void bindProfile(py::module_& m) {
 StatsRequest statsRequest(py::handle percentiles, py::handle histogram, py::handle histogramRange, py::handle above,
                           py::handle below) {
   StatsRequest r;
-  r.percentiles = numbers(percentiles, "percentiles", r.options.percentiles);
-  r.above = numbers(above, "above", r.options.above);
-  r.below = numbers(below, "below", r.options.below);
+  r.form.percentiles = numbers(percentiles, "percentiles", r.options.percentiles);
+  r.form.above = numbers(above, "above", r.options.above);
+  r.form.below = numbers(below, "below", r.options.below);
   if (!histogram.is_none() || !histogramRange.is_none()) {
     irtemp::HistogramOptions h;  // 10 bins unless given, as numpy.histogram
     if (!histogram.is_none()) h.bins = histogramBins(histogram);

@@ -19,11 +19,17 @@ namespace py = pybind11;
 // as one number (results are numbers) or as a sequence (results are arrays).
 enum class Given { No, Scalar, Sequence };
 
-struct StatsRequest {
-  irtemp::StatisticsOptions options;
+// How percentiles, above and below were given to stats; their results
+// follow.
+struct StatsForm {
   Given percentiles = Given::No;
   Given above = Given::No;
   Given below = Given::No;
+};
+
+struct StatsRequest {
+  irtemp::StatisticsOptions options;
+  StatsForm form;
 };
 
 // The options of RadiometricFile.stats as the library takes them. TypeError
@@ -35,9 +41,7 @@ StatsRequest statsRequest(py::handle percentiles, py::handle histogram, py::hand
 struct StatsResult {
   irtemp::Region region;  // the region measured; the whole frame as a RectRegion
   irtemp::Statistics statistics;
-  Given percentiles = Given::No;
-  Given above = Given::No;
-  Given below = Given::No;
+  StatsForm form;
 };
 
 // What RadiometricFile.profile gives (irtemp.Profile).

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
@@ -30,6 +32,7 @@ namespace {
 using irtemp::CalibrationCurve;
 using irtemp::Parameter;
 using irtemp::Parameters;
+using irtemp::Pixel;
 
 // irtemp.Outcome, made once at import; never released (the module lives as
 // long as the interpreter).
@@ -88,15 +91,10 @@ const FieldInfo* fieldNamed(const std::string& name) {
   return nullptr;
 }
 
-float numberArgument(py::handle value, const std::string& name) {
-  if (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) &&
-      !PyObject_HasAttrString(value.ptr(), "__float__")) {
-    throw py::type_error(name + " must be a number, not " +
-                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
-  }
-  const double d = PyFloat_AsDouble(value.ptr());
-  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  return toFloat(d);
+std::string fieldNames() {
+  std::string names;
+  for (const FieldInfo& f : FIELDS) names += (names.empty() ? "" : ", ") + std::string(f.name);
+  return names;
 }
 
 const char* const PARAMETERS_DOC = R"doc(The measurement parameters of a picture.
@@ -127,17 +125,14 @@ reserved1 and reserved2 are carried along and used by no conversion.
 
 void bindParametersClass(py::module_& m) {
   py::class_<Parameters> c(m, "Parameters", PARAMETERS_DOC);
-  c.def(py::init([](double emissivity, double ambient, double humidity, double reflected, double distance,
-                    double offset, double reserved1, double reserved2) {
+  c.def(py::init([](py::handle emissivity, py::handle ambient, py::handle humidity, py::handle reflected,
+                    py::handle distance, py::handle offset, py::handle reserved1, py::handle reserved2) {
+          const py::handle given[std::size(FIELDS)] = {emissivity, ambient, humidity,  reflected,
+                                                       distance,   offset,  reserved1, reserved2};
           Parameters p;
-          p.emissivity = toFloat(emissivity);
-          p.ambient = toFloat(ambient);
-          p.humidity = toFloat(humidity);
-          p.reflected = toFloat(reflected);
-          p.distance = toFloat(distance);
-          p.offset = toFloat(offset);
-          p.reserved1 = toFloat(reserved1);
-          p.reserved2 = toFloat(reserved2);
+          for (size_t i = 0; i < std::size(FIELDS); ++i) {
+            p.*(FIELDS[i].member) = floatArgument(given[i], FIELDS[i].name);
+          }
           return p;
         }),
         py::kw_only(), py::arg("emissivity") = 0.95, py::arg("ambient") = 25.0, py::arg("humidity") = 0.6,
@@ -149,9 +144,10 @@ void bindParametersClass(py::module_& m) {
         "loaded.");
   for (const FieldInfo& f : FIELDS) {
     float Parameters::*member = f.member;
+    const char* name = f.name;
     c.def_property(
         f.name, [member](const Parameters& p) { return static_cast<double>(p.*member); },
-        [member](Parameters& p, double value) { p.*member = toFloat(value); }, f.doc);
+        [member, name](Parameters& p, py::handle value) { p.*member = floatArgument(value, name); }, f.doc);
   }
   c.def(py::self == py::self, "Bit for bit, field by field.");
   c.def(py::self != py::self, "Not bit for bit equal.");
@@ -164,16 +160,16 @@ void bindParametersClass(py::module_& m) {
           const std::string name = py::str(item.first).cast<std::string>();
           const FieldInfo* f = fieldNamed(name);
           if (f == nullptr) {
-            throw py::type_error("replace() got an unexpected keyword argument '" + name +
-                                 "'; the fields are emissivity, ambient, humidity, reflected, distance, offset, "
-                                 "reserved1, reserved2");
+            throw py::type_error("replace() got an unexpected keyword argument '" + name + "'; the fields are " +
+                                 fieldNames());
           }
-          copy.*(f->member) = numberArgument(item.second, name);
+          copy.*(f->member) = floatArgument(item.second, name);
         }
         return copy;
       },
       "replace(**changes) -> Parameters\n\nA copy with the given fields changed: p.replace(emissivity=0.9).");
-  c.def("as_dict", &parametersDict, "as_dict() -> dict[str, float]\n\nThe eight fields as a dict of floats, in the order of the constructor.");
+  c.def("as_dict", &parametersDict,
+        "as_dict() -> dict[str, float]\n\nThe eight fields as a dict of floats, in the order of the constructor.");
   c.def(
       "refusals",
       [](const Parameters& p) {
@@ -181,7 +177,8 @@ void bindParametersClass(py::module_& m) {
         for (const irtemp::Refusal& r : irtemp::refusedParameters(p)) messages.push_back(r.message);
         return messages;
       },
-      "refusals() -> list[str]\n\nThe values that lie outside their accepted ranges, as messages (\"emissivity 1.5 is outside the\n"
+      "refusals() -> list[str]\n\n"
+      "The values that lie outside their accepted ranges, as messages (\"emissivity 1.5 is outside the\n"
       "accepted range 0.001 to 1.0009999\"); an empty list when all are accepted.");
   c.def(py::pickle(
       [](const Parameters& p) {
@@ -236,7 +233,7 @@ bool sameCurve(const CalibrationCurve& a, const CalibrationCurve& b) {
   return std::equal(a.pointAD, a.pointAD + n, b.pointAD) && std::equal(a.pointTemp, a.pointTemp + n, b.pointTemp);
 }
 
-CalibrationCurve newCurve(py::handle ad, py::handle temperature, long long reservedB) {
+CalibrationCurve newCurve(py::handle ad, py::handle temperature, py::handle reservedBArg) {
   const py::array a = wholeNumberArray(ad, "curve AD values", 0, 65535, py::dtype::of<uint16_t>());
   const py::array t = wholeNumberArray(temperature, "curve temperatures", -32768, 32767, py::dtype::of<int16_t>());
   if (a.ndim() != 1 || t.ndim() != 1) throw py::value_error("a curve's AD values and temperatures are sequences");
@@ -248,12 +245,14 @@ CalibrationCurve newCurve(py::handle ad, py::handle temperature, long long reser
     throw py::value_error("a curve holds at most " + std::to_string(irtemp::CURVE_MAX_POINTS) + " points, not " +
                           std::to_string(a.size()));
   }
-  if (reservedB < 0 || reservedB > 65535) throw py::value_error("reserved_b must lie from 0 to 65535");
+  const std::optional<long long> reservedB =
+      wholeInRange(wholeArgument(reservedBArg, "reserved_b must be a whole number"), 0, 65535);
+  if (!reservedB) throw py::value_error("reserved_b must lie from 0 to 65535");
   const auto ads = py::array_t<uint16_t, py::array::c_style>::ensure(a);
   const auto temps = py::array_t<int16_t, py::array::c_style>::ensure(t);
   CalibrationCurve c{};
   c.pointCount = static_cast<uint16_t>(a.size());
-  c.reservedB = static_cast<uint16_t>(reservedB);
+  c.reservedB = static_cast<uint16_t>(*reservedB);
   std::copy(ads.data(), ads.data() + ads.size(), c.pointAD);
   std::copy(temps.data(), temps.data() + temps.size(), c.pointTemp);
   if (c.pointCount > 0) {
@@ -314,7 +313,7 @@ void bindCurve(py::module_& m) {
       },
       [](const py::tuple& t) {
         if (t.size() != 9) throw py::value_error("a pickled Curve holds 9 values");
-        CalibrationCurve v = newCurve(t[0], t[1], t[8].cast<long long>());
+        CalibrationCurve v = newCurve(t[0], t[1], t[8]);
         v.temp0 = toFloat(t[2].cast<double>());
         v.temp1 = toFloat(t[3].cast<double>());
         v.temp2 = toFloat(t[4].cast<double>());
@@ -335,60 +334,50 @@ where there is no object temperature).
 )doc";
 
 void bindSpot(py::module_& m) {
-  py::class_<SpotResult> c(m, "Spot", SPOT_DOC);
+  py::class_<Pixel> c(m, "Spot", SPOT_DOC);
   c.def_property_readonly(
-      "x", [](const SpotResult& s) { return s.x; }, "The pixel's column, 0 at the left.");
+      "x", [](const Pixel& s) { return s.x; }, "The pixel's column, 0 at the left.");
   c.def_property_readonly(
-      "y", [](const SpotResult& s) { return s.y; }, "The pixel's row, 0 at the top.");
+      "y", [](const Pixel& s) { return s.y; }, "The pixel's row, 0 at the top.");
   c.def_property_readonly(
-      "ad", [](const SpotResult& s) { return s.ad; }, "The pixel's AD value.");
+      "ad", [](const Pixel& s) { return s.ad; }, "The pixel's AD value.");
   c.def_property_readonly(
       "temperature",
-      [](const SpotResult& s) {
+      [](const Pixel& s) {
         return static_cast<double>(s.conversion.measured() ? s.conversion.temp : NOT_A_NUMBER);
       },
       "The object temperature in degrees C, or NaN without one.");
   c.def_property_readonly(
-      "value", [](const SpotResult& s) { return static_cast<double>(s.conversion.temp); },
+      "value", [](const Pixel& s) { return static_cast<double>(s.conversion.temp); },
       "What getSpotTemp returns: the temperature or the outcome's placeholder.");
   c.def_property_readonly(
-      "outcome", [](const SpotResult& s) { return outcomeObject(s.conversion.outcome); },
+      "outcome", [](const Pixel& s) { return outcomeObject(s.conversion.outcome); },
       "How the conversion ended (irtemp.Outcome).");
   c.def(
       "__repr__",
-      [](const SpotResult& s) {
+      [](const Pixel& s) {
         return "<irtemp.Spot (" + std::to_string(s.x) + ", " + std::to_string(s.y) + ") AD " + std::to_string(s.ad) +
                ": " + irtemp::shortestText(s.conversion.temp) + " " + irtemp::outcomeText(s.conversion.outcome) + ">";
       },
       "A one-line summary.");
   c.def(py::pickle(
-      [](const SpotResult& s) {
+      [](const Pixel& s) {
         return py::make_tuple(s.x, s.y, s.ad, static_cast<double>(s.conversion.temp),
                               static_cast<int>(s.conversion.outcome));
       },
       [](const py::tuple& t) {
         if (t.size() != 5) throw py::value_error("a pickled Spot holds 5 values");
-        const int outcome = t[4].cast<int>();
-        if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
-          throw py::value_error("not an outcome: " + std::to_string(outcome));
-        }
-        SpotResult s;
+        Pixel s;
         s.x = t[0].cast<int>();
         s.y = t[1].cast<int>();
         s.ad = t[2].cast<uint16_t>();
         s.conversion.temp = toFloat(t[3].cast<double>());
-        s.conversion.outcome = static_cast<irtemp::Outcome>(outcome);
+        s.conversion.outcome = outcomeFromState(t[4]);
         return s;
       }));
 }
 
 // ---- writer --------------------------------------------------------------
-
-std::string shapeText(const py::array& a) {
-  std::string shape = "(";
-  for (py::ssize_t i = 0; i < a.ndim(); ++i) shape += (i > 0 ? ", " : "") + std::to_string(a.shape(i));
-  return shape + (a.ndim() == 1 ? ",)" : ")");
-}
 
 // The value of each of count frames: a list, a tuple or an array of one
 // dimension gives one value per frame, anything else the value of every
@@ -408,19 +397,37 @@ std::vector<py::object> perFrame(py::handle value, size_t count, const char* nam
   return out;
 }
 
+// The name of an argument of encode for frame i of count: "shutter_shift",
+// "shutter_shift of frame 2".
+std::string frameArgument(const char* name, size_t frame, size_t count) {
+  return count > 1 ? std::string(name) + " of frame " + std::to_string(frame) : std::string(name);
+}
+
 template <typename T>
 T castFrameValue(const py::object& value, const char* name, size_t frame, size_t count, const char* expected) {
   try {
     return value.cast<T>();
   } catch (py::cast_error&) {
-    throw py::type_error(std::string(name) + (count > 1 ? " of frame " + std::to_string(frame) : std::string()) +
-                         " must be " + expected + ", not " +
-                         py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
+    throw py::type_error(frameArgument(name, frame, count) + " must be " + expected + ", not " + typeName(value));
   }
 }
 
-irtemp::NewRadiometricFile newFile(py::handle ad, py::handle curve, py::handle parameters, py::handle shutterTemperature,
-                                   py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
+// What encode and write make, from their arguments. A shutter shift beyond
+// the int32 of NewFrame is passed as the nearest int32, which the library
+// refuses as it would the shift (a block holds -9999 ... 55535); refusal()
+// gives the library's refusal in words that name the shift as given.
+struct NewFile {
+  irtemp::NewRadiometricFile file;
+  std::vector<std::pair<std::string, std::string>> shifts;  // (as passed, as given)
+
+  irtemp::Error refusal(irtemp::Error e) const {
+    for (const auto& shift : shifts) e.message = asGiven(e.message, shift.first, shift.second);
+    return e;
+  }
+};
+
+NewFile newFile(py::handle ad, py::handle curve, py::handle parameters, py::handle shutterTemperature,
+                py::handle shutterShift, py::handle jpeg, py::handle userData, py::handle fileTypeArg) {
   const AdArray frames = adArray(ad, "ad");
   const bool one = frames.ndim() == 2;
   if ((!one && frames.ndim() != 3) || frames.shape(frames.ndim() - 2) != irtemp::FRAME_HEIGHT ||
@@ -430,35 +437,41 @@ irtemp::NewRadiometricFile newFile(py::handle ad, py::handle curve, py::handle p
                           std::to_string(irtemp::FRAME_HEIGHT) + ", " + std::to_string(irtemp::FRAME_WIDTH) +
                           ") for a sequence, not " + shapeText(frames));
   }
-  if (fileType < 0 || fileType > 65535) throw py::value_error("file_type must lie from 0 to 65535");
+  const std::optional<long long> fileType =
+      wholeInRange(wholeArgument(fileTypeArg, "file_type must be a whole number"), 0, 65535);
+  if (!fileType) throw py::value_error("file_type must lie from 0 to 65535");
   const size_t count = one ? 1 : static_cast<size_t>(frames.shape(0));
   const std::vector<py::object> curves = perFrame(curve, count, "curve");
   const std::vector<py::object> params = perFrame(parameters, count, "parameters");
   const std::vector<py::object> shutters = perFrame(shutterTemperature, count, "shutter_temperature");
   const std::vector<py::object> shifts = perFrame(shutterShift, count, "shutter_shift");
-  irtemp::NewRadiometricFile file;
-  file.fileType = static_cast<uint16_t>(fileType);
+  NewFile made;
+  irtemp::NewRadiometricFile& file = made.file;
+  file.fileType = static_cast<uint16_t>(*fileType);
   file.jpeg = byteVector(jpeg, "jpeg");
   if (!userData.is_none()) file.userData = byteVector(userData, "user_data");
   const uint16_t* values = frames.data();
   for (size_t i = 0; i < count; ++i) {
     irtemp::NewFrame f;
-    if (!params[i].is_none()) f.parameters = castFrameValue<Parameters>(params[i], "parameters", i, count, "irtemp.Parameters or None");
-    f.shutterTemperature = numberArgument(shutters[i], count > 1 ? "shutter_temperature of frame " + std::to_string(i)
-                                                                 : std::string("shutter_temperature"));
+    if (!params[i].is_none()) {
+      f.parameters = castFrameValue<Parameters>(params[i], "parameters", i, count, "irtemp.Parameters or None");
+    }
+    f.shutterTemperature = floatArgument(shutters[i], frameArgument("shutter_temperature", i, count));
     if (!shifts[i].is_none()) {
-      const long long shift = castFrameValue<long long>(py::module_::import("operator").attr("index")(shifts[i]),
-                                                        "shutter_shift", i, count, "a whole number or None");
-      if (shift < INT32_MIN || shift > INT32_MAX) {
-        throw py::value_error("shutter shift " + std::to_string(shift) + " cannot be stored in the parameter block");
+      const py::int_ shift =
+          wholeArgument(shifts[i], frameArgument("shutter_shift", i, count) + " must be a whole number or None");
+      f.shutterShift = static_cast<int32_t>(nearestInRange(shift, INT32_MIN, INT32_MAX));
+      if (!wholeInRange(shift, INT32_MIN, INT32_MAX)) {
+        const std::string frame = "frame " + std::to_string(i) + ": shutter shift ";
+        made.shifts.emplace_back(frame + std::to_string(*f.shutterShift) + " ",
+                                 frame + wholeText(shift) + " ");
       }
-      f.shutterShift = static_cast<int32_t>(shift);
     }
     f.curve = castFrameValue<CalibrationCurve>(curves[i], "curve", i, count, "an irtemp.Curve");
     f.ad.assign(values + i * irtemp::FRAME_PIXELS, values + (i + 1) * irtemp::FRAME_PIXELS);
     file.frames.push_back(std::move(f));
   }
-  return file;
+  return made;
 }
 
 const char* const ENCODE_DOC = R"doc(encode(ad, curve, *, parameters=None, shutter_temperature=25.0,
@@ -500,6 +513,29 @@ exactly these values.
 
 py::object outcomeObject(irtemp::Outcome outcome) { return (*g_outcome)(static_cast<int>(outcome)); }
 
+irtemp::Outcome outcomeFromState(py::handle value) {
+  const int outcome = value.cast<int>();
+  if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
+    throw py::value_error("not an outcome: " + std::to_string(outcome));
+  }
+  return static_cast<irtemp::Outcome>(outcome);
+}
+
+std::optional<Parameter> parameterNamed(const std::string& name) {
+  for (Parameter p : irtemp::ALL_PARAMETERS) {
+    if (name == irtemp::parameterName(p)) return p;
+  }
+  return std::nullopt;
+}
+
+std::string parameterNames() {
+  std::string names;
+  for (Parameter p : irtemp::ALL_PARAMETERS) {
+    names += (names.empty() ? "" : ", ") + std::string(irtemp::parameterName(p));
+  }
+  return names;
+}
+
 std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
   std::string message;
   for (const irtemp::Refusal& r : refused) {
@@ -514,7 +550,9 @@ void bindConstants(py::module_& m) {
   const irtemp::Outcome outcomes[] = {irtemp::Outcome::Measured, irtemp::Outcome::BelowCurve,
                                       irtemp::Outcome::AboveCurve, irtemp::Outcome::NoObjectTemperature};
   const char* const names[] = {"MEASURED", "BELOW_CURVE", "ABOVE_CURVE", "NO_OBJECT_TEMPERATURE"};
-  for (size_t i = 0; i < std::size(outcomes); ++i) members.append(py::make_tuple(names[i], static_cast<int>(outcomes[i])));
+  for (size_t i = 0; i < std::size(outcomes); ++i) {
+    members.append(py::make_tuple(names[i], static_cast<int>(outcomes[i])));
+  }
   py::object intEnum = py::module_::import("enum").attr("IntEnum");
   g_outcome = new py::object(intEnum("Outcome", members, py::arg("module") = "irtemp"));
   g_outcome->attr("__doc__") =
@@ -535,19 +573,17 @@ void bindConstants(py::module_& m) {
 void bindParameters(py::module_& m) {
   bindParametersClass(m);
   py::tuple names(std::size(irtemp::ALL_PARAMETERS));
-  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) names[i] = irtemp::parameterName(irtemp::ALL_PARAMETERS[i]);
+  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
+    names[i] = irtemp::parameterName(irtemp::ALL_PARAMETERS[i]);
+  }
   m.attr("PARAMETER_NAMES") = names;
   m.def(
       "parameter_range",
       [](const std::string& name) {
-        for (Parameter p : irtemp::ALL_PARAMETERS) {
-          if (name == irtemp::parameterName(p)) {
-            const irtemp::ParameterRange r = irtemp::parameterRange(p);
-            return py::make_tuple(static_cast<double>(r.low), static_cast<double>(r.high));
-          }
-        }
-        throw py::value_error("no parameter named '" + name +
-                              "'; the parameters are emissivity, distance, ambient, humidity, reflected, offset");
+        const std::optional<Parameter> p = parameterNamed(name);
+        if (!p) throw py::value_error("no parameter named '" + name + "'; the parameters are " + parameterNames());
+        const irtemp::ParameterRange r = irtemp::parameterRange(*p);
+        return py::make_tuple(static_cast<double>(r.low), static_cast<double>(r.high));
       },
       py::arg("name"),
       "parameter_range(name) -> (low, high)\n\n"
@@ -566,15 +602,14 @@ void bindWriter(py::module_& m) {
   m.def(
       "encode",
       [](py::handle ad, py::handle curve, py::handle parameters, py::handle shutterTemperature,
-         py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
-        const irtemp::NewRadiometricFile file =
-            newFile(ad, curve, parameters, shutterTemperature, shutterShift, jpeg, userData, fileType);
+         py::handle shutterShift, py::handle jpeg, py::handle userData, py::handle fileType) {
+        const NewFile made = newFile(ad, curve, parameters, shutterTemperature, shutterShift, jpeg, userData, fileType);
         std::optional<irtemp::Result<std::vector<uint8_t>>> bytes;
         {
           py::gil_scoped_release release;
-          bytes.emplace(irtemp::encodeRadiometricFile(file));
+          bytes.emplace(irtemp::encodeRadiometricFile(made.file));
         }
-        if (!*bytes) throw LibraryError(bytes->error());
+        if (!*bytes) throw LibraryError(made.refusal(bytes->error()));
         return py::bytes(reinterpret_cast<const char*>((*bytes)->data()), (*bytes)->size());
       },
       py::arg("ad"), py::arg("curve"), py::kw_only(), py::arg("parameters") = py::none(),
@@ -583,17 +618,15 @@ void bindWriter(py::module_& m) {
   m.def(
       "write",
       [](py::handle path, py::handle ad, py::handle curve, py::handle parameters, py::handle shutterTemperature,
-         py::handle shutterShift, py::handle jpeg, py::handle userData, long long fileType) {
+         py::handle shutterShift, py::handle jpeg, py::handle userData, py::handle fileType) {
         const std::string target = fsPath(path);
-        if (target.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
-        const irtemp::NewRadiometricFile file =
-            newFile(ad, curve, parameters, shutterTemperature, shutterShift, jpeg, userData, fileType);
+        const NewFile made = newFile(ad, curve, parameters, shutterTemperature, shutterShift, jpeg, userData, fileType);
         irtemp::Error e;
         {
           py::gil_scoped_release release;
-          e = irtemp::writeRadiometricFile(target, file);
+          e = irtemp::writeRadiometricFile(target, made.file);
         }
-        if (e) throw LibraryError(e, target, true);
+        if (e) throw LibraryError(made.refusal(std::move(e)), target, true);
       },
       py::arg("path"), py::arg("ad"), py::arg("curve"), py::kw_only(), py::arg("parameters") = py::none(),
       py::arg("shutter_temperature") = 25.0, py::arg("shutter_shift") = py::none(), py::arg("jpeg") = py::bytes(),

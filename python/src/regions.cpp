@@ -4,10 +4,12 @@
 #include <pybind11/stl.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "arrays.h"
 #include "errors.h"
 
 namespace irtemp_python {
@@ -20,8 +22,6 @@ using irtemp::PolygonRegion;
 using irtemp::RectRegion;
 using irtemp::Region;
 
-std::string typeName(py::handle o) { return py::str(py::type::handle_of(o).attr("__name__")).cast<std::string>(); }
-
 std::string floatRepr(double v) { return py::repr(py::float_(v)).cast<std::string>(); }
 
 // Refuses what the library refuses of the region on the radiometric frame.
@@ -32,33 +32,19 @@ Shape checked(Shape shape) {
   return shape;
 }
 
+// The messages name the argument as "irtemp.Rect: x".
+std::string argumentOf(const char* shape, const char* name) { return std::string("irtemp.") + shape + ": " + name; }
+
 int wholeNumber(py::handle value, const char* shape, const char* name) {
-  py::object index;
-  try {
-    index = py::module_::import("operator").attr("index")(value);
-  } catch (py::error_already_set&) {
-    throw py::type_error(std::string("irtemp.") + shape + ": " + name + " must be a whole number, not " +
-                         typeName(value));
-  }
-  int overflow = 0;
-  const long long v = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
-  if (overflow != 0 || v < INT_MIN || v > INT_MAX) {
-    throw py::value_error(std::string("irtemp.") + shape + ": " + name + " " + py::str(index).cast<std::string>() +
-                          " is out of range (whole numbers from " + std::to_string(INT_MIN) + " to " +
-                          std::to_string(INT_MAX) + ")");
-  }
-  return static_cast<int>(v);
+  const py::int_ v = wholeArgument(value, argumentOf(shape, name) + " must be a whole number");
+  if (const std::optional<long long> i = wholeInRange(v, INT_MIN, INT_MAX)) return static_cast<int>(*i);
+  throw py::value_error(argumentOf(shape, name) + " " + wholeText(v) +
+                        " is out of range (whole numbers from " + std::to_string(INT_MIN) + " to " +
+                        std::to_string(INT_MAX) + ")");
 }
 
 double realNumber(py::handle value, const char* shape, const char* name) {
-  if (!PyFloat_Check(value.ptr()) && !PyLong_Check(value.ptr()) && !PyObject_HasAttrString(value.ptr(), "__float__") &&
-      !PyObject_HasAttrString(value.ptr(), "__index__")) {
-    throw py::type_error(std::string("irtemp.") + shape + ": " + name + " must be a real number, not " +
-                         typeName(value));
-  }
-  const double d = PyFloat_AsDouble(value.ptr());
-  if (d == -1.0 && PyErr_Occurred()) throw py::error_already_set();
-  return d;
+  return realArgument(value, argumentOf(shape, name) + " must be a real number");
 }
 
 RectRegion newRect(py::handle x, py::handle y, py::handle width, py::handle height) {
@@ -77,18 +63,15 @@ PolygonRegion newPolygon(py::handle vertices) {
     throw py::type_error("irtemp.Polygon: vertices must be a sequence of (x, y) pairs or an array of shape (n, 2), "
                          "not " + typeName(vertices));
   }
-  py::array a = py::module_::import("numpy").attr("asarray")(vertices);
+  py::array a = numpyAsarray()(vertices);
   const char kind = a.dtype().kind();
   if (kind != 'f' && kind != 'i' && kind != 'u') {
-    throw py::type_error("irtemp.Polygon: vertices must be real numbers, not an array of " +
-                         py::str(a.dtype()).cast<std::string>());
+    throw py::type_error("irtemp.Polygon: vertices must be real numbers, not an array of " + dtypeName(a));
   }
   if (a.ndim() == 1 && a.size() == 0) a = a.attr("reshape")(0, 2);
   if (a.ndim() != 2 || a.shape(1) != 2) {
-    std::string shape = "(";
-    for (py::ssize_t i = 0; i < a.ndim(); ++i) shape += (i > 0 ? ", " : "") + std::to_string(a.shape(i));
     throw py::value_error("irtemp.Polygon: vertices must be (x, y) pairs, an array of shape (n, 2), not of shape " +
-                          shape + (a.ndim() == 1 ? ",)" : ")"));
+                          shapeText(a));
   }
   const auto xy = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
   if (!xy) throw py::error_already_set();
@@ -173,10 +156,14 @@ go either way. RadiometricFile.profile gives its temperatures.
 const char* const EQ_DOC = "The same shape with the same values.";
 const char* const HASH_DOC = "A hash of the shape and its values (regions may key a dict).";
 
+const irtemp::RegionKind KINDS[] = {irtemp::RegionKind::Rect, irtemp::RegionKind::Ellipse, irtemp::RegionKind::Polygon,
+                                    irtemp::RegionKind::Line};
+
 template <typename Shape>
-void bindValue(py::class_<Shape>& c, const char* kind) {
+void bindKind(py::class_<Shape>& c, irtemp::RegionKind kind) {
   c.def_property_readonly(
-      "kind", [kind](const Shape&) { return kind; }, "The shape's name: \"rect\", \"ellipse\", \"polygon\" or \"line\".");
+      "kind", [kind](const Shape&) { return irtemp::regionKindName(kind); },
+      "The shape's name: \"rect\", \"ellipse\", \"polygon\" or \"line\".");
 }
 
 }  // namespace
@@ -211,7 +198,7 @@ void bindRegions(py::module_& m) {
       "width", [](const RectRegion& r) { return r.width; }, "The width in pixels.");
   rect.def_property_readonly(
       "height", [](const RectRegion& r) { return r.height; }, "The height in pixels.");
-  bindValue(rect, "rect");
+  bindKind(rect, irtemp::RegionKind::Rect);
   rect.def(
       "__eq__",
       [](const RectRegion& a, const RectRegion& b) {
@@ -245,7 +232,7 @@ void bindRegions(py::module_& m) {
       "rx", [](const EllipseRegion& e) { return e.rx; }, "The radius along x.");
   ellipse.def_property_readonly(
       "ry", [](const EllipseRegion& e) { return e.ry; }, "The radius along y.");
-  bindValue(ellipse, "ellipse");
+  bindKind(ellipse, irtemp::RegionKind::Ellipse);
   ellipse.def(
       "__eq__",
       [](const EllipseRegion& a, const EllipseRegion& b) {
@@ -273,7 +260,7 @@ void bindRegions(py::module_& m) {
               "Polygon(vertices)\n\nThe polygon of these vertices, (x, y) pairs in order.");
   polygon.def_property_readonly("vertices", &verticesArray,
                                 "The vertices: a float64 array of shape (n, 2), one (x, y) row per vertex.");
-  bindValue(polygon, "polygon");
+  bindKind(polygon, irtemp::RegionKind::Polygon);
   polygon.def("__eq__", &sameVertices, py::is_operator(), EQ_DOC);
   polygon.def(
       "__hash__", [](const PolygonRegion& p) { return py::hash(py::make_tuple("polygon", verticesTuple(p))); },
@@ -305,10 +292,12 @@ void bindRegions(py::module_& m) {
       "x2", [](const LineRegion& l) { return l.x2; }, "The second point's column.");
   line.def_property_readonly(
       "y2", [](const LineRegion& l) { return l.y2; }, "The second point's row.");
-  bindValue(line, "line");
+  bindKind(line, irtemp::RegionKind::Line);
   line.def(
       "__eq__",
-      [](const LineRegion& a, const LineRegion& b) { return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2; },
+      [](const LineRegion& a, const LineRegion& b) {
+        return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+      },
       py::is_operator(), EQ_DOC);
   line.def(
       "__hash__", [](const LineRegion& l) { return py::hash(py::make_tuple("line", l.x1, l.y1, l.x2, l.y2)); },
@@ -329,15 +318,15 @@ void bindRegions(py::module_& m) {
   m.def(
       "parse_region",
       [](const std::string& kind, const std::string& text) {
-        const irtemp::RegionKind kinds[] = {irtemp::RegionKind::Rect, irtemp::RegionKind::Ellipse,
-                                            irtemp::RegionKind::Polygon, irtemp::RegionKind::Line};
-        for (irtemp::RegionKind k : kinds) {
+        std::string kinds;
+        for (irtemp::RegionKind k : KINDS) {
+          kinds += (kinds.empty() ? "" : ", ") + std::string(irtemp::regionKindName(k));
           if (kind != irtemp::regionKindName(k)) continue;
           irtemp::Result<Region> region = irtemp::parseRegion(k, text);
           if (!region) throw LibraryError(region.error());
           return std::visit([](const auto& shape) { return py::cast(checked(shape)); }, region.value());
         }
-        throw py::value_error("no region kind '" + kind + "'; the kinds are rect, ellipse, polygon, line");
+        throw py::value_error("no region kind '" + kind + "'; the kinds are " + kinds);
       },
       py::arg("kind"), py::arg("text"),
       "parse_region(kind, text) -> irtemp.Rect | irtemp.Ellipse | irtemp.Polygon | irtemp.Line\n\n"

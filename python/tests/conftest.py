@@ -8,6 +8,9 @@ Environment (CTest and .ci/python.sh set all of them):
                               fuzz seeds (tests/fuzz/write_seed_corpus.cpp) and the corpus
   IRTEMP_EXPECTED_MODULE_DIR  the directory the imported irtemp must come from, so that a run
                               against the installed package cannot test a build tree instead
+  IRTEMP_SAMPLE               a file of the sample tool (tools/make_sample), which the example
+                              plots besides a file of the package's own writer; where the tool is
+                              not built, that case is skipped
 """
 
 import contextlib
@@ -42,6 +45,10 @@ def pytest_configure(config):
 MINIMAL_JPEG = b"\xff\xd8\xff\xd9"
 # The curve of the library's fixture builder: AD 10000 ... 30000 for -20 ... 120 C.
 CURVE = irtemp.Curve([10000, 20000, 30000], [-20, 30, 120])
+# Every AD value.
+ALL_AD = np.arange(65536, dtype=np.uint16)
+# Parameters under which the ramp frame meets every outcome (test_conversions checks it).
+EVERY_OUTCOME = dict(emissivity=0.5, reflected=100.0)
 
 
 def ramp_frame(low=5000, high=35000):

@@ -10,7 +10,7 @@ import numpy as np
 
 import irtemp
 import pool_worker
-from conftest import encode_file, ramp_frame, same_bits
+from conftest import CURVE, encode_file, ramp_frame, same_bits
 
 AD = np.arange(1_000_000, dtype=np.uint32) % 40000
 
@@ -77,8 +77,7 @@ def test_one_file_shared_by_threads_serves_each_call_with_its_own_parameters():
 
 
 def test_frames_of_one_sequence_on_separate_threads():
-    sequence = irtemp.from_bytes(irtemp.encode(np.stack([ramp_frame(5000 + 1500 * i) for i in range(6)]),
-                                               irtemp.Curve([10000, 20000, 30000], [-20, 30, 120]),
+    sequence = irtemp.from_bytes(irtemp.encode(np.stack([ramp_frame(5000 + 1500 * i) for i in range(6)]), CURVE,
                                                shutter_temperature=[20.0 + i for i in range(6)]))
     want = sequence.temperature_frames(emissivity=0.8)
     got = [None] * 6
@@ -129,8 +128,7 @@ def test_a_process_pool_measures_files(tmp_path):
         paths.append(tmp_path / ("file%d.ir" % i))
         paths[-1].write_bytes(data)
     # Fresh interpreters, as on every platform that does not fork.
-    sequence = irtemp.from_bytes(irtemp.encode(np.stack([ramp_frame(5000 + 2000 * i) for i in range(3)]),
-                                               irtemp.Curve([10000, 20000, 30000], [-20, 30, 120]),
+    sequence = irtemp.from_bytes(irtemp.encode(np.stack([ramp_frame(5000 + 2000 * i) for i in range(3)]), CURVE,
                                                shutter_temperature=[20.0, 25.0, 30.0]))
     with multiprocessing.get_context("spawn").Pool(2) as pool:
         results = pool.map(pool_worker.measure_path, paths)

@@ -1,6 +1,8 @@
 """Temperatures and AD values: bit for bit the C exports' under the same parameters, and the
 array arguments converted or refused, never misread."""
 
+import decimal
+import fractions
 import math
 import re
 
@@ -8,16 +10,13 @@ import numpy as np
 import pytest
 
 import irtemp
-from conftest import CURVE, encode_file, ramp_frame, same_bits
+from conftest import ALL_AD, CURVE, EVERY_OUTCOME, encode_file, ramp_frame, same_bits
 
-ALL_AD = np.arange(65536, dtype=np.uint16)
 # Temperatures across the measuring range and beyond it: getAD's every kind of result.
 TEMPERATURE_SPREAD = np.concatenate([
     np.linspace(-100.0, 200.0, 601, dtype=np.float32),
     np.array([-60.0, 4000.0, 4000.5, 5000.0, -273.15, np.inf, -np.inf, np.nan], dtype=np.float32),
 ])
-# Parameters under which the ramp frame meets every outcome (checked below).
-EVERY_OUTCOME = dict(emissivity=0.5, reflected=100.0)
 
 
 def test_every_ad_value_converts_as_getSpotTemp(c_exports, ramp_path):
@@ -80,6 +79,7 @@ def test_overrides_apply_as_setIRParaSetup(c_exports, ramp_path, overrides):
         assert same_bits(values, c_exports.spot_temps(h, ALL_AD))
         assert np.array_equal(f.to_ad(TEMPERATURE_SPREAD, **overrides), c_exports.ads(h, TEMPERATURE_SPREAD))
         spot = f.spot(10, 100, **overrides)
+        assert (spot.x, spot.y, spot.ad) == (10, 100, f.ad[100, 10])
         assert same_bits(spot.value, c_exports.spot_temps(h, [f.ad[100, 10]])[0])
         # The file itself keeps its parameters.
         assert same_bits(f.temperatures(), before)
@@ -150,12 +150,59 @@ def test_the_bounds_themselves_are_accepted(ramp_bytes):
 
 def test_bad_overrides_are_type_errors(ramp_bytes):
     f = irtemp.from_bytes(ramp_bytes)
-    with pytest.raises(TypeError, match="unexpected keyword argument 'emisivity'"):
+    with pytest.raises(TypeError, match=r"^temperatures\(\) got an unexpected keyword argument 'emisivity'; the "
+                                        r"parameters are %s$" % ", ".join(irtemp.PARAMETER_NAMES)):
         f.temperatures(emisivity=0.9)
     with pytest.raises(TypeError, match="emissivity must be a number, not str"):
         f.temperatures(emissivity="0.9")
     with pytest.raises(TypeError, match="unexpected keyword argument 'reserved1'"):
         f.stats(reserved1=1.0)
+
+
+class Index:
+    """A whole number of its own type: only __index__."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+def test_a_number_may_be_of_any_numeric_type(ramp_bytes):
+    f = irtemp.from_bytes(ramp_bytes)
+    want = f.temperatures(offset=2.0)
+    for given in (2, np.int64(2), np.float32(2.0), fractions.Fraction(2), decimal.Decimal(2), Index(2)):
+        assert same_bits(f.temperatures(offset=given), want), type(given)
+        assert f.parameters.replace(offset=given) == f.parameters.replace(offset=2.0)
+        assert irtemp.Ellipse(given, 60, 5, 5) == irtemp.Ellipse(2.0, 60, 5, 5)
+    assert irtemp.Rect(Index(2), np.int8(3), 5, 5) == irtemp.Rect(2, 3, 5, 5)
+    assert np.array_equal(f.isotherm(Index(20), np.float32(30)), f.isotherm(20.0, 30.0))
+
+
+# A flag is no number: bool and numpy.bool_ are refused wherever one number is asked for.
+@pytest.mark.parametrize("call,message", [
+    (lambda f: f.temperatures(emissivity=True), r"^emissivity must be a number, not bool$"),
+    (lambda f: f.to_ad(20.0, offset=np.True_), r"^offset must be a number, not bool_$"),
+    (lambda f: f.isotherm(True, 2), r"^low must be a number, not bool$"),
+    (lambda f: f.spot(True, 2), r"^x must be a whole number, not bool$"),
+    (lambda f: f.stats((0, 0, True, 5)), r"^rect must hold whole numbers \(x, y, width, height\), not bool$"),
+    (lambda f: irtemp.Ellipse(80, 60, True, 5), r"^irtemp.Ellipse: rx must be a real number, not bool$"),
+    (lambda f: irtemp.Rect(0, 0, 5, True), r"^irtemp.Rect: height must be a whole number, not bool$"),
+    (lambda f: irtemp.Line(np.False_, 0, 5, 5), r"^irtemp.Line: x1 must be a whole number, not bool_$"),
+    (lambda f: irtemp.Parameters(emissivity=True), r"^emissivity must be a number, not bool$"),
+    (lambda f: f.parameters.replace(offset=False), r"^offset must be a number, not bool$"),
+    (lambda f: setattr(f.parameters, "distance", True), r"^distance must be a number, not bool$"),
+    (lambda f: irtemp.encode(f.ad, CURVE, shutter_temperature=True),
+     r"^shutter_temperature must be a number, not bool$"),
+    (lambda f: irtemp.encode(f.ad, CURVE, shutter_shift=True),
+     r"^shutter_shift must be a whole number or None, not bool$"),
+    (lambda f: irtemp.encode(f.ad, CURVE, file_type=True), r"^file_type must be a whole number, not bool$"),
+    (lambda f: irtemp.Curve([1], [1], reserved_b=True), r"^reserved_b must be a whole number, not bool$"),
+])
+def test_bool_is_no_number(ramp_bytes, call, message):
+    with pytest.raises(TypeError, match=message):
+        call(irtemp.from_bytes(ramp_bytes))
 
 
 # ---- arrays of AD values ---------------------------------------------------
@@ -255,11 +302,15 @@ def test_spot(ramp_bytes):
         assert s.outcome == o[y, x] and isinstance(s.outcome, irtemp.Outcome)
         assert same_bits(s.temperature, t[y, x])
     assert f.spot(0, 0).value == -4001 and math.isnan(f.spot(0, 0).temperature)
-    for x, y in ((-1, 0), (160, 0), (0, 120), (0, -1)):
-        with pytest.raises(IndexError, match=r"lies outside the frame: x runs 0 to 159, y 0 to 119"):
+    for x, y in ((-1, 0), (160, 0), (0, 120), (0, -1), (2**31, 0), (0, -2**40), (2**70, -2**70)):
+        with pytest.raises(IndexError, match=r"^pixel \(%d, %d\) lies outside the frame: x runs 0 to 159, y 0 to 119$"
+                           % (x, y)):
             f.spot(x, y)
-    with pytest.raises(TypeError):
+    with pytest.raises(TypeError, match=r"^x must be a whole number, not float$"):
         f.spot(1.5, 2)
+    with pytest.raises(TypeError, match=r"^y must be a whole number, not str$"):
+        f.spot(1, "2")
+    assert repr(f.spot(np.int16(80), Index(60))) == repr(f.spot(80, 60))
 
 
 def test_curve(ramp_bytes):
@@ -274,6 +325,11 @@ def test_curve(ramp_bytes):
                                      (list(range(61)), list(range(61)), "at most 60"), ([1.5], [1], "float64")):
         with pytest.raises((ValueError, TypeError), match=message):
             irtemp.Curve(ad, temperature)
+    for reserved_b in (-1, 65536, 2**70):
+        with pytest.raises(ValueError, match=r"^reserved_b must lie from 0 to 65535$"):
+            irtemp.Curve([1], [1], reserved_b=reserved_b)
+    with pytest.raises(TypeError, match=r"^reserved_b must be a whole number, not float$"):
+        irtemp.Curve([1], [1], reserved_b=1.0)
     # A curve that descends converts nothing.
     down = irtemp.from_bytes(encode_file(curve=irtemp.Curve([30000, 20000, 10000], [120, 30, -20])))
     assert not (down.outcomes() == irtemp.MEASURED).any()

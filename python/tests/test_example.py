@@ -1,8 +1,10 @@
-"""The example python/examples/plot_sample.py writes a PNG picture of a file."""
+"""The example python/examples/plot_sample.py writes a PNG picture of a file: one of the package's
+own writer, and the sample of the sample tool when IRTEMP_SAMPLE names one."""
 
 import os
 import subprocess
 import sys
+from pathlib import Path
 
 import pytest
 
@@ -11,11 +13,21 @@ from conftest import REPOSITORY
 EXAMPLE = REPOSITORY / "python" / "examples" / "plot_sample.py"
 
 
-def test_the_example_writes_a_png_that_decodes(tmp_path, ramp_path):
+@pytest.fixture(params=["ramp", "sample"])
+def picture(request, ramp_path):
+    if request.param == "ramp":
+        return ramp_path
+    sample = os.environ.get("IRTEMP_SAMPLE")
+    if not sample:
+        pytest.skip("IRTEMP_SAMPLE (a file of tools/make_sample) is not set")
+    return Path(sample)
+
+
+def test_the_example_writes_a_png_that_decodes(tmp_path, picture):
     image = pytest.importorskip("matplotlib.image", reason="matplotlib (Debian: python3-matplotlib)")
     out = tmp_path / "plot.png"
     env = dict(os.environ, MPLCONFIGDIR=str(tmp_path / "mpl"))
-    done = subprocess.run([sys.executable, str(EXAMPLE), str(ramp_path), str(out)], env=env,
+    done = subprocess.run([sys.executable, str(EXAMPLE), str(picture), str(out)], env=env,
                           capture_output=True, text=True, timeout=120)
     assert done.returncode == 0, done.stderr
     assert done.stdout == str(out) + "\n"

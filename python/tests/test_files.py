@@ -67,7 +67,8 @@ def test_not_radiometric_and_damaged_files_raise_format_error(tmp_path, ramp_byt
     trailer_past_the_end = ramp_bytes[:-4] + (len(ramp_bytes) * 2).to_bytes(4, "little")
     cases = [
         (b"", "not radiometric", None, "too short for a radiometric image file (0 bytes)"),
-        (MINIMAL_JPEG + b"\x00" * 500 + b"\xff\xd9", "not radiometric", None, "a JPEG picture without measurement data"),
+        (MINIMAL_JPEG + b"\x00" * 500 + b"\xff\xd9", "not radiometric", None,
+         "a JPEG picture without measurement data"),
         (trailer_past_the_end, "damaged", "trailer", "damaged trailer: it gives the picture a length of"),
         (ramp_bytes[:2000] + ramp_bytes[-4:], "damaged", "radiometric block", "does not lie between"),
     ]
@@ -162,9 +163,17 @@ def test_a_written_file_reads_back_as_given():
     (dict(shutter_temperature=25.05), ValueError, "shutter temperature 25.05 cannot be stored"),
     (dict(shutter_shift=60000), ValueError, "shutter shift 60000 cannot be stored"),
     (dict(shutter_shift=2**40), ValueError, "cannot be stored"),
+    # Beyond the 32 bits the library takes a shift in: refused in the same words.
+    (dict(shutter_shift=2**70), ValueError,
+     r"^frame 0: shutter shift 1180591620717411303424 cannot be stored in the parameter block, which holds -9999 to "
+     r"55535$"),
+    (dict(shutter_shift=-2**40), ValueError, r"^frame 0: shutter shift -1099511627776 cannot be stored"),
+    (dict(shutter_shift=1.0), TypeError, r"^shutter_shift must be a whole number or None, not float$"),
     (dict(jpeg="text"), TypeError, "jpeg must be bytes-like"),
     (dict(user_data=[1, 2]), TypeError, "user_data must be bytes-like"),
     (dict(file_type=70000), ValueError, "file_type"),
+    (dict(file_type=2**70), ValueError, r"^file_type must lie from 0 to 65535$"),
+    (dict(file_type=1.0), TypeError, r"^file_type must be a whole number, not float$"),
 ])
 def test_encode_refuses_what_a_file_cannot_hold(kwargs, error, message):
     args = dict(ad=np.zeros((120, 160), dtype=np.uint16), curve=CURVE)

@@ -6,9 +6,8 @@ import numpy as np
 import pytest
 
 import irtemp
-from conftest import PARA_FIELDS, open_descriptors, same_bits
+from conftest import ALL_AD, PARA_FIELDS, open_descriptors, same_bits
 
-ALL_AD = np.arange(65536, dtype=np.uint16)
 TEMPERATURES = np.concatenate([np.linspace(-80.0, 600.0, 341, dtype=np.float32),
                                np.array([4500.0, np.nan], dtype=np.float32)])
 

@@ -15,7 +15,7 @@ def public(names):
 
 
 def test_every_public_name_is_exported_and_documented():
-    assert set(irtemp.__all__) == public(dir(irtemp)) - {"annotations"}
+    assert set(irtemp.__all__) == public(dir(irtemp))
     undocumented = []
     for name in irtemp.__all__:
         value = getattr(irtemp, name)

@@ -6,15 +6,14 @@ import numpy as np
 import pytest
 
 import irtemp
-
-FIELDS = ("emissivity", "ambient", "humidity", "reflected", "distance", "offset", "reserved1", "reserved2")
+from conftest import PARA_FIELDS, encode_file
 
 
 def test_defaults_and_float32_fields():
     p = irtemp.Parameters()
     assert p.as_dict() == dict(emissivity=float(np.float32(0.95)), ambient=25.0, humidity=float(np.float32(0.6)),
                                reflected=25.0, distance=5.0, offset=0.0, reserved1=0.0, reserved2=0.0)
-    assert list(p.as_dict()) == list(FIELDS)
+    assert list(p.as_dict()) == list(PARA_FIELDS)
     p.emissivity = 0.1
     assert p.emissivity == float(np.float32(0.1)) != 0.1
     p.distance = 1e300  # beyond the float range: an infinity, refused where applied
@@ -47,7 +46,8 @@ def test_replace_makes_a_changed_copy():
     p = irtemp.Parameters()
     q = p.replace(emissivity=0.5, reserved2=1.0)
     assert (q.emissivity, q.reserved2, p.emissivity) == (0.5, 1.0, float(np.float32(0.95)))
-    with pytest.raises(TypeError, match="unexpected keyword argument 'emisivity'"):
+    with pytest.raises(TypeError, match=r"^replace\(\) got an unexpected keyword argument 'emisivity'; the fields "
+                                        r"are %s$" % ", ".join(PARA_FIELDS)):
         p.replace(emisivity=0.5)
     with pytest.raises(TypeError, match="must be a number"):
         p.replace(offset=None)
@@ -64,13 +64,12 @@ def test_parameter_ranges_are_the_refusal_bounds():
             (message,) = irtemp.Parameters(**{name: outside}).refusals()
             assert message.startswith(name + " ")
     assert irtemp.parameter_range("emissivity") == (float(np.float32(0.001)), float(np.float32(1.0009999)))
-    with pytest.raises(ValueError, match="no parameter named 'reserved1'"):
+    with pytest.raises(ValueError, match="^no parameter named 'reserved1'; the parameters are %s$"
+                       % ", ".join(irtemp.PARAMETER_NAMES)):
         irtemp.parameter_range("reserved1")
 
 
 def test_a_file_whose_emissivity_the_calculator_refuses_measures_with_its_defaults():
-    from conftest import encode_file
-
     # Emissivity 0 is stored, refused when loading: emissivity, distance and offset stay
     # at the calculator's defaults, the others are the file's.
     f = irtemp.from_bytes(encode_file(parameters=irtemp.Parameters(emissivity=0.0, distance=7.0, ambient=10.0)))

@@ -9,9 +9,8 @@ import numpy as np
 import pytest
 
 import irtemp
-from conftest import encode_file, same_bits
+from conftest import EVERY_OUTCOME, encode_file, same_bits
 
-EVERY_OUTCOME = dict(emissivity=0.5, reflected=100.0)
 Y, X = np.mgrid[0:irtemp.FRAME_HEIGHT, 0:irtemp.FRAME_WIDTH]
 
 REGIONS = [

@@ -8,7 +8,20 @@ import numpy as np
 import pytest
 
 import irtemp
-from conftest import encode_file, ramp_frame
+from conftest import EVERY_OUTCOME, encode_file, ramp_frame
+
+
+def mean_and_std(values):
+    """The mean and the population standard deviation by their definition: sums in double
+    precision, in the order of values (reading order)."""
+    total = 0.0
+    for v in values:
+        total += v
+    mean = total / len(values)
+    squares = 0.0
+    for v in values:
+        squares += (v - mean) * (v - mean)
+    return mean, math.sqrt(squares / len(values))
 
 
 def reference_stats(t, o, rect):
@@ -23,18 +36,11 @@ def reference_stats(t, o, rect):
                 where.append((x, y))
     if not values:
         return None
-    total = 0.0
-    for v in values:
-        total += v
-    mean = total / len(values)
-    squares = 0.0
-    for v in values:
-        squares += (v - mean) * (v - mean)
+    mean, std = mean_and_std(values)
     lowest = min(values)
     highest = max(values)
-    return dict(count=len(values), left_out=w * h - len(values), min=lowest, max=highest, mean=mean,
-                std=math.sqrt(squares / len(values)), argmin=where[values.index(lowest)],
-                argmax=where[values.index(highest)])
+    return dict(count=len(values), left_out=w * h - len(values), min=lowest, max=highest, mean=mean, std=std,
+                argmin=where[values.index(lowest)], argmax=where[values.index(highest)])
 
 
 def plateau_frame():
@@ -74,9 +80,8 @@ def test_a_rectangle_without_measured_pixels():
 
 def test_stats_take_overrides():
     f = irtemp.from_bytes(encode_file(ramp_frame()))
-    s = f.stats(emissivity=0.5, reflected=100.0)
-    want = reference_stats(f.temperatures(emissivity=0.5, reflected=100.0),
-                           f.outcomes(emissivity=0.5, reflected=100.0), (0, 0, 160, 120))
+    s = f.stats(**EVERY_OUTCOME)
+    want = reference_stats(f.temperatures(**EVERY_OUTCOME), f.outcomes(**EVERY_OUTCOME), (0, 0, 160, 120))
     assert (s.count, s.left_out, s.mean, s.argmax) == (want["count"], want["left_out"], want["mean"], want["argmax"])
     assert s.count != f.stats().count
 
@@ -88,7 +93,7 @@ def test_stats_take_overrides():
     ((-1, 0, 1, 1), ValueError, "does not lie inside"),
     ((0, 0, 0, 5), ValueError, "width and height must be at least 1"),
     ((0, 0, 5, -1), ValueError, "width and height must be at least 1"),
-    ((0, 0, 2**70, 1), ValueError, "does not lie inside"),
+    ((0, 0, 2**70, 1), ValueError, r"^rect \(0, 0, 1180591620717411303424, 1\) does not lie inside"),
     ((0, 0, 5), ValueError, "four numbers"),
     ((0.0, 0, 5, 5), TypeError, "whole numbers"),
     ("0,0,5,5", TypeError, "sequence"),
@@ -109,7 +114,6 @@ def test_rectangles_of_numpy_integers_and_lists(ramp_bytes):
 
 # ---- regions and the richer statistics, against numpy on the same temperatures
 
-EVERY_OUTCOME = dict(emissivity=0.5, reflected=100.0)
 PERCENTS = [0, 0.1, 5, 25, 33.3, 50, 62.5, 90, 99.9, 100]
 
 STATS_REGIONS = [
@@ -168,13 +172,7 @@ def test_region_statistics_are_numpys(region):
         flat = np.where(mask & (o == irtemp.MEASURED), f.temperatures(**overrides), np.nan).ravel()
         assert s.argmin == (np.nanargmin(flat) % 160, np.nanargmin(flat) // 160)
         assert s.argmax == (np.nanargmax(flat) % 160, np.nanargmax(flat) // 160)
-        total = 0.0
-        for v in values.tolist():  # reading order
-            total += v
-        squares = 0.0
-        for v in values.tolist():
-            squares += (v - total / n) * (v - total / n)
-        assert (s.mean, s.std) == (total / n, math.sqrt(squares / n))
+        assert (s.mean, s.std) == mean_and_std(values.tolist())  # reading order
 
 
 def test_a_histogram_over_a_range_of_its_own():
@@ -238,7 +236,8 @@ def test_rect_and_region_meet_the_same_pixels_through_different_routes():
             by_rect.count, by_rect.left_out, by_rect.min, by_rect.max, by_rect.mean, by_rect.std, by_rect.median,
             by_rect.argmin, by_rect.argmax)
         assert s.percentiles.tolist() == by_rect.percentiles.tolist()
-    assert by_polygon.rect is None and by_region.rect == (59, 4, 50, 60) and f.stats().region == irtemp.Rect(0, 0, 160, 120)
+    assert by_polygon.rect is None and by_region.rect == (59, 4, 50, 60)
+    assert f.stats().region == irtemp.Rect(0, 0, 160, 120)
     # A rectangle reaching outside: cut as a region, refused as rect.
     assert f.stats(region=irtemp.Rect(150, 0, 20, 5)).cut and f.stats(region=irtemp.Rect(150, 0, 20, 5)).pixels == 50
     with pytest.raises(ValueError, match="does not lie inside"):
