@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   HEIGHT, WIDTH, artifactsDir, dragPixels, fixture, hoverPixel, launchBrowser, makeSample, pixelPoint, rectStats,
-  scratchDir, spot, startViewer, tiffFloats,
+  scratchDir, spot, startViewer, tiffFloats, toolExport,
 } from './support.mjs';
 
 
@@ -350,6 +350,8 @@ describe('exports', () => {
         await download.saveAs(path);
         let values;
         if (name.endsWith('.csv')) {
+          assert.deepEqual(readFileSync(path), toolExport(sample, 'csv', { emissivity }),
+            `${name} at emissivity ${emissivity}: the bytes of irtemp export`);
           const rows = readFileSync(path, 'utf8').trimEnd().split('\n');
           assert.equal(rows.length, HEIGHT);
           values = rows.flatMap((r) => r.split(',').map((v) => (v === '' ? null : Math.fround(Number(v)))));

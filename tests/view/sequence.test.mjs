@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   HEIGHT, MAKE_SAMPLE, TOOL, WIDTH, artifactsDir, dragPixels, fixture, hoverPixel, launchBrowser, makeSample,
-  pixelPoint, postJson, request, run, scratchDir, startViewer,
+  pixelPoint, postJson, request, run, scratchDir, startViewer, toolExport,
 } from './support.mjs';
 
 const FRAMES = 12;
@@ -255,6 +255,7 @@ describe('the frame shown', () => {
     assert.equal(download.suggestedFilename(), 'a-heating-0004.csv');
     const path = join(artifacts, 'a-heating-0004.csv');
     await download.saveAs(path);
+    assert.deepEqual(readFileSync(path), toolExport(heating, 'csv', {}, 4), 'the bytes of irtemp export --frame 4');
     const values = readFileSync(path, 'utf8').trimEnd().split('\n').flatMap((r) => r.split(',').map(Number));
     assert.equal(Math.fround(values[TIP[1] * WIDTH + TIP[0]]), Math.fround(spotIn(heating, TIP, 4).temperature));
     const held = await page.evaluate(() => Array.from({ length: 160 * 120 },

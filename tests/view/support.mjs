@@ -2,7 +2,7 @@
 // environment CTest sets), the viewer started as a process, the browser,
 // the pointer on the picture's pixels, plain HTTP requests and raw ones.
 import { execFileSync, spawn } from 'node:child_process';
-import { accessSync, constants, mkdirSync, mkdtempSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
@@ -48,7 +48,18 @@ export const makeSample = (path) => run(MAKE_SAMPLE, [path]);
 export const fixture = (...args) => run(FIXTURE, args);
 
 // The measurement options of the irtemp tool for parameter texts by name.
-const toolOptions = (params = {}) => Object.entries(params).flatMap(([name, value]) => [`--${name}`, String(value)]);
+export const toolOptions = (params = {}) =>
+  Object.entries(params).flatMap(([name, value]) => [`--${name}`, String(value)]);
+// The tool's option of a frame of a sequence; none without a frame.
+const frameOption = (frame) => (frame === undefined ? [] : ['--frame', String(frame)]);
+
+// The bytes that `irtemp export FILE -o NAME.EXT` writes for the frame
+// (frame 0 when none is given) under the parameters.
+export function toolExport(file, ext, params, frame) {
+  const out = join(scratchDir('export'), `export.${ext}`);
+  run(TOOL, ['export', file, '-o', out, ...frameOption(frame), ...toolOptions(params)]);
+  return readFileSync(out);
+}
 
 export const spot = (file, x, y, params) =>
   JSON.parse(run(TOOL, ['spot', file, String(x), String(y), '--json', ...toolOptions(params)]));

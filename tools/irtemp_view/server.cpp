@@ -16,6 +16,7 @@
 
 #include <irtemp_version.h>
 
+#include "irtemp_cli/writers.h"
 #include "irtemp_view/measure.h"
 #include "irtemp_view/page_assets.h"
 #include "irtemp_view/requests.h"
@@ -531,7 +532,7 @@ struct ViewServer::Impl {
     const std::string name = stem + (csv ? ".csv" : ".tiff");
     res.set_header("Content-Disposition", attachmentHeader(name));
     if (csv) {
-      res.set_content(temperatureCsv(f), "text/csv; charset=utf-8");
+      res.set_content(cli::encodeTemperatureCsv(f, cli::NoDataValue::None), "text/csv; charset=utf-8");
     } else {
       const std::vector<uint8_t> tiff =
           temperatureTiff(f, "object temperature, degrees C (NaN: no object temperature); " + parametersLine(used));

@@ -5,19 +5,6 @@
 
 namespace irtemp::view {
 
-std::string temperatureCsv(const TemperatureFrame& frame) {
-  std::string text;
-  text.reserve(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 8);
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < frame.width; ++x) {
-      if (x != 0) text += ',';
-      if (frame.outcomeAt(x, y) == Outcome::Measured) text += shortestText(frame.at(x, y));
-    }
-    text += '\n';
-  }
-  return text;
-}
-
 namespace {
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {

@@ -1,8 +1,9 @@
 #pragma once
 
-// The temperatures of a frame as files for download: CSV and TIFF. Pixels
-// without an object temperature carry no number (an empty CSV cell, NaN in
-// the TIFF), so that no one averages a placeholder.
+// The temperatures of a frame as files for download: the CSV is the tool's
+// (irtemp_cli/writers.h, without placeholders); the TIFF is written here.
+// Pixels without an object temperature carry no number (an empty CSV cell,
+// NaN in the TIFF), so that no one averages a placeholder.
 
 #include <cstdint>
 #include <string>
@@ -11,10 +12,6 @@
 #include <irtemp/irtemp.hpp>
 
 namespace irtemp::view {
-
-// One line per row of the frame, the values separated by commas, each the
-// shortest text that reads back as the same float.
-std::string temperatureCsv(const TemperatureFrame& frame);
 
 // A little-endian baseline TIFF of one strip: 32-bit IEEE floats, one sample
 // per pixel, uncompressed, with an image description.
