@@ -358,6 +358,8 @@ describe('exports', () => {
         } else {
           const image = tiffFloats(readFileSync(path));
           assert.deepEqual([image.width, image.height, image.bitsPerSample, image.sampleFormat], [WIDTH, HEIGHT, 32, 3]);
+          assert.deepEqual(image.strip, tiffFloats(toolExport(sample, 'tiff', { emissivity })).strip,
+            `${name} at emissivity ${emissivity}: the floats of irtemp export, bit for bit`);
           values = image.floats.map((v) => (Number.isNaN(v) ? null : v));
         }
         assert.equal(values.length, WIDTH * HEIGHT);

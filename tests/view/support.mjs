@@ -202,7 +202,8 @@ export function rawRequest(port, bytes) {
   });
 }
 
-// A tiny reader of the TIFF the viewer writes: the floats of its one strip.
+// A tiny reader of the TIFF the viewer writes: the floats of its one strip
+// (and the strip's bytes as they are).
 export function tiffFloats(buffer) {
   if (buffer.toString('latin1', 0, 4) !== 'II*\0') throw new Error('not a little-endian TIFF');
   const ifd = buffer.readUInt32LE(4);
@@ -219,5 +220,8 @@ export function tiffFloats(buffer) {
   const offset = tags.get(273);
   const floats = [];
   for (let i = 0; i < width * height; i++) floats.push(buffer.readFloatLE(offset + i * 4));
-  return { width, height, bitsPerSample: tags.get(258), sampleFormat: tags.get(339), floats };
+  return {
+    width, height, bitsPerSample: tags.get(258), sampleFormat: tags.get(339), floats,
+    strip: buffer.subarray(offset, offset + width * height * 4),
+  };
 }

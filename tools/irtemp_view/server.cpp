@@ -534,8 +534,9 @@ struct ViewServer::Impl {
     if (csv) {
       res.set_content(cli::encodeTemperatureCsv(f, cli::NoDataValue::None), "text/csv; charset=utf-8");
     } else {
-      const std::vector<uint8_t> tiff =
-          temperatureTiff(f, "object temperature, degrees C (NaN: no object temperature); " + parametersLine(used));
+      cli::TiffTags tags;
+      tags.description = "object temperature, degrees C (NaN: no object temperature); " + parametersLine(used);
+      const std::vector<uint8_t> tiff = cli::encodeTemperatureTiff(f, tags, cli::NoDataValue::None);
       res.set_content(reinterpret_cast<const char*>(tiff.data()), tiff.size(), "image/tiff");
     }
   }
