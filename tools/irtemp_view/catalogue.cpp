@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "irtemp_cli/input.h"
+
 namespace irtemp::view {
 
 namespace {
@@ -127,24 +129,15 @@ size_t Catalogue::add(const std::string& folder, const std::string& name, const 
 
 Error openPicture(Picture& picture) {
   if (picture.file) return {};
-  Result<RadiometricFile> opened = RadiometricFile::open(picture.path());
+  const std::string path = picture.path();
+  Result<RadiometricFile> opened = RadiometricFile::open(path);
   if (!opened) {
-    // One line that names the picture.
+    // The tool's line for the file, naming the picture as the page does: by
+    // its name in its folder.
     Error e = opened.error();
-    switch (e.kind) {
-      case ErrorKind::CannotRead:
-        e.message = "cannot open " + picture.name + ": " +
-                    (e.systemError != 0 ? std::string(std::strerror(e.systemError)) : e.message);
-        break;
-      case ErrorKind::NotRadiometric:
-        e.message = picture.name + " is not a radiometric image file: " + e.message;
-        break;
-      case ErrorKind::Damaged:
-        e.message = picture.name + " is damaged (" + filePartName(e.part) + "): " + e.message;
-        break;
-      default:
-        e.message = picture.name + ": " + e.message;
-    }
+    e.message = cli::openErrorText(path, e);
+    const size_t at = e.message.find(path);
+    if (at != std::string::npos) e.message.replace(at, path.size(), picture.name);
     return e;
   }
   picture.initial = opened->parameters();

@@ -72,7 +72,9 @@ class Catalogue {
 };
 
 // The picture's file, opened when it is not yet: holds picture.mutex while
-// it is used. Returns the library's error when the file cannot be opened.
+// it is used. Returns the library's error when the file cannot be opened,
+// its message the tool's line for the file (cli::openErrorText) with the
+// picture named by its name.
 Error openPicture(Picture& picture);
 
 // True for a name that ends in .jpg or .jpeg in any letter case.
