@@ -56,7 +56,7 @@ std::vector<std::string> picturesIn(const std::string& input, const std::string&
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !hasPictureExtension(name)) continue;
+    if (name.empty() || name[0] == '.' || !cli::isPictureName(name)) continue;
     // The entry must be an ordinary file whose real path lies in the folder.
     const std::optional<std::string> real = realPath(folder + "/" + name);
     if (!real || !isInside(*real, folder)) continue;
@@ -70,17 +70,6 @@ std::vector<std::string> picturesIn(const std::string& input, const std::string&
 }
 
 }  // namespace
-
-bool hasPictureExtension(const std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  const auto endsWith = [&](const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0;
-  };
-  return endsWith(".jpg") || endsWith(".jpeg");
-}
 
 Catalogue::Catalogue(const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {

@@ -77,7 +77,4 @@ class Catalogue {
 // picture named by its name.
 Error openPicture(Picture& picture);
 
-// True for a name that ends in .jpg or .jpeg in any letter case.
-bool hasPictureExtension(const std::string& name);
-
 }  // namespace irtemp::view

@@ -16,6 +16,7 @@
 
 #include <irtemp_version.h>
 
+#include "irtemp_cli/input.h"
 #include "irtemp_cli/writers.h"
 #include "irtemp_view/measure.h"
 #include "irtemp_view/page_assets.h"
@@ -170,11 +171,6 @@ json parseBody(const httplib::Request& req) {
   if (body.is_discarded()) throw HttpError(400, "the request's body is not JSON");
   if (!body.is_object()) throw HttpError(400, "the request's body must be a JSON object");
   return body;
-}
-
-std::string stemOf(const std::string& name) {
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::string parametersLine(const Parameters& p) {
@@ -476,7 +472,7 @@ struct ViewServer::Impl {
               {"refusedAtLoad", refused},
               {"userData", userData},
               {"picture", jpeg},
-              {"copyName", stemOf(picture->name) + "-copy.jpg"}});
+              {"copyName", cli::withoutExtension(picture->name) + "-copy.jpg"}});
   }
 
   void pictureJpeg(const httplib::Request& req, httplib::Response& res) {
@@ -523,7 +519,7 @@ struct ViewServer::Impl {
     const TemperatureFrame f = measuredFrame(*picture, index, query.parameters, &used).temperatures();
     lock.unlock();
     // A frame of a sequence is named as the tool's export names it.
-    std::string stem = stemOf(picture->name);
+    std::string stem = cli::withoutExtension(picture->name);
     if (count > 1) {
       char number[16];
       std::snprintf(number, sizeof number, "-%04d", index);
