@@ -261,6 +261,14 @@ describe('the frame shown', () => {
     const held = await page.evaluate(() => Array.from({ length: 160 * 120 },
       (_, i) => window.irtempView.temperatureAt(i % 160, Math.floor(i / 160))));
     assert.equal(values.filter((v, i) => Math.fround(v) !== held[i]).length, 0, 'the frame held, pixel by pixel');
+    // The server names the CSV and the TIFF; the page names the PNG alike.
+    for (const link of ['#export-csv', '#export-tiff']) {
+      assert.equal(await page.getAttribute(link, 'download'), '', `${link} takes the name the server gives`);
+    }
+    const [tiff] = await Promise.all([page.waitForEvent('download'), page.click('#export-tiff')]);
+    assert.equal(tiff.suggestedFilename(), 'a-heating-0004.tiff');
+    const [png] = await Promise.all([page.waitForEvent('download'), page.click('#export-png')]);
+    assert.equal(png.suggestedFilename(), 'a-heating-0004-view.png');
   });
 });
 

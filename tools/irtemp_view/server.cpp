@@ -16,6 +16,7 @@
 
 #include <irtemp_version.h>
 
+#include "irtemp_cli/frame_names.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/writers.h"
 #include "irtemp_view/measure.h"
@@ -467,6 +468,8 @@ struct ViewServer::Impl {
               {"width", file.width()},
               {"height", file.height()},
               {"frames", file.frameCount()},
+              {"exportStem", cli::withoutExtension(picture->name)},
+              {"frameDigits", cli::frameNumberDigits(file.frameCount())},
               {"parameters", parametersJson(picture->initial)},
               {"stored", parametersJson(stored)},
               {"refusedAtLoad", refused},
@@ -519,13 +522,9 @@ struct ViewServer::Impl {
     const TemperatureFrame f = measuredFrame(*picture, index, query.parameters, &used).temperatures();
     lock.unlock();
     // A frame of a sequence is named as the tool's export names it.
-    std::string stem = cli::withoutExtension(picture->name);
-    if (count > 1) {
-      char number[16];
-      std::snprintf(number, sizeof number, "-%04d", index);
-      stem += number;
-    }
-    const std::string name = stem + (csv ? ".csv" : ".tiff");
+    const std::string stem = cli::withoutExtension(picture->name);
+    const char* const ext = csv ? "csv" : "tiff";
+    const std::string name = count > 1 ? cli::framePath(stem, index, count, ext) : stem + "." + ext;
     res.set_header("Content-Disposition", attachmentHeader(name));
     if (csv) {
       res.set_content(cli::encodeTemperatureCsv(f, cli::NoDataValue::None), "text/csv; charset=utf-8");

@@ -1205,20 +1205,19 @@
     }
   }
 
-  // The name of the picture without its extension; a frame of a sequence
-  // as the tool names its exports (NAME-0003).
+  // The name of the view's PNG: the picture's without its extension, a
+  // frame of a sequence as the tool names its exports (NAME-0003, with the
+  // digits that the server says the frame count needs).
   function exportStem() {
-    const stem = state.info.name.replace(/\.[^.]*$/, '');
-    return sequence() ? `${stem}-${String(state.frameIndex).padStart(4, '0')}` : stem;
+    const stem = state.info.exportStem;
+    return sequence() ? `${stem}-${String(state.frameIndex).padStart(state.info.frameDigits, '0')}` : stem;
   }
 
+  // The CSV and TIFF of the frame shown; the server names them.
   function exportLinks() {
-    const stem = exportStem();
     const q = sequence() ? query({...state.params, frame: String(state.frameIndex)}) : query(state.params);
     $('export-csv').href = fileUrl(`/temperatures.csv?${q}`);
-    $('export-csv').download = `${stem}.csv`;
     $('export-tiff').href = fileUrl(`/temperatures.tiff?${q}`);
-    $('export-tiff').download = `${stem}.tiff`;
   }
 
   // The view as shown: the picture with its marks, and the colour bar.
