@@ -547,3 +547,32 @@ describe('hostile frame indices and series', () => {
       await still200();
     });
 });
+
+describe('the frame and its measurement', () => {
+  test('follow each request, whatever frames and parameters were asked before', async () => {
+    const ownIndex = (await request(viewer.port, `${base}/api/session`)).json.files
+      .find((f) => f.name === 'b-own.jpg').index;
+    const stored = JSON.parse(fixture('describe', own)).frames.map((f) => f.emissivity);
+    assert.deepEqual([stored[0] !== stored[1], stored[1]], [true, '0.8'], 'frame 1 stores an emissivity of its own');
+    const steps = [
+      [1, {}], [1, {}], [0, {}], [1, { emissivity: '0.9' }], [1, {}], [0, { emissivity: '0.9' }],
+      [0, { emissivity: '0.9' }], [1, { emissivity: '0.8' }], [1, { emissivity: '0.9' }], [0, {}], [1, {}],
+    ];
+    for (const [frame, params] of steps) {
+      const what = `frame ${frame} under ${JSON.stringify(params)}`;
+      const expected = Math.fround(spotIn(own, TIP, frame, params).temperature);
+      const shown = await request(viewer.port,
+        `${base}/api/files/${ownIndex}/frame?${new URLSearchParams({ ...params, frame: String(frame) })}`);
+      assert.equal(shown.status, 200, what);
+      assert.equal(shown.body.readFloatLE(8 + (TIP[1] * WIDTH + TIP[0]) * 4), expected, `${what}: the frame`);
+      const measured = await postJson(viewer.port, `${base}/api/files/${ownIndex}/measure`, {
+        frame, parameters: params,
+        regions: [{ id: 'R1', kind: 'rect', x: TIP[0], y: TIP[1], width: 1, height: 1 }],
+      });
+      assert.equal(measured.status, 200, what);
+      assert.equal(Math.fround(measured.json.regions[0].statistics.max.temp), expected, `${what}: the measurement`);
+      assert.equal(measured.json.shown.index, frame, what);
+      assert.equal(measured.json.shown.parameters.emissivity, params.emissivity ?? stored[frame], what);
+    }
+  });
+});

@@ -41,10 +41,24 @@ struct Picture {
   std::optional<RadiometricFile> frame;
   Parameters frameInitial;
 
-  // Forgets the file and its frame: the next use opens it anew.
+  // The temperatures measured last: of frame index under parameters, the
+  // frame's own parameters being own. The page asks for a frame and for its
+  // measurement at once, both under the same parameters.
+  struct Measured {
+    int index = 0;
+    Parameters own;
+    Parameters parameters;
+    std::shared_ptr<const TemperatureFrame> temperatures;
+    float shutterTemperature = 0.0f;
+  };
+  std::optional<Measured> measured;
+
+  // Forgets the file, its frame and what was measured: the next use opens
+  // it anew.
   void forget() {
     file.reset();
     frame.reset();
+    measured.reset();
   }
 };
 
