@@ -260,6 +260,38 @@ describe('measurements drawn by mouse', () => {
   });
 });
 
+describe('the colour range', () => {
+  // Types the range and waits for the measurement of it.
+  async function typeRange(low, high) {
+    const n = await page.evaluate(() => window.irtempView.measurements);
+    await page.fill('#range-low', low);
+    await page.fill('#range-high', high);
+    await page.press('#range-high', 'Enter');
+    await page.waitForFunction((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
+    return page.evaluate(() => {
+      const h = window.irtempView.measured().histogram;
+      return { bins: h.counts.length, low: h.low, high: h.high, message: document.getElementById('range-message').textContent };
+    });
+  }
+
+  test('a typed range sets the histogram; a field left empty is no range, for the colours and the histogram alike',
+    async () => {
+      await page.selectOption('#range-mode', 'typed');
+      assert.deepEqual(await typeRange('20', '40'), { bins: 64, low: 20, high: 40, message: '' });
+      const refusal = 'give two numbers, the first below the second; the automatic range is shown';
+      const whole = await page.evaluate(() => window.irtempView.measured().frame);
+      for (const [low, high] of [['', '40'], ['20', ''], ['40', '20'], ['20', 'warm']]) {
+        const shown = await typeRange(low, high);
+        assert.deepEqual(shown, { bins: 256, low: whole.min.temp, high: whole.max.temp, message: refusal },
+          `from '${low}' to '${high}': the whole frame's histogram`);
+      }
+      const n = await page.evaluate(() => window.irtempView.measurements);
+      await page.selectOption('#range-mode', 'robust');
+      await page.waitForFunction((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
+      assert.equal(await page.textContent('#range-message'), '');
+    });
+});
+
 describe('pictures', () => {
   test('switch by keyboard and list, each measured with its own parameters', async () => {
     await page.locator('#readout').click();

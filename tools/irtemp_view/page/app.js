@@ -140,6 +140,17 @@
   let palette = null;
   const ISOTHERM_COLOUR = [0, 230, 118];
 
+  // The range typed in the two fields: two numbers, the first below the
+  // second; null for anything else (an empty field too).
+  function typedRange() {
+    const lowText = $('range-low').value.trim();
+    const highText = $('range-high').value.trim();
+    if (lowText === '' || highText === '') return null;
+    const low = Number(lowText);
+    const high = Number(highText);
+    return Number.isFinite(low) && Number.isFinite(high) && low < high ? {low, high} : null;
+  }
+
   // The range of the colours: typed, or from the measured frame: its 1st
   // to 99th percentile (one hot spot does not squeeze the scene into a few
   // shades) or its lowest to highest temperature. A range of one
@@ -147,13 +158,11 @@
   function colourRange() {
     const mode = $('range-mode').value;
     if (mode === 'typed') {
-      const low = Number($('range-low').value);
-      const high = Number($('range-high').value);
-      if ($('range-low').value.trim() !== '' && $('range-high').value.trim() !== '' &&
-          Number.isFinite(low) && Number.isFinite(high) && low < high) {
+      const typed = typedRange();
+      if (typed) {
         $('range-message').textContent = '';
         $('range-message').classList.remove('error');
-        return {low, high};
+        return typed;
       }
       $('range-message').textContent = 'give two numbers, the first below the second; the automatic range is shown';
       $('range-message').classList.add('error');
@@ -662,11 +671,8 @@
       const {name, ...shape} = r;
       body.regions.push({id: name, ...shape});
     }
-    if ($('range-mode').value === 'typed') {
-      const low = Number($('range-low').value);
-      const high = Number($('range-high').value);
-      if (Number.isFinite(low) && Number.isFinite(high) && low < high) body.histogram = {bins: 64, low, high};
-    }
+    const typed = $('range-mode').value === 'typed' ? typedRange() : null;
+    if (typed) body.histogram = {bins: 64, low: typed.low, high: typed.high};
     $('isotherm-message').textContent = '';
     if ($('isotherm-on').checked) {
       const low = $('isotherm-low').value.trim();
