@@ -150,19 +150,20 @@ describe('inputs', () => {
     writeFileSync(join(folder, 'text.jpg'), 'no picture\n'.repeat(100));
     writeDamaged(join(folder, 'damaged.jpg'));
     spawnSync('mkfifo', [join(folder, 'pipe.jpg')]);
+    const size = readFileSync(sample).length;
     const expected = {
       'missing.jpg': 'cannot open missing.jpg: No such file or directory',
       'plain.jpg': 'plain.jpg is not a radiometric image file: a JPEG picture without measurement data',
       'text.jpg': 'text.jpg is not a radiometric image file: it does not begin with a JPEG picture',
-      'damaged.jpg': /^damaged\.jpg is damaged \(trailer\): it gives the picture a length of \d+ bytes, outside the file's \d+ bytes$/,
+      'damaged.jpg': `damaged.jpg is damaged (trailer): it gives the picture a length of ${2 * size} bytes, ` +
+        `outside the file's ${size} bytes`,
       'pipe.jpg': 'cannot open pipe.jpg: it is no ordinary file (a pipe, a device or a socket)',
     };
     for (const [name, line] of Object.entries(expected)) {
       const r = spawnSync(TOOL, ['view', '--no-open', name], { cwd: folder, encoding: 'utf8', timeout: 10000 });
       assert.equal(r.status, 1, `${name}: ${r.stderr}`);
       assert.equal(r.stderr, `irtemp: ${toolLine(folder, name)}\n`, name);
-      if (typeof line === 'string') assert.equal(r.stderr, `irtemp: ${line}\n`, name);
-      else assert.match(r.stderr.slice('irtemp: '.length, -1), line, name);
+      assert.equal(r.stderr, `irtemp: ${line}\n`, name);
     }
   });
 
