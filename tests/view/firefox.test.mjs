@@ -9,8 +9,7 @@ import assert from 'node:assert/strict';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  MAKE_SAMPLE, TOOL, artifactsDir, launchFirefox, makeSample, pixelPoint, rectStats, run, scratchDir, spot,
-  startViewer,
+  MAKE_SAMPLE, artifactsDir, launchFirefox, makeSample, pixelPoint, run, scratchDir, spot, stats, startViewer,
 } from './support.mjs';
 
 let sample;
@@ -76,11 +75,11 @@ test('Firefox: a rectangle drawn by mouse has the statistics of irtemp stats --r
   await page.mouse.up();
   const value = await page.waitForSelector('#measurements li[data-name="R1"] .value[data-statistics]');
   const shown = JSON.parse(await value.evaluate((e) => e.dataset.statistics));
-  const stats = rectStats(sample, [10, 10, 30, 20], { emissivity: '0.7' });
-  assert.equal(shown.measured, stats.measured);
-  assert.equal(Math.fround(shown.min.temp), Math.fround(stats.min.temperature));
-  assert.equal(Math.fround(shown.max.temp), Math.fround(stats.max.temperature));
-  assert.equal(shown.mean, stats.mean);
+  const expected = stats(sample, 'rect', [10, 10, 30, 20], { emissivity: '0.7' });
+  assert.equal(shown.measured, expected.measured);
+  assert.equal(Math.fround(shown.min.temp), Math.fround(expected.min.temperature));
+  assert.equal(Math.fround(shown.max.temp), Math.fround(expected.max.temperature));
+  assert.equal(shown.mean, expected.mean);
   await page.screenshot({ path: join(artifactsDir(), 'view-firefox.png') });
   assert.deepEqual(errors, []);
 });
@@ -91,7 +90,7 @@ test('Firefox: a sequence moves by the slider\'s keys, plays and pauses', async 
   const frameReadout = async (frame) => {
     await page.waitForFunction((f) => window.irtempView.frameIndex() === f && window.irtempView.idle(), {}, frame);
     const shown = await readout(99, 101);
-    const s = JSON.parse(run(TOOL, ['spot', sequence, '99', '101', '--frame', String(frame), '--json']));
+    const s = spot(sequence, 99, 101, {}, frame);
     assert.equal(shown, `99, 101: ${Math.fround(s.temperature).toFixed(2)} °C`, `frame ${frame}`);
   };
   await frameReadout(0);

@@ -3,7 +3,7 @@
 // fault.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { chmodSync, mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
+import { chmodSync, mkdirSync, readFileSync, unlinkSync, writeFileSync, existsSync } from 'node:fs';
 import net from 'node:net';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
@@ -109,6 +109,20 @@ describe('stopping', () => {
 
 describe('inputs', () => {
   const runView = (...args) => spawnSync(TOOL, ['view', '--no-open', ...args], { encoding: 'utf8', timeout: 10000 });
+  // The one line of the tool for a file that it cannot open, named as it
+  // is in folder (without "irtemp: ").
+  const toolLine = (folder, name) => {
+    const r = spawnSync(TOOL, ['info', name], { cwd: folder, encoding: 'utf8', timeout: 10000 });
+    assert.equal(r.status, 1, `irtemp info ${name}: ${r.stderr}`);
+    assert.match(r.stderr, /^irtemp: [^\n]+\n$/);
+    return r.stderr.slice('irtemp: '.length, -1);
+  };
+  // A copy of the sample whose trailer points past the file's end.
+  const writeDamaged = (path) => {
+    const damaged = readFileSync(sample);
+    damaged.writeInt32LE(damaged.length * 2, damaged.length - 4);
+    writeFileSync(path, damaged);
+  };
 
   test('a missing file, a file without measurement data, or a folder without pictures: exit 1 with the reason', () => {
     const plain = join(dir, 'plain.jpg');
@@ -129,27 +143,63 @@ describe('inputs', () => {
     assert.equal(runView().status, 2, 'no input');
   });
 
+  test("a file named that cannot be opened: the tool's own line for it", () => {
+    const folder = join(dir, 'refused');
+    mkdirSync(folder, { recursive: true });
+    writeFileSync(join(folder, 'plain.jpg'), Buffer.from([0xff, 0xd8, 0xff, 0xd9]));
+    writeFileSync(join(folder, 'text.jpg'), 'no picture\n'.repeat(100));
+    writeDamaged(join(folder, 'damaged.jpg'));
+    spawnSync('mkfifo', [join(folder, 'pipe.jpg')]);
+    const size = readFileSync(sample).length;
+    const expected = {
+      'missing.jpg': 'cannot open missing.jpg: No such file or directory',
+      'plain.jpg': 'plain.jpg is not a radiometric image file: a JPEG picture without measurement data',
+      'text.jpg': 'text.jpg is not a radiometric image file: it does not begin with a JPEG picture',
+      'damaged.jpg': `damaged.jpg is damaged (trailer): it gives the picture a length of ${2 * size} bytes, ` +
+        `outside the file's ${size} bytes`,
+      'pipe.jpg': 'cannot open pipe.jpg: it is no ordinary file (a pipe, a device or a socket)',
+    };
+    for (const [name, line] of Object.entries(expected)) {
+      const r = spawnSync(TOOL, ['view', '--no-open', name], { cwd: folder, encoding: 'utf8', timeout: 10000 });
+      assert.equal(r.status, 1, `${name}: ${r.stderr}`);
+      assert.equal(r.stderr, `irtemp: ${toolLine(folder, name)}\n`, name);
+      assert.equal(r.stderr, `irtemp: ${line}\n`, name);
+    }
+  });
+
   test('a damaged picture in a folder is listed and its fault shown on the page', async () => {
     const folder = join(dir, 'mixed');
     mkdirSync(folder, { recursive: true });
     makeSample(join(folder, 'a-good.jpg'));
-    const damaged = readFileSync(join(folder, 'a-good.jpg'));
-    damaged.writeInt32LE(damaged.length * 2, damaged.length - 4);  // the trailer points past the end
-    writeFileSync(join(folder, 'b-damaged.jpg'), damaged);
+    writeDamaged(join(folder, 'b-damaged.jpg'));
+    makeSample(join(folder, 'c-pipe.jpg'));
     const a = await startViewer([folder]);
     const browser = await launchBrowser();
     try {
       const info = await request(a.port, `/${a.token}/api/files/1`);
       assert.equal(info.status, 422);
       assert.match(info.json.error, /damaged|trailer/);
+      assert.equal(info.json.error, toolLine(folder, 'b-damaged.jpg'));
+      // A picture listed that is a pipe by the time it is opened.
+      unlinkSync(join(folder, 'c-pipe.jpg'));
+      spawnSync('mkfifo', [join(folder, 'c-pipe.jpg')]);
+      const pipe = await request(a.port, `/${a.token}/api/files/2`);
+      assert.equal(pipe.status, 422);
+      assert.equal(pipe.json.error, 'cannot open c-pipe.jpg: it is no ordinary file (a pipe, a device or a socket)');
+      assert.equal(pipe.json.error, toolLine(folder, 'c-pipe.jpg'));
       const page = await browser.newPage();
       await page.goto(a.url);
       await page.waitForFunction(() => window.irtempView && window.irtempView.updates > 0);
       await page.selectOption('#file-list', '1');
       await page.waitForFunction(() => document.getElementById('readout').textContent.startsWith('this picture cannot'));
       assert.match(await page.textContent('#readout'), /trailer|damaged/);
+      assert.equal(await page.textContent('#readout'),
+        `this picture cannot be shown: ${toolLine(folder, 'b-damaged.jpg')}`);
       await page.locator('#readout').click();  // the keys go to the page, not the list
       await page.keyboard.press('ArrowRight');
+      await page.waitForFunction(() => document.getElementById('readout').textContent.includes('c-pipe.jpg'));
+      assert.equal(await page.textContent('#readout'), `this picture cannot be shown: ${pipe.json.error}`);
+      await page.keyboard.press('ArrowRight');  // from the last picture to the first
       await page.waitForFunction(() => window.irtempView.updates > 1);
       assert.match(await page.textContent('#file-path'), /a-good\.jpg$/);
     } finally {

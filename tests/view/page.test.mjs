@@ -10,8 +10,8 @@ import { mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  HEIGHT, WIDTH, artifactsDir, dragPixels, fixture, hoverPixel, launchBrowser, makeSample, pixelPoint, rectStats,
-  scratchDir, spot, startViewer, tiffFloats,
+  HEIGHT, WIDTH, applyParameters, artifactsDir, checkReadouts, dragPixels, expectedReadout, fixture, hoverPixel,
+  launchBrowser, makeSample, pixelPoint, scratchDir, spot, startViewer, stats, tiffFloats, toolExport,
 } from './support.mjs';
 
 
@@ -32,35 +32,6 @@ const updates = () => page.evaluate(() => window.irtempView.updates);
 
 const hover = (x, y) => hoverPixel(page, x, y);
 const drag = (from, to) => dragPixels(page, from, to);
-
-async function applyParameters(values) {
-  for (const [name, value] of Object.entries(values)) await page.fill(`#parameter-${name}`, String(value));
-  const n = await updates();
-  await page.click('#apply');
-  await waitForUpdate(n);
-}
-
-// What `irtemp spot` says of a pixel, as the readout must show it.
-function expectedReadout(file, x, y, params) {
-  const s = spot(file, x, y, params);
-  const t = Math.fround(s.temperature);
-  return {
-    temperature: t,
-    outcome: s.outcome,
-    text: s.outcome === 'measured' ? `${x}, ${y}: ${t.toFixed(2)} °C` : `${x}, ${y}: ${s.outcome}`,
-  };
-}
-
-async function checkReadouts(file, pixels, params) {
-  for (const [x, y] of pixels) {
-    const shown = await hover(x, y);
-    const expected = expectedReadout(file, x, y, params);
-    assert.equal(shown.text, expected.text, `readout of ${x}, ${y}`);
-    assert.equal(Math.fround(Number(shown.temperature)), expected.temperature, `temperature of ${x}, ${y}`);
-    assert.equal(await page.evaluate(([px, py]) => window.irtempView.temperatureAt(px, py), [x, y]),
-      expected.temperature, `held temperature of ${x}, ${y}`);
-  }
-}
 
 const PIXELS = [[0, 0], [80, 60], [WIDTH - 1, HEIGHT - 1], [5, 5], [120, 30], [37, 91], [WIDTH - 1, 0]];
 
@@ -96,7 +67,7 @@ describe('the readout', () => {
   test('shows the temperature of irtemp spot for the pixel under the pointer', async () => {
     assert.equal(await page.inputValue('#file-list'), '0');
     assert.equal(await page.textContent('#file-path'), 'pictures/a-sample.jpg');
-    await checkReadouts(sample, PIXELS, {});
+    await checkReadouts(page, sample, PIXELS, {});
   });
 
   test('pointer moves ask the server nothing', async () => {
@@ -109,17 +80,17 @@ describe('the readout', () => {
   });
 
   test('follows a changed emissivity, measured by the library', async () => {
-    await applyParameters({ emissivity: '0.7' });
-    await checkReadouts(sample, PIXELS, { emissivity: '0.7' });
-    await applyParameters({ emissivity: '0.95' });
+    await applyParameters(page, { emissivity: '0.7' });
+    await checkReadouts(page, sample, PIXELS, { emissivity: '0.7' });
+    await applyParameters(page, { emissivity: '0.95' });
   });
 
   test('names the outcome of a pixel without an object temperature', async () => {
-    await applyParameters({ emissivity: '0.01' });
+    await applyParameters(page, { emissivity: '0.01' });
     const expected = expectedReadout(sample, 5, 5, { emissivity: '0.01' });
     assert.equal(expected.outcome, 'no object temperature', 'the fixture pixel has no object temperature');
-    await checkReadouts(sample, [[5, 5], [80, 60]], { emissivity: '0.01' });
-    await applyParameters({ emissivity: '0.95' });
+    await checkReadouts(page, sample, [[5, 5], [80, 60]], { emissivity: '0.01' });
+    await applyParameters(page, { emissivity: '0.95' });
   });
 
   test('a refused parameter is explained and the numbers stay', async () => {
@@ -135,14 +106,21 @@ describe('the readout', () => {
     await page.screenshot({ path: join(artifacts, 'view-refusal.png') });
     assert.equal(await updates(), n, 'no new frame');
     assert.equal((await hover(80, 60)).text, shown.text);
-    await applyParameters({ emissivity: '0.95', humidity: '0.5' });
+    await applyParameters(page, { emissivity: '0.95', humidity: '0.5' });
     assert.equal(await page.textContent('#refusal-emissivity'), '');
   });
 
-  test('speed: a parameter change until the new numbers show (measured, not a limit)', async (t) => {
+  test('speed: a parameter change until its numbers show (measured, not a limit); one frame each', async (t) => {
     await hover(80, 60);
     const pageTimes = [];
     const wallTimes = [];
+    // What the page asks the server: once the frame and once its measurement per change.
+    const asked = { frame: 0, measure: 0, other: 0 };
+    const count = (r) => {
+      const name = new URL(r.url()).pathname.split('/').at(-1);
+      asked[name in asked ? name : 'other']++;
+    };
+    page.on('request', count);
     for (let i = 0; i < 12; i++) {
       await page.fill('#parameter-emissivity', i % 2 ? '0.95' : '0.9');
       const n = await updates();
@@ -151,7 +129,14 @@ describe('the readout', () => {
       await waitForUpdate(n);
       wallTimes.push(Date.now() - started);
       pageTimes.push(await page.evaluate(() => window.irtempView.lastUpdateMs));
+      await page.waitForFunction(() => window.irtempView.idle());
+      assert.equal(await updates(), n + 1, `change ${i}: the new numbers show once`);
+      const emissivity = await page.inputValue('#parameter-emissivity');
+      assert.equal((await hover(80, 60)).text, expectedReadout(sample, 80, 60, { emissivity }).text,
+        `change ${i}: the numbers of emissivity ${emissivity}`);
     }
+    page.off('request', count);
+    assert.deepEqual(asked, { frame: 12, measure: 12, other: 0 }, 'one frame and one measurement asked per change');
     const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
     const text = `parameter change until the new numbers show: in the page median ${median(pageTimes).toFixed(1)} ms, ` +
       `max ${Math.max(...pageTimes).toFixed(1)} ms; from the test's key press median ${median(wallTimes)} ms, ` +
@@ -164,48 +149,46 @@ describe('the readout', () => {
 });
 
 describe('measurements drawn by mouse', () => {
+  // The statistics that the list shows for a region against those of
+  // `irtemp stats`; the values shown.
+  async function checkRegion(name, expected) {
+    const item = page.locator(`#measurements li[data-name="${name}"]`);
+    const shown = JSON.parse(await item.locator('.value').getAttribute('data-statistics'));
+    assert.equal(shown.pixels, expected.pixels, `${name}: pixels`);
+    assert.equal(shown.measured, expected.measured, `${name}: measured`);
+    assert.deepEqual([shown.min.x, shown.min.y, Math.fround(shown.min.temp)],
+      [expected.min.x, expected.min.y, Math.fround(expected.min.temperature)], `${name}: min`);
+    assert.deepEqual([shown.max.x, shown.max.y, Math.fround(shown.max.temp)],
+      [expected.max.x, expected.max.y, Math.fround(expected.max.temperature)], `${name}: max`);
+    assert.equal(shown.mean, expected.mean, `${name}: mean`);
+    assert.equal(shown.stddev, expected.stddev, `${name}: stddev`);
+    const text = await item.locator('.value').textContent();
+    assert.ok(text.includes(`min ${Math.fround(expected.min.temperature).toFixed(2)} °C`), text);
+    assert.ok(text.includes(`mean ${expected.mean.toFixed(2)} °C`), text);
+    return shown;
+  }
+
   test('a rectangle has the statistics of irtemp stats --rect, before and after a change of parameters', async () => {
     await page.check('input[name="tool"][value="rect"]');
     await drag([10, 10], [39, 29]);
     await page.waitForSelector('#measurements li[data-name="R1"] .value[data-statistics]');
-    const item = page.locator('#measurements li[data-name="R1"]');
-    const check = async (params) => {
-      const shown = JSON.parse(await item.locator('.value').getAttribute('data-statistics'));
-      const expected = rectStats(sample, [10, 10, 30, 20], params);
-      assert.equal(shown.pixels, expected.pixels);
-      assert.equal(shown.measured, expected.measured);
-      assert.deepEqual([shown.min.x, shown.min.y, Math.fround(shown.min.temp)],
-        [expected.min.x, expected.min.y, Math.fround(expected.min.temperature)]);
-      assert.deepEqual([shown.max.x, shown.max.y, Math.fround(shown.max.temp)],
-        [expected.max.x, expected.max.y, Math.fround(expected.max.temperature)]);
-      assert.equal(shown.mean, expected.mean);
-      assert.equal(shown.stddev, expected.stddev);
-      const text = await item.locator('.value').textContent();
-      assert.ok(text.includes(`min ${Math.fround(expected.min.temperature).toFixed(2)} °C`), text);
-      assert.ok(text.includes(`mean ${expected.mean.toFixed(2)} °C`), text);
-    };
-    await check({});
-    await applyParameters({ emissivity: '0.8', distance: '10' });
-    await check({ emissivity: '0.8', distance: '10' });
-    await applyParameters({ emissivity: '0.95', distance: '2' });
+    await checkRegion('R1', stats(sample, 'rect', [10, 10, 30, 20], {}));
+    const params = { emissivity: '0.8', distance: '10' };
+    await applyParameters(page, params);
+    await checkRegion('R1', stats(sample, 'rect', [10, 10, 30, 20], params));
+    await applyParameters(page, { emissivity: '0.95', distance: '2' });
   });
 
-  test('an ellipse holds the pixels whose centres it holds, with their extremes', async () => {
+  test('an ellipse has the statistics of irtemp stats --ellipse, its extremes those of the frame held', async () => {
     await page.check('input[name="tool"][value="ellipse"]');
     await drag([60, 40], [80, 54]);
     await page.waitForSelector('#measurements li[data-name="E1"] .value[data-statistics]');
-    const shown = JSON.parse(await page.locator('#measurements li[data-name="E1"] .value').getAttribute('data-statistics'));
     // The box of pixels 60..80 x 40..54: centre 70, 47, radii 10.5 and 7.5.
-    const inside = [];
-    for (let y = 0; y < HEIGHT; y++) {
-      for (let x = 0; x < WIDTH; x++) {
-        if (((x - 70) / 10.5) ** 2 + ((y - 47) / 7.5) ** 2 <= 1) inside.push([x, y]);
-      }
+    const shown = await checkRegion('E1', stats(sample, 'ellipse', [70, 47, 10.5, 7.5]));
+    for (const extreme of [shown.min, shown.max]) {
+      assert.equal(await page.evaluate(([x, y]) => window.irtempView.temperatureAt(x, y), [extreme.x, extreme.y]),
+        Math.fround(extreme.temp), `the held temperature of ${extreme.x}, ${extreme.y}`);
     }
-    const temps = await page.evaluate((ps) => ps.map(([x, y]) => window.irtempView.temperatureAt(x, y)), inside);
-    assert.equal(shown.pixels, inside.length);
-    assert.equal(Math.fround(shown.min.temp), Math.min(...temps));
-    assert.equal(Math.fround(shown.max.temp), Math.max(...temps));
   });
 
   test('a line shows its profile, pixel by pixel the temperatures of the frame', async () => {
@@ -229,7 +212,7 @@ describe('measurements drawn by mouse', () => {
     const value = page.locator('#measurements li[data-name="S1"] .value');
     assert.equal(Math.fround(Number(await value.getAttribute('data-temperature'))),
       Math.fround(spot(sample, 100, 50).temperature));
-    const whole = rectStats(sample, [0, 0, WIDTH, HEIGHT]);
+    const whole = stats(sample, 'rect', [0, 0, WIDTH, HEIGHT]);
     const extremes = await page.textContent('#extremes');
     assert.ok(extremes.includes(`hottest ${Math.fround(whole.max.temperature).toFixed(2)} °C at ${whole.max.x}, ${whole.max.y}`),
       extremes);
@@ -260,6 +243,39 @@ describe('measurements drawn by mouse', () => {
   });
 });
 
+describe('the colour range', () => {
+  // Types the range and waits for the measurement of it.
+  async function typeRange(low, high) {
+    const n = await page.evaluate(() => window.irtempView.measurements);
+    await page.fill('#range-low', low);
+    await page.fill('#range-high', high);
+    await page.press('#range-high', 'Enter');
+    await page.waitForFunction((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
+    return page.evaluate(() => {
+      const h = window.irtempView.measured().histogram;
+      const message = document.getElementById('range-message').textContent;
+      return { bins: h.counts.length, low: h.low, high: h.high, message };
+    });
+  }
+
+  test('a typed range sets the histogram; a field left empty is no range, for the colours and the histogram alike',
+    async () => {
+      await page.selectOption('#range-mode', 'typed');
+      assert.deepEqual(await typeRange('20', '40'), { bins: 64, low: 20, high: 40, message: '' });
+      const refusal = 'give two numbers, the first below the second; the automatic range is shown';
+      const whole = await page.evaluate(() => window.irtempView.measured().frame);
+      for (const [low, high] of [['', '40'], ['20', ''], ['40', '20'], ['20', 'warm']]) {
+        const shown = await typeRange(low, high);
+        assert.deepEqual(shown, { bins: 256, low: whole.min.temp, high: whole.max.temp, message: refusal },
+          `from '${low}' to '${high}': the whole frame's histogram`);
+      }
+      const n = await page.evaluate(() => window.irtempView.measurements);
+      await page.selectOption('#range-mode', 'robust');
+      await page.waitForFunction((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
+      assert.equal(await page.textContent('#range-message'), '');
+    });
+});
+
 describe('pictures', () => {
   test('switch by keyboard and list, each measured with its own parameters', async () => {
     await page.locator('#readout').click();
@@ -271,16 +287,16 @@ describe('pictures', () => {
     assert.equal(await page.inputValue('#parameter-emissivity'), '0.8');
     assert.equal(await page.inputValue('#parameter-ambient'), '10');
     assert.equal(await page.inputValue('#save-note'), 'derived', "the picture's user data, ready to edit");
-    await checkReadouts(warm, [[80, 60], [3, 110]], {});
+    await checkReadouts(page, warm, [[80, 60], [3, 110]], {});
     n = await updates();
     await page.keyboard.press('ArrowLeft');
     await waitForUpdate(n);
     assert.match(await page.textContent('#file-path'), /a-sample\.jpg$/);
-    await checkReadouts(sample, [[80, 60]], {});
+    await checkReadouts(page, sample, [[80, 60]], {});
     n = await updates();
     await page.selectOption('#file-list', '1');
     await waitForUpdate(n);
-    await checkReadouts(warm, [[10, 10]], {});
+    await checkReadouts(page, warm, [[10, 10]], {});
     n = await updates();
     await page.selectOption('#file-list', '0');
     await waitForUpdate(n);
@@ -289,7 +305,7 @@ describe('pictures', () => {
 
 describe('save as', () => {
   test('writes a copy with the note and the corrected parameters, which the library opens', async () => {
-    await applyParameters({ emissivity: '0.9', ambient: '21.5' });
+    await applyParameters(page, { emissivity: '0.9', ambient: '21.5' });
     await page.fill('#save-name', 'a-sample-noted.jpg');
     await page.fill('#save-note', 'checked by the test: ümlaut');
     await page.check('#save-parameters');
@@ -327,7 +343,7 @@ describe('save as', () => {
     await page.click('#save-button');
     await page.waitForFunction(() => document.getElementById('save-result').textContent.startsWith('not saved'));
     assert.match(await page.textContent('#save-result'), /without a folder/);
-    await applyParameters({ emissivity: '0.95', ambient: '23' });
+    await applyParameters(page, { emissivity: '0.95', ambient: '23' });
   });
 });
 
@@ -337,7 +353,7 @@ describe('exports', () => {
 
   test('CSV and TIFF hold the temperatures of the frame shown, and no number where there is none', async () => {
     for (const emissivity of ['0.85', '0.01']) {
-      await applyParameters({ emissivity });
+      await applyParameters(page, { emissivity });
       const temps = await frameTemps();
       const outcomes = await page.evaluate(() => Array.from({ length: 160 * 120 },
         (_, i) => window.irtempView.outcomeAt(i % 160, Math.floor(i / 160))));
@@ -350,12 +366,16 @@ describe('exports', () => {
         await download.saveAs(path);
         let values;
         if (name.endsWith('.csv')) {
+          assert.deepEqual(readFileSync(path), toolExport(sample, 'csv', { emissivity }),
+            `${name} at emissivity ${emissivity}: the bytes of irtemp export`);
           const rows = readFileSync(path, 'utf8').trimEnd().split('\n');
           assert.equal(rows.length, HEIGHT);
           values = rows.flatMap((r) => r.split(',').map((v) => (v === '' ? null : Math.fround(Number(v)))));
         } else {
           const image = tiffFloats(readFileSync(path));
           assert.deepEqual([image.width, image.height, image.bitsPerSample, image.sampleFormat], [WIDTH, HEIGHT, 32, 3]);
+          assert.deepEqual(image.strip, tiffFloats(toolExport(sample, 'tiff', { emissivity })).strip,
+            `${name} at emissivity ${emissivity}: the floats of irtemp export, bit for bit`);
           values = image.floats.map((v) => (Number.isNaN(v) ? null : v));
         }
         assert.equal(values.length, WIDTH * HEIGHT);
@@ -363,7 +383,7 @@ describe('exports', () => {
         assert.equal(wrong, 0, `${name} at emissivity ${emissivity}: the frame's values, none for the ${unmeasured} others`);
       }
     }
-    await applyParameters({ emissivity: '0.95' });
+    await applyParameters(page, { emissivity: '0.95' });
   });
 
   test('the view as PNG', async () => {

@@ -12,8 +12,9 @@ import { mkdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  HEIGHT, MAKE_SAMPLE, TOOL, WIDTH, artifactsDir, dragPixels, fixture, hoverPixel, launchBrowser, makeSample,
-  pixelPoint, postJson, request, run, scratchDir, startViewer,
+  HEIGHT, MAKE_SAMPLE, TOOL, WIDTH, applyParameters, artifactsDir, checkReadouts, dragPixels, fixture, hoverPixel,
+  launchBrowser, makeSample, pixelPoint, postJson, request, run, scratchDir, spot, startViewer, toolExport,
+  toolOptions,
 } from './support.mjs';
 
 const FRAMES = 12;
@@ -34,10 +35,8 @@ let page;
 const pageErrors = [];
 const artifacts = artifactsDir();
 
-const toolOptions = (params = {}) => Object.entries(params).flatMap(([name, value]) => [`--${name}`, String(value)]);
 const toolJson = (args) => JSON.parse(run(TOOL, [...args, '--json']));
-const spotIn = (file, [x, y], frame, params) =>
-  toolJson(['spot', file, String(x), String(y), '--frame', String(frame), ...toolOptions(params)]);
+const spotIn = (file, [x, y], frame, params) => spot(file, x, y, params, frame);
 
 // `irtemp spot FILE X Y --all-frames --csv`: frame, temperature (a float,
 // or null where there is none), outcome.
@@ -68,33 +67,11 @@ const hover = (x, y) => hoverPixel(page, x, y);
 
 const readout = () => page.locator('#readout').evaluate((r) => ({ text: r.textContent, ...r.dataset }));
 
-// The readout of each pixel against `irtemp spot --frame I`; the pointer
-// ends on the last pixel.
-async function checkReadouts(file, frame, params, pixels = PIXELS) {
-  for (const [x, y] of pixels) {
-    await hover(x, y);
-    const shown = await readout();
-    const s = spotIn(file, [x, y], frame, params);
-    const t = Math.fround(s.temperature);
-    const text = s.outcome === 'measured' ? `${x}, ${y}: ${t.toFixed(2)} °C` : `${x}, ${y}: ${s.outcome}`;
-    assert.equal(shown.text, text, `readout of ${x}, ${y} in frame ${frame}`);
-    assert.equal(Math.fround(Number(shown.temperature)), t, `temperature of ${x}, ${y} in frame ${frame}`);
-    assert.equal(await probe('temperatureAt', x, y), t, `held temperature of ${x}, ${y} in frame ${frame}`);
-  }
-}
-
 async function openPicture(name) {
   const index = await page.locator('#file-list option', { hasText: name }).getAttribute('value');
   await page.selectOption('#file-list', index);
   await page.waitForFunction((i) => document.getElementById('file-list').value === i && window.irtempView.idle(),
     index);
-}
-
-async function applyParameters(values) {
-  for (const [name, value] of Object.entries(values)) await page.fill(`#parameter-${name}`, String(value));
-  const n = await page.evaluate(() => window.irtempView.updates);
-  await page.click('#apply');
-  await page.waitForFunction((k) => window.irtempView.updates > k && window.irtempView.idle(), n);
 }
 
 async function placeSpot(x, y) {
@@ -169,19 +146,19 @@ describe('the frame shown', () => {
   });
 
   test('slider, buttons and keys move the frame; the readout is irtemp spot --frame I', async () => {
-    await checkReadouts(heating, 0, {});
+    await checkReadouts(page, heating, PIXELS, {}, 0);
     const tip0 = await probe('temperatureAt', ...TIP);
     // The slider's own keys while it has the focus.
     await page.focus('#frame-slider');
     for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowRight');
     await waitForFrame(3);
     assert.equal(await page.inputValue('#frame-slider'), '3');
-    await checkReadouts(heating, 3, {});
+    await checkReadouts(page, heating, PIXELS, {}, 3);
     assert.ok(await probe('temperatureAt', ...TIP) > tip0 + 10, 'the tip is hotter in frame 3 than in frame 0');
     await page.focus('#frame-slider');
     await page.keyboard.press('End');
     await waitForFrame(FRAMES - 1);
-    await checkReadouts(heating, FRAMES - 1, {}, [TIP, [80, 60]]);
+    await checkReadouts(page, heating, [TIP, [80, 60]], {}, FRAMES - 1);
     // The page's keys with the focus elsewhere: comma and full stop, Home.
     await page.locator('#readout').click();
     await page.keyboard.press(',');
@@ -191,7 +168,7 @@ describe('the frame shown', () => {
     await page.keyboard.press('.');
     await page.keyboard.press('.');
     await waitForFrame(2);
-    await checkReadouts(heating, 2, {}, [TIP, [100, 101]]);
+    await checkReadouts(page, heating, [TIP, [100, 101]], {}, 2);
     // The buttons beside the slider, and the slider set by the pointer.
     await page.click('#frame-next');
     await waitForFrame(3);
@@ -199,7 +176,7 @@ describe('the frame shown', () => {
     await waitForFrame(2);
     await setSlider(5);
     await waitForFrame(5);
-    await checkReadouts(heating, 5, {}, [TIP]);
+    await checkReadouts(page, heating, [TIP], {}, 5);
     // The readout follows the frame for the pixel pointed at last, without
     // the pointer moving.
     await setSlider(1);
@@ -255,11 +232,20 @@ describe('the frame shown', () => {
     assert.equal(download.suggestedFilename(), 'a-heating-0004.csv');
     const path = join(artifacts, 'a-heating-0004.csv');
     await download.saveAs(path);
+    assert.deepEqual(readFileSync(path), toolExport(heating, 'csv', {}, 4), 'the bytes of irtemp export --frame 4');
     const values = readFileSync(path, 'utf8').trimEnd().split('\n').flatMap((r) => r.split(',').map(Number));
     assert.equal(Math.fround(values[TIP[1] * WIDTH + TIP[0]]), Math.fround(spotIn(heating, TIP, 4).temperature));
     const held = await page.evaluate(() => Array.from({ length: 160 * 120 },
       (_, i) => window.irtempView.temperatureAt(i % 160, Math.floor(i / 160))));
     assert.equal(values.filter((v, i) => Math.fround(v) !== held[i]).length, 0, 'the frame held, pixel by pixel');
+    // The server names the CSV and the TIFF; the page names the PNG alike.
+    for (const link of ['#export-csv', '#export-tiff']) {
+      assert.equal(await page.getAttribute(link, 'download'), '', `${link} takes the name the server gives`);
+    }
+    const [tiff] = await Promise.all([page.waitForEvent('download'), page.click('#export-tiff')]);
+    assert.equal(tiff.suggestedFilename(), 'a-heating-0004.tiff');
+    const [png] = await Promise.all([page.waitForEvent('download'), page.click('#export-png')]);
+    assert.equal(png.suggestedFilename(), 'a-heating-0004-view.png');
   });
 });
 
@@ -287,7 +273,7 @@ describe("a spot's temperature over the frames", () => {
   test('changed parameters apply to every frame: readouts and plots follow', async () => {
     const params = { emissivity: '0.8', distance: '10' };
     const tipBefore = await probe('series', 'S1');
-    await applyParameters(params);
+    await applyParameters(page, params);
     await page.waitForFunction((old) => {
       const s = window.irtempView.series('S1');
       return s !== null && s[3].temp !== old;
@@ -297,10 +283,10 @@ describe("a spot's temperature over the frames", () => {
     for (const frame of [7, 2]) {
       await setSlider(frame);
       await waitForFrame(frame);
-      await checkReadouts(heating, frame, params, [TIP, [80, 60]]);
+      await checkReadouts(page, heating, [TIP, [80, 60]], params, frame);
     }
     assert.equal(await page.textContent('#frame-note'), '', 'every frame of this file stores the same parameters');
-    await applyParameters({ emissivity: '0.95', distance: '2' });
+    await applyParameters(page, { emissivity: '0.95', distance: '2' });
     checkSeries(await seriesOf('S1'), toolSeries(heating, TIP), 'the tip under its own parameters again');
   });
 
@@ -308,18 +294,18 @@ describe("a spot's temperature over the frames", () => {
     await openPicture('b-own.jpg');
     await setSlider(1);
     await waitForFrame(1);
-    await checkReadouts(own, 1, {}, [TIP, [80, 60]]);
+    await checkReadouts(page, own, [TIP, [80, 60]], {}, 1);
     assert.notEqual(await probe('temperatureAt', ...TIP), Math.fround(spotIn(heating, TIP, 1).temperature),
       'frame 1 measures with its own emissivity');
     assert.match(await page.textContent('#frame-note'), /stores parameters of its own .* emissivity 0\.8$/);
     checkSeries(await seriesOf('S1'), toolSeries(own, TIP), 'the tip, frame 1 with its own emissivity');
     const params = { ambient: '30' };
-    await applyParameters(params);
-    await checkReadouts(own, 1, params, [TIP]);
+    await applyParameters(page, params);
+    await checkReadouts(page, own, [TIP], params, 1);
     checkSeries(await seriesOf('S1'), toolSeries(own, TIP, params), 'the tip under ambient 30');
     await page.keyboard.press('Home');
     await waitForFrame(0);
-    await checkReadouts(own, 0, params, [TIP]);
+    await checkReadouts(page, own, [TIP], params, 0);
     assert.equal(await page.textContent('#frame-note'), '');
 
     // Save as writes the changed parameter into every frame, each keeping
@@ -337,7 +323,7 @@ describe("a spot's temperature over the frames", () => {
       Array.from({ length: FRAMES }, (_, i) => [i === 1 ? '0.8' : '0.95', '30']));
     assert.deepEqual(toolSeries(copy, TIP), toolSeries(own, TIP, params), 'the copy measures as the page did');
     await page.uncheck('#save-parameters');
-    await applyParameters({ ambient: '23' });
+    await applyParameters(page, { ambient: '23' });
   });
 });
 
@@ -374,7 +360,7 @@ describe('play and pause', () => {
     assert.equal(asked, 0);
     assert.equal(await probe('frameIndex'), stopped);
     assert.equal((await page.evaluate(() => window.irtempView.framesShown)).length, count);
-    await checkReadouts(heating, stopped, {}, [TIP]);
+    await checkReadouts(page, heating, [TIP], {}, stopped);
   });
 
   test('the button plays and pauses; choosing a frame while it plays stops it', async () => {
@@ -431,7 +417,7 @@ describe('a long sequence', () => {
     await page.focus('#frame-slider');
     await page.keyboard.press('End');
     await waitForFrame(1002);
-    await checkReadouts(long, 1002, {}, [TIP]);
+    await checkReadouts(page, long, [TIP], {}, 1002);
     // However many frames, Save as can write parameters into them.
     assert.equal(await page.isDisabled('#save-parameters'), false);
     assert.equal(await page.textContent('#save-frames'), 'the copy keeps all 1003 frames');
@@ -537,4 +523,33 @@ describe('hostile frame indices and series', () => {
       assert.deepEqual([...new Set(read.frames.map((f) => f.emissivity))], ['0.8']);
       await still200();
     });
+});
+
+describe('the frame and its measurement', () => {
+  test('follow each request, whatever frames and parameters were asked before', async () => {
+    const ownIndex = (await request(viewer.port, `${base}/api/session`)).json.files
+      .find((f) => f.name === 'b-own.jpg').index;
+    const stored = JSON.parse(fixture('describe', own)).frames.map((f) => f.emissivity);
+    assert.deepEqual([stored[0] !== stored[1], stored[1]], [true, '0.8'], 'frame 1 stores an emissivity of its own');
+    const steps = [
+      [1, {}], [1, {}], [0, {}], [1, { emissivity: '0.9' }], [1, {}], [0, { emissivity: '0.9' }],
+      [0, { emissivity: '0.9' }], [1, { emissivity: '0.8' }], [1, { emissivity: '0.9' }], [0, {}], [1, {}],
+    ];
+    for (const [frame, params] of steps) {
+      const what = `frame ${frame} under ${JSON.stringify(params)}`;
+      const expected = Math.fround(spotIn(own, TIP, frame, params).temperature);
+      const shown = await request(viewer.port,
+        `${base}/api/files/${ownIndex}/frame?${new URLSearchParams({ ...params, frame: String(frame) })}`);
+      assert.equal(shown.status, 200, what);
+      assert.equal(shown.body.readFloatLE(8 + (TIP[1] * WIDTH + TIP[0]) * 4), expected, `${what}: the frame`);
+      const measured = await postJson(viewer.port, `${base}/api/files/${ownIndex}/measure`, {
+        frame, parameters: params,
+        regions: [{ id: 'R1', kind: 'rect', x: TIP[0], y: TIP[1], width: 1, height: 1 }],
+      });
+      assert.equal(measured.status, 200, what);
+      assert.equal(Math.fround(measured.json.regions[0].statistics.max.temp), expected, `${what}: the measurement`);
+      assert.equal(measured.json.shown.index, frame, what);
+      assert.equal(measured.json.shown.parameters.emissivity, params.emissivity ?? stored[frame], what);
+    }
+  });
 });

@@ -1,8 +1,9 @@
 // What the viewer's browser tests share: the programs under test (from the
 // environment CTest sets), the viewer started as a process, the browser,
 // the pointer on the picture's pixels, plain HTTP requests and raw ones.
+import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { accessSync, constants, mkdirSync, mkdtempSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import { tmpdir } from 'node:os';
@@ -48,12 +49,25 @@ export const makeSample = (path) => run(MAKE_SAMPLE, [path]);
 export const fixture = (...args) => run(FIXTURE, args);
 
 // The measurement options of the irtemp tool for parameter texts by name.
-const toolOptions = (params = {}) => Object.entries(params).flatMap(([name, value]) => [`--${name}`, String(value)]);
+export const toolOptions = (params = {}) =>
+  Object.entries(params).flatMap(([name, value]) => [`--${name}`, String(value)]);
+// The tool's option of a frame of a sequence; none without a frame.
+const frameOption = (frame) => (frame === undefined ? [] : ['--frame', String(frame)]);
 
-export const spot = (file, x, y, params) =>
-  JSON.parse(run(TOOL, ['spot', file, String(x), String(y), '--json', ...toolOptions(params)]));
-export const rectStats = (file, rect, params) =>
-  JSON.parse(run(TOOL, ['stats', file, '--rect', rect.join(','), '--json', ...toolOptions(params)]));
+// The bytes that `irtemp export FILE -o NAME.EXT` writes for the frame
+// (frame 0 when none is given) under the parameters.
+export function toolExport(file, ext, params, frame) {
+  const out = join(scratchDir('export'), `export.${ext}`);
+  run(TOOL, ['export', file, '-o', out, ...frameOption(frame), ...toolOptions(params)]);
+  return readFileSync(out);
+}
+
+// `irtemp spot FILE X Y --json` (of frame frame when given).
+export const spot = (file, x, y, params, frame) =>
+  JSON.parse(run(TOOL, ['spot', file, String(x), String(y), '--json', ...frameOption(frame), ...toolOptions(params)]));
+// `irtemp stats FILE --KIND COORDS --json`: kind rect, ellipse or polygon.
+export const stats = (file, kind, coords, params) =>
+  JSON.parse(run(TOOL, ['stats', file, `--${kind}`, coords.join(','), '--json', ...toolOptions(params)]));
 
 // Starts `irtemp view INPUTS... --no-open ARGS...` and waits for the address
 // it prints. stop() sends SIGINT and resolves to the exit code.
@@ -114,6 +128,43 @@ export async function launchFirefox() {
 // The frame's size in pixels.
 export const WIDTH = 160;
 export const HEIGHT = 120;
+
+// What the readout of a playwright page must show for a pixel, by `irtemp
+// spot` (of frame frame when given).
+export function expectedReadout(file, x, y, params, frame) {
+  const s = spot(file, x, y, params, frame);
+  const t = Math.fround(s.temperature);
+  return {
+    temperature: t,
+    outcome: s.outcome,
+    text: s.outcome === 'measured' ? `${x}, ${y}: ${t.toFixed(2)} °C` : `${x}, ${y}: ${s.outcome}`,
+  };
+}
+
+// The readout of each pixel under the pointer of a playwright page, and
+// the temperature that the page holds for it, against `irtemp spot` under
+// the parameters (of frame frame when given); the pointer ends on the last
+// pixel.
+export async function checkReadouts(page, file, pixels, params = {}, frame = undefined) {
+  const where = frame === undefined ? '' : ` in frame ${frame}`;
+  for (const [x, y] of pixels) {
+    const shown = await hoverPixel(page, x, y);
+    const expected = expectedReadout(file, x, y, params, frame);
+    assert.equal(shown.text, expected.text, `readout of ${x}, ${y}${where}`);
+    assert.equal(Math.fround(Number(shown.temperature)), expected.temperature, `temperature of ${x}, ${y}${where}`);
+    assert.equal(await page.evaluate(([px, py]) => window.irtempView.temperatureAt(px, py), [x, y]),
+      expected.temperature, `held temperature of ${x}, ${y}${where}`);
+  }
+}
+
+// The parameters typed into the form of a playwright page and applied; waits
+// until the page shows their numbers.
+export async function applyParameters(page, values) {
+  for (const [name, value] of Object.entries(values)) await page.fill(`#parameter-${name}`, String(value));
+  const n = await page.evaluate(() => window.irtempView.updates);
+  await page.click('#apply');
+  await page.waitForFunction((k) => window.irtempView.updates > k && window.irtempView.idle(), n);
+}
 
 // The point of the page where pixel (x, y) has its centre (playwright and
 // puppeteer pages alike).
@@ -191,7 +242,8 @@ export function rawRequest(port, bytes) {
   });
 }
 
-// A tiny reader of the TIFF the viewer writes: the floats of its one strip.
+// A tiny reader of the TIFF the viewer writes: the floats of its one strip
+// (and the strip's bytes as they are).
 export function tiffFloats(buffer) {
   if (buffer.toString('latin1', 0, 4) !== 'II*\0') throw new Error('not a little-endian TIFF');
   const ifd = buffer.readUInt32LE(4);
@@ -208,5 +260,8 @@ export function tiffFloats(buffer) {
   const offset = tags.get(273);
   const floats = [];
   for (let i = 0; i < width * height; i++) floats.push(buffer.readFloatLE(offset + i * 4));
-  return { width, height, bitsPerSample: tags.get(258), sampleFormat: tags.get(339), floats };
+  return {
+    width, height, bitsPerSample: tags.get(258), sampleFormat: tags.get(339), floats,
+    strip: buffer.subarray(offset, offset + width * height * 4),
+  };
 }

@@ -17,6 +17,7 @@
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/frame_names.h"
 #include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/marks.h"
@@ -141,16 +142,6 @@ std::string markValue(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", value);
   return text;
-}
-
-// The name of frame i's file among count: <name>-0000.<ext>, with more
-// digits when the count needs them.
-std::string framePath(const std::string& base, int index, int count, const char* ext) {
-  int digits = 4;
-  for (int n = count - 1; n >= 10000; n /= 10) ++digits;
-  char number[16];
-  std::snprintf(number, sizeof number, "%0*d", digits, index);
-  return base + "-" + number + "." + ext;
 }
 
 // What --mark and --isotherm put on a PNG, checked before any file is read.

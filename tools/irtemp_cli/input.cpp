@@ -19,6 +19,8 @@ std::string without(const std::string& prefix, const std::string& message) {
   return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
 }
 
+}  // namespace
+
 // The one line for a failed open or read of path (without "irtemp: ").
 std::string openErrorText(const std::string& path, const Error& error) {
   switch (error.kind) {
@@ -36,12 +38,6 @@ std::string openErrorText(const std::string& path, const Error& error) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-namespace fs = std::filesystem;
-
 bool isPictureName(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || dot == 0) return false;
@@ -56,6 +52,10 @@ std::string withoutExtension(const std::string& name) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) return name;
   return name.substr(0, dot);
 }
+
+namespace {
+
+namespace fs = std::filesystem;
 
 std::string joined(const std::string& directory, const std::string& name) {
   if (directory.empty() || directory.back() == '/') return directory + name;

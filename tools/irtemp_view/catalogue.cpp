@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "irtemp_cli/input.h"
+
 namespace irtemp::view {
 
 namespace {
@@ -54,7 +56,7 @@ std::vector<std::string> picturesIn(const std::string& input, const std::string&
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !hasPictureExtension(name)) continue;
+    if (name.empty() || name[0] == '.' || !cli::isPictureName(name)) continue;
     // The entry must be an ordinary file whose real path lies in the folder.
     const std::optional<std::string> real = realPath(folder + "/" + name);
     if (!real || !isInside(*real, folder)) continue;
@@ -68,17 +70,6 @@ std::vector<std::string> picturesIn(const std::string& input, const std::string&
 }
 
 }  // namespace
-
-bool hasPictureExtension(const std::string& name) {
-  std::string lower = name;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  const auto endsWith = [&](const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return lower.size() > n && lower.compare(lower.size() - n, n, suffix) == 0;
-  };
-  return endsWith(".jpg") || endsWith(".jpeg");
-}
 
 Catalogue::Catalogue(const std::vector<std::string>& inputs) {
   for (const std::string& input : inputs) {
@@ -127,24 +118,15 @@ size_t Catalogue::add(const std::string& folder, const std::string& name, const 
 
 Error openPicture(Picture& picture) {
   if (picture.file) return {};
-  Result<RadiometricFile> opened = RadiometricFile::open(picture.path());
+  const std::string path = picture.path();
+  Result<RadiometricFile> opened = RadiometricFile::open(path);
   if (!opened) {
-    // One line that names the picture.
+    // The tool's line for the file, naming the picture as the page does: by
+    // its name in its folder.
     Error e = opened.error();
-    switch (e.kind) {
-      case ErrorKind::CannotRead:
-        e.message = "cannot open " + picture.name + ": " +
-                    (e.systemError != 0 ? std::string(std::strerror(e.systemError)) : e.message);
-        break;
-      case ErrorKind::NotRadiometric:
-        e.message = picture.name + " is not a radiometric image file: " + e.message;
-        break;
-      case ErrorKind::Damaged:
-        e.message = picture.name + " is damaged (" + filePartName(e.part) + "): " + e.message;
-        break;
-      default:
-        e.message = picture.name + ": " + e.message;
-    }
+    e.message = cli::openErrorText(path, e);
+    const size_t at = e.message.find(path);
+    if (at != std::string::npos) e.message.replace(at, path.size(), picture.name);
     return e;
   }
   picture.initial = opened->parameters();

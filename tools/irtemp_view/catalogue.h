@@ -41,10 +41,24 @@ struct Picture {
   std::optional<RadiometricFile> frame;
   Parameters frameInitial;
 
-  // Forgets the file and its frame: the next use opens it anew.
+  // The temperatures measured last: of frame index under parameters, the
+  // frame's own parameters being own. The page asks for a frame and for its
+  // measurement at once, both under the same parameters.
+  struct Measured {
+    int index = 0;
+    Parameters own;
+    Parameters parameters;
+    std::shared_ptr<const TemperatureFrame> temperatures;
+    float shutterTemperature = 0.0f;
+  };
+  std::optional<Measured> measured;
+
+  // Forgets the file, its frame and what was measured: the next use opens
+  // it anew.
   void forget() {
     file.reset();
     frame.reset();
+    measured.reset();
   }
 };
 
@@ -72,10 +86,9 @@ class Catalogue {
 };
 
 // The picture's file, opened when it is not yet: holds picture.mutex while
-// it is used. Returns the library's error when the file cannot be opened.
+// it is used. Returns the library's error when the file cannot be opened,
+// its message the tool's line for the file (cli::openErrorText) with the
+// picture named by its name.
 Error openPicture(Picture& picture);
-
-// True for a name that ends in .jpg or .jpeg in any letter case.
-bool hasPictureExtension(const std::string& name);
 
 }  // namespace irtemp::view

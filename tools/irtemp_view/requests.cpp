@@ -1,32 +1,22 @@
 #include "irtemp_view/requests.h"
 
-#include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <limits>
+
+#include "irtemp_cli/command_line.h"
+#include "irtemp_cli/frame_names.h"
 
 namespace irtemp::view {
 
-bool parseFiniteNumber(const std::string& text, double& value) {
-  if (text.empty() || text.size() > MAX_QUERY_VALUE_BYTES) return false;
+std::optional<double> plainNumber(const std::string& text) {
+  if (text.size() > MAX_QUERY_VALUE_BYTES) return std::nullopt;
   // strtod skips leading white space and takes "inf", "nan" and hex floats;
   // the page sends plain decimal numbers.
   for (const char c : text) {
     const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-    if (!allowed) return false;
+    if (!allowed) return std::nullopt;
   }
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double d = std::strtod(begin, &end);
-  if (end != begin + text.size() || errno == ERANGE || !std::isfinite(d) ||
-      std::fabs(d) > std::numeric_limits<float>::max()) {
-    return false;
-  }
-  value = d;
-  return true;
+  return cli::parseFiniteNumber(text);
 }
 
 long long wholeQueryNumber(const std::string& name, const std::string& text) {
@@ -42,14 +32,10 @@ long long wholeQueryNumber(const std::string& name, const std::string& text) {
   return value > INT_MAX ? static_cast<long long>(INT_MAX) + 1 : value;
 }
 
-std::string framesText(int count) {
-  if (count == 1) return "1 frame (0)";
-  return std::to_string(count) + " frames (0 to " + std::to_string(count - 1) + ")";
-}
-
 int frameIndexIn(long long index, const std::string& given, int count) {
   if (index < 0 || index >= count) {
-    throw HttpError(404, "no frame " + given.substr(0, MAX_QUERY_VALUE_BYTES) + ": the file holds " + framesText(count),
+    throw HttpError(404,
+                    "no frame " + given.substr(0, MAX_QUERY_VALUE_BYTES) + ": the file holds " + cli::framesText(count),
                     {{"frames", count}});
   }
   return static_cast<int>(index);
@@ -73,16 +59,16 @@ Parameters parametersFrom(const Parameters& base, const std::map<std::string, st
     const auto it = texts.find(parameterName(parameter));
     if (it == texts.end()) continue;
     const ParameterRange range = parameterRange(parameter);
-    double decimal = 0.0;
     const std::string text = it->second.substr(0, MAX_QUERY_VALUE_BYTES);
-    if (!parseFiniteNumber(it->second, decimal)) {
+    const std::optional<double> decimal = plainNumber(it->second);
+    if (!decimal) {
       refuse(parameter, text,
              std::string(parameterName(parameter)) + ": '" + text + "' is not a number (accepted: " +
                  shortestText(range.low) + " to " + shortestText(range.high) + parameterUnit(parameter) + ")");
       continue;
     }
-    field(p, parameter) = static_cast<float>(decimal);
-    decimals[parameter] = decimal;
+    field(p, parameter) = static_cast<float>(*decimal);
+    decimals[parameter] = *decimal;
   }
   if (!refusals.empty()) throw HttpError(422, first, {{"refusals", refusals}});
   if (p == base) return p;

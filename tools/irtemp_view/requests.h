@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -59,9 +60,10 @@ Parameters parametersFrom(const Parameters& base, const std::map<std::string, st
 // back as the same float.
 nlohmann::json parametersJson(const Parameters& p);
 
-// A finite number that a float can hold, in the C locale's notation; nothing
-// for any other text.
-bool parseFiniteNumber(const std::string& text, double& value);
+// A finite number that a float can hold, written in plain decimal notation
+// (digits, sign, point and exponent alone; at most MAX_QUERY_VALUE_BYTES):
+// the tool's parseFiniteNumber of such a text; nothing for any other text.
+std::optional<double> plainNumber(const std::string& text);
 
 // The whole number of the query value name: decimal digits alone (no sign,
 // no space, no point), at most MAX_QUERY_VALUE_BYTES of them; a number
@@ -69,11 +71,8 @@ bool parseFiniteNumber(const std::string& text, double& value);
 // reaches. HttpError 400 for any other text.
 long long wholeQueryNumber(const std::string& name, const std::string& text);
 
-// "12 frames (0 to 11)", "1 frame (0)".
-std::string framesText(int count);
-
 // The frame of a sequence that a request names by its index: 0 ...
-// count - 1, or HttpError 404 naming the count (given is the index as the
+// count - 1, or HttpError 404 naming the count as the tool does (cli::framesText) (given is the index as the
 // request wrote it).
 int frameIndexIn(long long index, const std::string& given, int count);
 

@@ -16,6 +16,9 @@
 
 #include <irtemp_version.h>
 
+#include "irtemp_cli/frame_names.h"
+#include "irtemp_cli/input.h"
+#include "irtemp_cli/writers.h"
 #include "irtemp_view/measure.h"
 #include "irtemp_view/page_assets.h"
 #include "irtemp_view/requests.h"
@@ -171,11 +174,6 @@ json parseBody(const httplib::Request& req) {
   return body;
 }
 
-std::string stemOf(const std::string& name) {
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 std::string parametersLine(const Parameters& p) {
   std::string line;
   for (const Parameter parameter : ALL_PARAMETERS) {
@@ -308,6 +306,44 @@ struct ViewServer::Impl {
     }
     if (used != nullptr) *used = wanted;
     return *target;
+  }
+
+  // What a request measures: the picture, its frame (index, among count),
+  // the parameters it measures with and its temperatures.
+  struct FrameTemperatures {
+    std::shared_ptr<Picture> picture;
+    int index = 0;
+    int count = 1;
+    Parameters used;
+    std::shared_ptr<const TemperatureFrame> temperatures;
+    float shutterTemperature = 0.0f;
+  };
+
+  // The temperatures of the picture of a request (opened) in the frame that
+  // indexIn picks from the file's frame count, under the parameter texts
+  // (measuredFrame). The picture's mutex is held meanwhile. The last
+  // temperatures measured are kept with their frame and parameters, and
+  // given again for the same ones.
+  FrameTemperatures frameTemperatures(const httplib::Request& req, const std::map<std::string, std::string>& texts,
+                                      const std::function<int(int)>& indexIn) {
+    FrameTemperatures result;
+    result.picture = this->picture(req);
+    Picture* const picture = result.picture.get();
+    std::unique_lock<std::mutex> lock;
+    result.count = openedFile(*picture, lock).frameCount();
+    result.index = indexIn(result.count);
+    std::optional<Picture::Measured>& last = picture->measured;
+    if (!last || last->index != result.index || parametersFrom(last->own, texts) != last->parameters) {
+      Parameters used;
+      RadiometricFile& file = measuredFrame(*picture, result.index, texts, &used);
+      const Parameters& own = result.index == 0 ? picture->initial : picture->frameInitial;
+      last = Picture::Measured{result.index, own, used, std::make_shared<const TemperatureFrame>(file.temperatures()),
+                               file.shutterTemperature()};
+    }
+    result.used = last->parameters;
+    result.temperatures = last->temperatures;
+    result.shutterTemperature = last->shutterTemperature;
+    return result;
   }
 
   // ---- security ---------------------------------------------------------
@@ -470,12 +506,14 @@ struct ViewServer::Impl {
               {"width", file.width()},
               {"height", file.height()},
               {"frames", file.frameCount()},
+              {"exportStem", cli::withoutExtension(picture->name)},
+              {"frameDigits", cli::frameNumberDigits(file.frameCount())},
               {"parameters", parametersJson(picture->initial)},
               {"stored", parametersJson(stored)},
               {"refusedAtLoad", refused},
               {"userData", userData},
               {"picture", jpeg},
-              {"copyName", stemOf(picture->name) + "-copy.jpg"}});
+              {"copyName", cli::withoutExtension(picture->name) + "-copy.jpg"}});
   }
 
   void pictureJpeg(const httplib::Request& req, httplib::Response& res) {
@@ -495,11 +533,9 @@ struct ViewServer::Impl {
   // gives for the pixel under the parameters of the query.
   void frame(const httplib::Request& req, httplib::Response& res) {
     const Query query = parseQuery(req, {"frame"});
-    const std::shared_ptr<Picture> picture = this->picture(req);
-    std::unique_lock<std::mutex> lock;
-    const int index = queryFrame(query, openedFile(*picture, lock).frameCount());
-    const TemperatureFrame f = measuredFrame(*picture, index, query.parameters).temperatures();
-    lock.unlock();
+    const FrameTemperatures shown =
+        frameTemperatures(req, query.parameters, [&query](int count) { return queryFrame(query, count); });
+    const TemperatureFrame& f = *shown.temperatures;
     const size_t n = f.temps.size();
     std::string body(8 + n * 5, '\0');
     const uint32_t size[2] = {static_cast<uint32_t>(f.width), static_cast<uint32_t>(f.height)};
@@ -513,28 +549,23 @@ struct ViewServer::Impl {
 
   void temperatureFile(const httplib::Request& req, httplib::Response& res) {
     const Query query = parseQuery(req, {"frame"});
-    const std::shared_ptr<Picture> picture = this->picture(req);
     const bool csv = req.matches[2] == "csv";
-    std::unique_lock<std::mutex> lock;
-    const int count = openedFile(*picture, lock).frameCount();
-    const int index = queryFrame(query, count);
-    Parameters used;
-    const TemperatureFrame f = measuredFrame(*picture, index, query.parameters, &used).temperatures();
-    lock.unlock();
+    const FrameTemperatures shown =
+        frameTemperatures(req, query.parameters, [&query](int count) { return queryFrame(query, count); });
+    const TemperatureFrame& f = *shown.temperatures;
     // A frame of a sequence is named as the tool's export names it.
-    std::string stem = stemOf(picture->name);
-    if (count > 1) {
-      char number[16];
-      std::snprintf(number, sizeof number, "-%04d", index);
-      stem += number;
-    }
-    const std::string name = stem + (csv ? ".csv" : ".tiff");
+    const std::string stem = cli::withoutExtension(shown.picture->name);
+    const char* const ext = csv ? "csv" : "tiff";
+    const std::string name =
+        shown.count > 1 ? cli::framePath(stem, shown.index, shown.count, ext) : stem + "." + ext;
     res.set_header("Content-Disposition", attachmentHeader(name));
     if (csv) {
-      res.set_content(temperatureCsv(f), "text/csv; charset=utf-8");
+      res.set_content(cli::encodeTemperatureCsv(f, cli::NoDataValue::None), "text/csv; charset=utf-8");
     } else {
-      const std::vector<uint8_t> tiff =
-          temperatureTiff(f, "object temperature, degrees C (NaN: no object temperature); " + parametersLine(used));
+      cli::TiffTags tags;
+      tags.description =
+          "object temperature, degrees C (NaN: no object temperature); " + parametersLine(shown.used);
+      const std::vector<uint8_t> tiff = cli::encodeTemperatureTiff(f, tags, cli::NoDataValue::None);
       res.set_content(reinterpret_cast<const char*>(tiff.data()), tiff.size(), "image/tiff");
     }
   }
@@ -545,20 +576,13 @@ struct ViewServer::Impl {
     const json body = parseBody(req);
     const std::map<std::string, std::string> texts = bodyParameters(body);
     const MeasureRequest request = measureRequestFrom(body);
-    const std::shared_ptr<Picture> picture = this->picture(req);
-    std::unique_lock<std::mutex> lock;
-    const int count = openedFile(*picture, lock).frameCount();
-    const int index = bodyFrame(body, count);
-    Parameters used;
-    RadiometricFile& file = measuredFrame(*picture, index, texts, &used);
-    const TemperatureFrame f = file.temperatures();
-    const float shutter = file.shutterTemperature();
-    lock.unlock();
-    json answer = measureFrame(f, request);
-    answer["shown"] = {{"index", index},
-                       {"frames", count},
-                       {"parameters", parametersJson(used)},
-                       {"shutterTemperature", shortestText(shutter)}};
+    const FrameTemperatures shown =
+        frameTemperatures(req, texts, [&body](int count) { return bodyFrame(body, count); });
+    json answer = measureFrame(*shown.temperatures, request);
+    answer["shown"] = {{"index", shown.index},
+                       {"frames", shown.count},
+                       {"parameters", parametersJson(shown.used)},
+                       {"shutterTemperature", shortestText(shown.shutterTemperature)}};
     sendJson(res, 200, answer);
   }
 
@@ -645,7 +669,6 @@ struct ViewServer::Impl {
       writeParameters = body["writeParameters"].get<bool>();
     }
     const std::map<std::string, std::string> texts = bodyParameters(body);
-    checkCopyName(request.name);
 
     const std::shared_ptr<Picture> picture = this->picture(req);
     SavedCopy saved;

@@ -1,24 +1,13 @@
 #pragma once
 
-// The temperatures of a frame as files for download: CSV and TIFF. Pixels
-// without an object temperature carry no number (an empty CSV cell, NaN in
-// the TIFF), so that no one averages a placeholder.
+// The temperatures of a frame as files for download are the tool's CSV
+// and TIFF (irtemp_cli/writers.h, without placeholders: a pixel without an
+// object temperature carries no number, an empty CSV cell and NaN in the
+// TIFF); what the viewer adds is the header that names the download.
 
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include <irtemp/irtemp.hpp>
 
 namespace irtemp::view {
-
-// One line per row of the frame, the values separated by commas, each the
-// shortest text that reads back as the same float.
-std::string temperatureCsv(const TemperatureFrame& frame);
-
-// A little-endian baseline TIFF of one strip: 32-bit IEEE floats, one sample
-// per pixel, uncompressed, with an image description.
-std::vector<uint8_t> temperatureTiff(const TemperatureFrame& frame, const std::string& description);
 
 // A Content-Disposition value that offers the download under name: an ASCII
 // fallback with every other byte replaced, and the name itself in UTF-8.

@@ -140,6 +140,17 @@
   let palette = null;
   const ISOTHERM_COLOUR = [0, 230, 118];
 
+  // The range typed in the two fields: two numbers, the first below the
+  // second; null for anything else (an empty field too).
+  function typedRange() {
+    const lowText = $('range-low').value.trim();
+    const highText = $('range-high').value.trim();
+    if (lowText === '' || highText === '') return null;
+    const low = Number(lowText);
+    const high = Number(highText);
+    return Number.isFinite(low) && Number.isFinite(high) && low < high ? {low, high} : null;
+  }
+
   // The range of the colours: typed, or from the measured frame: its 1st
   // to 99th percentile (one hot spot does not squeeze the scene into a few
   // shades) or its lowest to highest temperature. A range of one
@@ -147,13 +158,11 @@
   function colourRange() {
     const mode = $('range-mode').value;
     if (mode === 'typed') {
-      const low = Number($('range-low').value);
-      const high = Number($('range-high').value);
-      if ($('range-low').value.trim() !== '' && $('range-high').value.trim() !== '' &&
-          Number.isFinite(low) && Number.isFinite(high) && low < high) {
+      const typed = typedRange();
+      if (typed) {
         $('range-message').textContent = '';
         $('range-message').classList.remove('error');
-        return {low, high};
+        return typed;
       }
       $('range-message').textContent = 'give two numbers, the first below the second; the automatic range is shown';
       $('range-message').classList.add('error');
@@ -527,24 +536,33 @@
     return {context: canvas.getContext('2d'), ratio};
   }
 
-  function drawProfile(canvas, profile) {
+  // A line of temperatures on a small plot (plotCanvas): the points with an
+  // object temperature joined in their order, a gap where a point has none,
+  // between their lowest and highest temperature (a band of one widened by
+  // half a degree either side), labelled at the top and the bottom.
+  // along(p) places a point between 0 and end; below is the height kept
+  // free beneath the line (in CSS pixels); the bottom label is the lowest
+  // temperature and then caption, indent pixels in. Returns the context,
+  // the ratio, the padding, and the x and y of a point on the plot; x and y
+  // are null when no point has an object temperature (nothing is drawn).
+  function plotLine(canvas, points, {along, end, below = 0, caption, indent = 0}) {
     const {context, ratio} = plotCanvas(canvas);
-    const points = profile.filter((p) => p.outcome === 0);
-    if (points.length === 0) return;
-    let low = Math.min(...points.map((p) => p.temp));
-    let high = Math.max(...points.map((p) => p.temp));
-    if (!(high > low)) { low -= 0.5; high += 0.5; }
-    const length = profile[profile.length - 1].distance || 1;
     const pad = 4 * ratio;
-    const x = (d) => pad + d / length * (canvas.width - 2 * pad);
-    const y = (t) => canvas.height - pad - (t - low) / (high - low) * (canvas.height - 2 * pad - 12 * ratio);
+    const measured = points.filter((p) => p.outcome === 0);
+    if (measured.length === 0) return {context, ratio, pad, x: null, y: null};
+    let low = Math.min(...measured.map((p) => p.temp));
+    let high = Math.max(...measured.map((p) => p.temp));
+    if (!(high > low)) { low -= 0.5; high += 0.5; }
+    const x = (p) => pad + along(p) / end * (canvas.width - 2 * pad);
+    const y = (p) => canvas.height - pad - below * ratio -
+      (p.temp - low) / (high - low) * (canvas.height - 2 * pad - 12 * ratio - below * ratio);
     context.strokeStyle = '#ffb000';
     context.lineWidth = 1.5 * ratio;
     context.beginPath();
     let open = false;
-    for (const p of profile) {
+    for (const p of points) {
       if (p.outcome !== 0) { open = false; continue; }
-      if (open) context.lineTo(x(p.distance), y(p.temp)); else context.moveTo(x(p.distance), y(p.temp));
+      if (open) context.lineTo(x(p), y(p)); else context.moveTo(x(p), y(p));
       open = true;
     }
     context.stroke();
@@ -553,7 +571,18 @@
     context.textBaseline = 'top';
     context.fillText(`${high.toFixed(2)} °C`, pad, 1);
     context.textBaseline = 'bottom';
-    context.fillText(`${low.toFixed(2)} °C · ${profile.length} pixels`, pad + 70 * ratio, canvas.height - 1);
+    context.fillText(`${low.toFixed(2)} °C · ${caption}`, pad + indent * ratio, canvas.height - 1);
+    return {context, ratio, pad, x, y};
+  }
+
+  // A line's profile: the temperature along it.
+  function drawProfile(canvas, profile) {
+    plotLine(canvas, profile, {
+      along: (p) => p.distance,
+      end: (profile.length > 0 && profile[profile.length - 1].distance) || 1,
+      caption: `${profile.length} pixels`,
+      indent: 70,
+    });
   }
 
   // The list of measurements with their values: spots from the frame held,
@@ -662,11 +691,8 @@
       const {name, ...shape} = r;
       body.regions.push({id: name, ...shape});
     }
-    if ($('range-mode').value === 'typed') {
-      const low = Number($('range-low').value);
-      const high = Number($('range-high').value);
-      if (Number.isFinite(low) && Number.isFinite(high) && low < high) body.histogram = {bins: 64, low, high};
-    }
+    const typed = $('range-mode').value === 'typed' ? typedRange() : null;
+    if (typed) body.histogram = {bins: 64, low: typed.low, high: typed.high};
     $('isotherm-message').textContent = '';
     if ($('isotherm-on').checked) {
       const low = $('isotherm-low').value.trim();
@@ -1091,54 +1117,35 @@
   // The plot of a spot's series: the temperature over the frames, gaps
   // where a frame gives no object temperature, the frame shown as a dot.
   function drawSeries(canvas, entry) {
-    const {context, ratio} = plotCanvas(canvas);
-    const points = entry.points.filter((p) => p.outcome === 0);
-    context.fillStyle = '#a0a0a0';
-    context.font = `${10 * ratio}px system-ui, sans-serif`;
-    if (points.length === 0) {
+    const {context, ratio, pad, x, y} = plotLine(canvas, entry.points, {
+      along: (p) => p.frame,
+      end: Math.max(1, state.frameCount - 1),
+      below: 12,
+      caption: `frames 0 to ${state.frameCount - 1}`,
+    });
+    if (x === null) {
+      context.fillStyle = '#a0a0a0';
+      context.font = `${10 * ratio}px system-ui, sans-serif`;
       context.textBaseline = 'middle';
       context.fillText(entry.error ? `no plot: ${entry.error}` : 'no frame gives an object temperature here',
-        4 * ratio, canvas.height / 2);
+        pad, canvas.height / 2);
       return;
     }
-    let low = Math.min(...points.map((p) => p.temp));
-    let high = Math.max(...points.map((p) => p.temp));
-    if (!(high > low)) { low -= 0.5; high += 0.5; }
-    const last = Math.max(1, state.frameCount - 1);
-    const pad = 4 * ratio;
-    const x = (f) => pad + f / last * (canvas.width - 2 * pad);
-    const y = (t) => canvas.height - pad - 12 * ratio -
-      (t - low) / (high - low) * (canvas.height - 2 * pad - 24 * ratio);
-    context.strokeStyle = '#ffb000';
-    context.lineWidth = 1.5 * ratio;
-    context.beginPath();
-    let open = false;
-    for (const p of entry.points) {
-      if (p.outcome !== 0) { open = false; continue; }
-      if (open) context.lineTo(x(p.frame), y(p.temp)); else context.moveTo(x(p.frame), y(p.temp));
-      open = true;
-    }
-    context.stroke();
     const shown = entry.points[state.frameIndex];
     if (shown) {
       context.strokeStyle = 'rgba(255,255,255,0.35)';
       context.lineWidth = 1 * ratio;
       context.beginPath();
-      context.moveTo(x(shown.frame), pad);
-      context.lineTo(x(shown.frame), canvas.height - pad);
+      context.moveTo(x(shown), pad);
+      context.lineTo(x(shown), canvas.height - pad);
       context.stroke();
       if (shown.outcome === 0) {
         context.fillStyle = '#ffffff';
         context.beginPath();
-        context.arc(x(shown.frame), y(shown.temp), 3 * ratio, 0, 2 * Math.PI);
+        context.arc(x(shown), y(shown), 3 * ratio, 0, 2 * Math.PI);
         context.fill();
       }
     }
-    context.fillStyle = '#a0a0a0';
-    context.textBaseline = 'top';
-    context.fillText(`${high.toFixed(2)} °C`, pad, 1);
-    context.textBaseline = 'bottom';
-    context.fillText(`${low.toFixed(2)} °C · frames 0 to ${state.frameCount - 1}`, pad, canvas.height - 1);
   }
 
   function setupSequenceControls() {
@@ -1205,20 +1212,19 @@
     }
   }
 
-  // The name of the picture without its extension; a frame of a sequence
-  // as the tool names its exports (NAME-0003).
+  // The name of the view's PNG: the picture's without its extension, a
+  // frame of a sequence as the tool names its exports (NAME-0003, with the
+  // digits that the server says the frame count needs).
   function exportStem() {
-    const stem = state.info.name.replace(/\.[^.]*$/, '');
-    return sequence() ? `${stem}-${String(state.frameIndex).padStart(4, '0')}` : stem;
+    const stem = state.info.exportStem;
+    return sequence() ? `${stem}-${String(state.frameIndex).padStart(state.info.frameDigits, '0')}` : stem;
   }
 
+  // The CSV and TIFF of the frame shown; the server names them.
   function exportLinks() {
-    const stem = exportStem();
     const q = sequence() ? query({...state.params, frame: String(state.frameIndex)}) : query(state.params);
     $('export-csv').href = fileUrl(`/temperatures.csv?${q}`);
-    $('export-csv').download = `${stem}.csv`;
     $('export-tiff').href = fileUrl(`/temperatures.tiff?${q}`);
-    $('export-tiff').download = `${stem}.tiff`;
   }
 
   // The view as shown: the picture with its marks, and the colour bar.
