@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "irtemp_cli/command_line.h"
+#include "irtemp_cli/frame_names.h"
 
 namespace irtemp::cli {
 
@@ -123,8 +124,7 @@ RadiometricFile selectFrame(RadiometricFile file, const std::optional<int>& fram
   if (!frame) return file;
   const int count = file.frameCount();
   if (*frame < 0 || *frame >= count) {
-    failUsage("--frame " + std::to_string(*frame) + ": the file holds " + std::to_string(count) +
-              (count == 1 ? " frame (0)" : " frames (0 to " + std::to_string(count - 1) + ")"));
+    failUsage("--frame " + std::to_string(*frame) + ": the file holds " + framesText(count));
   }
   Result<RadiometricFile> one = file.frame(*frame);
   if (!one) failFile(one.error().message);
