@@ -52,6 +52,18 @@ class CliSequence : public CliTest {
   static std::string sequencePath() { return path("three.irt"); }
   // Frame k as a file of its own.
   static std::string framePath(int k) { return path("frame" + std::to_string(k) + ".irt"); }
+  // Three frames of the sample whose offset, 100.1, the calculator refuses,
+  // written as name; "" when it cannot be written.
+  static std::string refusedOffsetFrames(const std::string& name) {
+    Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
+    if (!made.ok()) return "";
+    NewRadiometricFile refused = *made;
+    refused.frames[0].parameters.offset = 100.1f;
+    refused.frames.push_back(refused.frames[0]);
+    refused.frames.push_back(refused.frames[0]);
+    const std::string file = path(name);
+    return writeRadiometricFile(file, refused) ? "" : file;
+  }
 };
 
 TEST_F(CliSequence, StatsOfEveryFrameAreThoseOfEachFrameAlone) {
@@ -261,14 +273,8 @@ TEST_F(CliSequence, TraceLinesAndWarningsComeInFrameOrderHoweverManyThreads) {
   }
   // Frames whose offset the calculator refuses: the warning once, not once
   // per frame.
-  Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
-  ASSERT_TRUE(made.ok());
-  NewRadiometricFile refused = *made;
-  refused.frames[0].parameters.offset = 100.1f;
-  refused.frames.push_back(refused.frames[0]);
-  refused.frames.push_back(refused.frames[0]);
-  const std::string file = path("refused-frames.irt");
-  ASSERT_FALSE(writeRadiometricFile(file, refused));
+  const std::string file = refusedOffsetFrames("refused-frames.irt");
+  ASSERT_FALSE(file.empty());
   const ToolRun warned = runTool({"stats", file, "--all-frames", "--csv"});
   ASSERT_EQ(warned.exitCode, 0) << warned.err;
   EXPECT_EQ(linesOf(warned.err).size(), 1u) << warned.err;
@@ -309,14 +315,8 @@ TEST_F(CliSequence, PicturesOfEveryFrameTellTheirTraceAndWarningsOnce) {
   }
 
   // A warning of every frame: once.
-  Result<NewRadiometricFile> made = irtemp_sample::sampleFile(fakeJpeg(800));
-  ASSERT_TRUE(made.ok());
-  NewRadiometricFile refused = *made;
-  refused.frames[0].parameters.offset = 100.1f;
-  refused.frames.push_back(refused.frames[0]);
-  refused.frames.push_back(refused.frames[0]);
-  const std::string file = path("refused-pictures.irt");
-  ASSERT_FALSE(writeRadiometricFile(file, refused));
+  const std::string file = refusedOffsetFrames("refused-pictures.irt");
+  ASSERT_FALSE(file.empty());
   const std::string dir = path("refused-png");
   fs::remove_all(dir);
   const ToolRun warned = runTool({"export", file, "--all-frames", "-o", dir, "--format", "png", "--scale", "1"});
