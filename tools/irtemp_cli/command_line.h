@@ -77,6 +77,7 @@ std::unique_ptr<Command> addStatsCommand(CLI::App& parent);
 std::unique_ptr<Command> addProfileCommand(CLI::App& parent);
 std::unique_ptr<Command> addExportCommand(CLI::App& parent);
 std::unique_ptr<Command> addSaveasCommand(CLI::App& parent);
+std::unique_ptr<Command> addReportCommand(CLI::App& parent);
 
 // A finite number in the C locale's notation that a float can hold, or
 // nothing for any other text.

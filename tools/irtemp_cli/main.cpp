@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
                                                               {"profile", addProfileCommand},
                                                               {"export", addExportCommand},
                                                               {"saveas", addSaveasCommand},
+                                                              {"report", addReportCommand},
                                                               {"view", addViewCommand}};
   bool known = false;
   for (const auto& [name, add] : ALL_COMMANDS) known = known || word == name;
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     if (!known || word == name) commands.push_back(add(app));
   }
 
-  const char* const COMMANDS = "info, spot, stats, profile, export, saveas or view";
+  const char* const COMMANDS = "info, spot, stats, profile, export, saveas, report or view";
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
