@@ -44,27 +44,11 @@ class SinkTrace final : public TraceOutput {
   TraceSink sink;
 };
 
-Error damaged(FilePart part, std::string message) {
-  Error e;
-  e.kind = ErrorKind::Damaged;
-  e.part = part;
-  e.message = std::move(message);
-  return e;
-}
+Error damaged(FilePart part, std::string detail) { return damagedError(part, std::move(detail)); }
 
-Error notRadiometric(std::string message) {
-  Error e;
-  e.kind = ErrorKind::NotRadiometric;
-  e.message = std::move(message);
-  return e;
-}
+Error notRadiometric(std::string detail) { return makeError(ErrorKind::NotRadiometric, std::move(detail)); }
 
-Error invalidArgument(std::string message) {
-  Error e;
-  e.kind = ErrorKind::InvalidArgument;
-  e.message = std::move(message);
-  return e;
-}
+Error invalidArgument(std::string detail) { return invalidArgumentError(std::move(detail)); }
 
 std::string number(int64_t n) { return std::to_string(n); }
 
@@ -85,26 +69,26 @@ Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t 
   const int64_t n = d.jpegLength;
   if (n < 0 || n > trailer) {
     if (!startsAsJpeg(bytes, byteCount)) {
-      return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
+      return notRadiometric("it does not begin with a JPEG picture");
     }
     if (endsAsJpeg(bytes, byteCount)) return notRadiometric("a JPEG picture without measurement data");
-    return damaged(FilePart::Trailer, "damaged trailer: it gives the picture a length of " + number(n) +
+    return damaged(FilePart::Trailer, "it gives the picture a length of " + number(n) +
                                           " bytes, outside the file's " + number(size) + " bytes");
   }
   if (n + static_cast<int64_t>(FILE_HEADER_SIZE) > trailer) {
-    return damaged(FilePart::Header, "damaged: the file header at " + number(n) + " reaches past the trailer at " +
+    return damaged(FilePart::Header, "the file header at " + number(n) + " reaches past the trailer at " +
                                          number(trailer));
   }
   if (!d.directoryInside()) {
-    return damaged(FilePart::Directory, "damaged: the block directory at " + number(n + FILE_HEADER_SIZE) +
-                                            " reaches past the trailer at " + number(trailer));
+    return damaged(FilePart::Directory, "it lies at " + number(n + FILE_HEADER_SIZE) +
+                                            " and reaches past the trailer at " + number(trailer));
   }
   const int entry = d.radiometricEntry();
   if (entry == 0) return notRadiometric("the block directory holds no radiometric block");
   const int64_t pointer = d.directory.entries[entry - 1].pointer;
   if (!d.frameInside(pointer)) {
     return damaged(FilePart::RadiometricBlock,
-                   "damaged: the radiometric block of entry " + number(entry) + " at " + number(pointer) + " (" +
+                   "the radiometric block of entry " + number(entry) + " at " + number(pointer) + " (" +
                        number(RADIOMETRIC_FRAME_SIZE) + " bytes) does not lie between the end of the block directory (" +
                        number(n + DIRECTORY_END) + ") and the trailer (" + number(trailer) + ")");
   }
@@ -115,7 +99,7 @@ Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t 
     const int64_t first = n + static_cast<int64_t>(DIRECTORY_END);
     const int64_t held = (trailer - first) / static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
     return damaged(FilePart::RadiometricBlock,
-                   "damaged: the radiometric block of entry " + number(entry) + " promises a sequence of " +
+                   "the radiometric block of entry " + number(entry) + " promises a sequence of " +
                        number(frames) + " frames (" + number(d.directory.entries[entry - 1].length) +
                        " bytes from " + number(pointer) + "), but the file holds " + number(held) +
                        " whole frames in front of the trailer (" + number(trailer) + ")");
@@ -343,17 +327,22 @@ std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
   if (!refused.empty()) return refused;
   // The same steps as setIRParaSetup, so that the conversions give the
   // same bits as the C exports after the same values.
-  IRParaSetup record{};
-  record.emissivity = p.emissivity;
-  record.envTemp = p.ambient;
-  record.humidity = p.humidity;
-  record.reflectTemp = p.reflected;
-  record.distance = p.distance;
-  record.tempOffset = p.offset;
-  record.reserved1 = p.reserved1;
-  record.reserved2 = p.reserved2;
-  m_state->calculator.applyIRParaSetup(record);
+  m_state->calculator.applyIRParaSetup(toIRParaSetup(p));
   return refused;
+}
+
+Result<Parameters> RadiometricFile::overriddenParameters(const ParameterOverrides& given) const {
+  const Parameters inUse = parameters();
+  if (Error e = refusalError(refusedOverrides(inUse, given))) return e;
+  return withOverrides(inUse, given);
+}
+
+Error RadiometricFile::applyOverrides(const ParameterOverrides& given) {
+  if (given.empty()) return Error{};
+  Result<Parameters> p = overriddenParameters(given);
+  if (!p) return p.error();
+  m_state->calculator.applyIRParaSetup(toIRParaSetup(*p));
+  return Error{};
 }
 
 float RadiometricFile::transmittance() const { return m_state->calculator.transmittance(); }
@@ -432,8 +421,7 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
     if (sameStoredParameters(p, storedParametersOfBlock(old))) return Error{};
     std::vector<uint8_t> block(old, old + PARAM_BLOCK_SIZE);
     if (Error e = storeParameters(p, block.data())) {
-      if (named && s.frameCount > 1) e.message = "frame " + std::to_string(frame) + ": " + e.message;
-      return e;
+      return named && s.frameCount > 1 ? e.within("frame " + std::to_string(frame) + ": ") : e;
     }
     newBlocks[frame] = std::move(block);
     return Error{};
@@ -475,13 +463,9 @@ Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& optio
     case PlanResult::Ok: break;
     case PlanResult::Damaged:
     case PlanResult::Changed:  // not asked for: the bytes in memory are those the file was loaded from
-      return damaged(FilePart::Directory, "damaged: a block of the directory does not lie inside the file");
-    case PlanResult::NoUserDataSlot: {
-      Error e;
-      e.kind = ErrorKind::NotStorable;
-      e.message = "the block directory has no empty entry for user data";
-      return e;
-    }
+      return damaged(FilePart::Directory, "a block it names does not lie inside the file");
+    case PlanResult::NoUserDataSlot:
+      return makeError(ErrorKind::NotStorable, "the block directory has no empty entry for user data");
     case PlanResult::TooLarge:
       return invalidArgument("the copy would be larger than the 2 GB that a radiometric file can hold");
   }

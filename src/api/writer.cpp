@@ -15,12 +15,7 @@ namespace irtemp {
 
 namespace {
 
-Error invalid(std::string message) {
-  Error e;
-  e.kind = ErrorKind::InvalidArgument;
-  e.message = std::move(message);
-  return e;
-}
+Error invalid(std::string detail) { return invalidArgumentError(std::move(detail)); }
 
 // The lowest and highest shift a parameter block can store: the word holds
 // shift + 10000, and the word 0 means none.
@@ -29,10 +24,7 @@ constexpr int32_t HIGHEST_SHIFT = 65535 - 10000;
 
 // The frame's error, its message led by the frame's name, so that a value
 // refused in a sequence says where it is.
-Error inFrame(const std::string& which, Error e) {
-  e.message = which + ": " + e.message;
-  return e;
-}
+Error inFrame(const std::string& which, const Error& e) { return e.within(which + ": "); }
 
 Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
   const std::string which = "frame " + std::to_string(index);
@@ -45,16 +37,15 @@ Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
     return invalid(which + ": a curve holds at most " + std::to_string(CURVE_MAX_POINTS) + " points");
   }
   std::memset(out, 0, RADIOMETRIC_FRAME_SIZE);
-  if (Error e = storeParameters(frame.parameters, out)) return inFrame(which, std::move(e));
-  if (Error e = storeShutterTemperature(frame.shutterTemperature, out)) return inFrame(which, std::move(e));
+  if (Error e = storeParameters(frame.parameters, out)) return inFrame(which, e);
+  if (Error e = storeShutterTemperature(frame.shutterTemperature, out)) return inFrame(which, e);
   if (frame.shutterShift) {
     const int32_t shift = *frame.shutterShift;
     if (shift < LOWEST_SHIFT || shift > HIGHEST_SHIFT) {
-      Error e;
-      e.kind = ErrorKind::NotStorable;
-      e.message = "shutter shift " + std::to_string(shift) + " cannot be stored in the parameter block, which holds " +
-                  std::to_string(LOWEST_SHIFT) + " to " + std::to_string(HIGHEST_SHIFT);
-      return inFrame(which, std::move(e));
+      return inFrame(which, makeError(ErrorKind::NotStorable,
+                                      "shutter shift " + std::to_string(shift) +
+                                          " cannot be stored in the parameter block, which holds " +
+                                          std::to_string(LOWEST_SHIFT) + " to " + std::to_string(HIGHEST_SHIFT)));
     }
     writeLE16(out + ParamBlock::SHUTTER_SHIFT, static_cast<uint16_t>(shift + 10000));
   }
