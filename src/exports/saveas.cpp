@@ -89,13 +89,21 @@ class CopyTrace final : public LayoutSteps {
   TraceOutput* m_output;
 };
 
+// What the host gives the copy.
+struct NewContent {
+  const uint8_t* jpeg;
+  int32_t jpegLength;
+  const uint8_t* user;
+  int32_t userLength;
+};
+
 // The new file, laid out by the one layout writer: the picture, the old
 // header, an empty directory, slot by slot the old blocks (old user data
 // left out) and the new user data, and the trailer. The trace lines go to
 // copyTrace, to be printed only once the file is in place.
-int32_t writeNewFile(ByteSource& old, LayoutSink& sink, const SavePlan& plan, const uint8_t* jpeg, int32_t jpegLength,
-                     const uint8_t* user, int32_t userLength, TraceOutput* copyTrace) {
-  CopyLayout copy(plan, old, jpeg, jpegLength, user, userLength, false);
+int32_t writeNewFile(ByteSource& old, LayoutSink& sink, const SavePlan& plan, const NewContent& content,
+                     TraceOutput* copyTrace) {
+  CopyLayout copy(plan, old, content.jpeg, content.jpegLength, content.user, content.userLength, false);
   CopyTrace steps(plan, copyTrace);
   switch (writeLayout(copy.layout(), sink, &steps)) {
     case LayoutResult::Written: return 0;
@@ -104,6 +112,50 @@ int32_t writeNewFile(ByteSource& old, LayoutSink& sink, const SavePlan& plan, co
   }
   return SAVE_FAILED;
 }
+
+// Where the copy goes: a new file beside the target that replaces it once
+// complete or, for a target that may be written but not replaced (its
+// directory refuses a new file, or its owner could not be kept), the target
+// rewritten in place from a copy in memory.
+class SaveTarget {
+ public:
+  int fd = -1;  // -1 when the target can be written neither way
+
+  void open(const char* fileName) {
+    switch (m_replacement.create(fileName)) {
+      case ReplacementFile::Opened::Created: fd = m_replacement.fd(); break;
+      case ReplacementFile::Opened::NotReplaceable:
+        m_writeInPlace = m_inPlace.open(m_replacement.target());
+        fd = m_inPlace.fd();
+        break;
+      case ReplacementFile::Opened::Refused:
+      case ReplacementFile::Opened::Failed: break;
+    }
+  }
+
+  // Writes the copy and puts it in place: 0, or the export's failure.
+  int32_t write(ByteSource& old, const SavePlan& plan, const NewContent& content, TraceOutput* copyTrace) {
+    if (m_writeInPlace) {
+      MemorySink sink;
+      if (!sink.reserve(plan.newFileSize)) return SAVE_OUT_OF_MEMORY;
+      const int32_t result = writeNewFile(old, sink, plan, content, copyTrace);
+      if (result != 0) return result;
+      return m_inPlace.rewrite(sink.bytes(), static_cast<size_t>(sink.size())) ? 0 : SAVE_FAILED;
+    }
+    DescriptorSink sink(fd);
+    const int32_t result = writeNewFile(old, sink, plan, content, copyTrace);
+    if (result != 0) return result;
+    // Only the bytes written here may be in the file (never a stray write
+    // of anyone else into the descriptor).
+    if (fileSizeOf(fd) != plan.newFileSize) return SAVE_FAILED;
+    return m_replacement.commit() ? 0 : SAVE_FAILED;
+  }
+
+ private:
+  ReplacementFile m_replacement;
+  InPlaceFile m_inPlace;
+  bool m_writeInPlace = false;
+};
 
 }  // namespace
 
@@ -150,46 +202,19 @@ extern "C" IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const c
 
   // The new file is written beside the target and takes its place only when
   // complete, so a failed save never leaves a truncated or mixed target.
-  // A target that may be written but not replaced (its directory refuses a
-  // new file, or its owner could not be kept) is rewritten in place.
-  irtemp::ReplacementFile replacement;
-  irtemp::InPlaceFile inPlace;
-  int newFd = -1;
-  bool writeInPlace = false;
-  switch (replacement.create(fileName)) {
-    case irtemp::ReplacementFile::Opened::Created: newFd = replacement.fd(); break;
-    case irtemp::ReplacementFile::Opened::NotReplaceable:
-      writeInPlace = inPlace.open(replacement.target());
-      newFd = inPlace.fd();
-      break;
-    case irtemp::ReplacementFile::Opened::Refused:
-    case irtemp::ReplacementFile::Opened::Failed: break;
-  }
-  trace(out(), "saveas filename:%s new fd:%d \n", fileName, newFd);
+  irtemp::SaveTarget target;
+  target.open(fileName);
+  trace(out(), "saveas filename:%s new fd:%d \n", fileName, target.fd);
   trace(out(), "old fd:%d\n", fileHandle->fd);
-  if (newFd < 0) return irtemp::SAVE_FAILED;
+  if (target.fd < 0) return irtemp::SAVE_FAILED;
 
   // The lines of the copy, down to "final file size", are printed only for
   // a file that is in place; a save that fails from here on ends its trace
   // with "old fd" (and "not malloc memory:0" when memory ran out).
   irtemp::DeferredTrace copyTrace;
-  const uint8_t* jpeg = static_cast<const uint8_t*>(jpegData);
-  const uint8_t* user = static_cast<const uint8_t*>(userData);
-  int32_t result = irtemp::SAVE_FAILED;
-  if (!writeInPlace) {
-    irtemp::DescriptorSink sink(newFd);
-    result = irtemp::writeNewFile(old, sink, plan, jpeg, jpegLength, user, userLength, &copyTrace);
-    // Only the bytes written here may be in the file (never a stray write
-    // of anyone else into the descriptor).
-    if (result == 0 && irtemp::fileSizeOf(newFd) != plan.newFileSize) result = irtemp::SAVE_FAILED;
-    if (result == 0 && !replacement.commit()) result = irtemp::SAVE_FAILED;
-  } else {
-    irtemp::MemorySink sink;
-    result = sink.reserve(plan.newFileSize)
-                 ? irtemp::writeNewFile(old, sink, plan, jpeg, jpegLength, user, userLength, &copyTrace)
-                 : irtemp::SAVE_OUT_OF_MEMORY;
-    if (result == 0 && !inPlace.rewrite(sink.bytes(), static_cast<size_t>(sink.size()))) result = irtemp::SAVE_FAILED;
-  }
+  const irtemp::NewContent content{static_cast<const uint8_t*>(jpegData), jpegLength,
+                                   static_cast<const uint8_t*>(userData), userLength};
+  const int32_t result = target.write(old, plan, content, &copyTrace);
   if (result == irtemp::SAVE_OUT_OF_MEMORY) trace(out(), "not malloc memory:%d\n", 0);
   if (result != 0) return result;  // the replacement removes its temporary file
   copyTrace.printTo(out());
