@@ -14,7 +14,7 @@
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
-#include "irtemp_cli/writers.h"
+#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 
