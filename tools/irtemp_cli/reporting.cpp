@@ -66,21 +66,6 @@ std::string textTable(const std::vector<std::string>& header, const std::vector<
   return text;
 }
 
-nlohmann::json parametersJson(const Parameters& p) {
-  return {{"emissivity", jsonFloat(p.emissivity)}, {"envTemp", jsonFloat(p.ambient)},
-          {"humidity", jsonFloat(p.humidity)},     {"reflectTemp", jsonFloat(p.reflected)},
-          {"distance", jsonFloat(p.distance)},     {"tempOffset", jsonFloat(p.offset)},
-          {"reserved1", jsonFloat(p.reserved1)},   {"reserved2", jsonFloat(p.reserved2)}};
-}
-
-nlohmann::json inForceJson(const RadiometricFile& file) {
-  const Parameters p = file.parameters();
-  return {{"emissivity", jsonFloat(p.emissivity)},
-          {"distance", jsonFloat(p.distance)},
-          {"tempOffset", jsonFloat(p.offset)},
-          {"transmittance", jsonFloat(file.transmittance())}};
-}
-
 const char* blockTypeName(int32_t type) {
   switch (type) {
     case BLOCK_RADIOMETRIC:

@@ -41,20 +41,6 @@ std::string textTable(const std::vector<std::string>& header, const std::vector<
 // the parameters).
 extern const char* const DEGREES;
 
-// The outcomes that leave a pixel without an object temperature, in the
-// order in which reports list them.
-constexpr Outcome LEFT_OUT_OUTCOMES[] = {Outcome::BelowCurve, Outcome::AboveCurve, Outcome::NoObjectTemperature};
-
-// The eight measurement parameters under the names of the C exports'
-// record (emissivity, envTemp, humidity, reflectTemp, distance, tempOffset,
-// reserved1, reserved2).
-nlohmann::json parametersJson(const Parameters& p);
-
-// What the file is measured with: emissivity, distance and offset (which
-// differ from the file's when the calculator refused those), and the
-// transmittance of the air.
-nlohmann::json inForceJson(const RadiometricFile& file);
-
 // "radiometric", "extra", "user data", or "" for a type the library ignores.
 const char* blockTypeName(int32_t type);
 
