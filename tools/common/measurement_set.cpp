@@ -7,7 +7,7 @@
 #include <tuple>
 #include <map>
 
-namespace irtemp::tools {
+namespace irtemp::common {
 
 namespace {
 
@@ -251,4 +251,4 @@ std::string entryLabel(const MeasurementSet& set, size_t index) {
   return std::string(1, letter) + std::to_string(index + 1);
 }
 
-}  // namespace irtemp::tools
+}  // namespace irtemp::common

@@ -18,7 +18,7 @@
 
 #include <irtemp/measurement.hpp>
 
-namespace irtemp::tools {
+namespace irtemp::common {
 
 struct SetEntry {
   std::string shape;        // "rect", "ellipse", "polygon", "line" or "spot"
@@ -67,4 +67,4 @@ std::string measurementSetPath(const std::string& picturePath);
 // number among the entries ("R1", "E2", "P3", "L4", "S5").
 std::string entryLabel(const MeasurementSet& set, size_t index);
 
-}  // namespace irtemp::tools
+}  // namespace irtemp::common

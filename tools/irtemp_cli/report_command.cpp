@@ -20,7 +20,7 @@
 #include "irtemp_cli/marked_picture.h"
 #include "irtemp_cli/measurement.h"
 #include "irtemp_cli/report_document.h"
-#include "irtemp_cli/writers.h"
+#include "irtemp_cli/output.h"
 #include "common/measurement_set.h"
 
 namespace irtemp::cli {
@@ -28,7 +28,7 @@ namespace irtemp::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using tools::MeasurementSet;
+using common::MeasurementSet;
 
 // What one picture gives the report; filled on a worker thread.
 struct PictureResult {
@@ -51,7 +51,7 @@ std::string temperatureText(double value) { return markValue(value); }
 // (which makes the command end with 1); the picture is measured without it.
 MeasurementSet pictureSet(const InputFile& input, const ReportOptions& options, std::string& warnings, bool& bad) {
   if (options.sharedSet) return *options.sharedSet;
-  const std::string path = tools::measurementSetPath(input.path);
+  const std::string path = common::measurementSetPath(input.path);
   std::error_code ec;
   if (!fs::exists(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
@@ -62,7 +62,7 @@ MeasurementSet pictureSet(const InputFile& input, const ReportOptions& options, 
     bad = true;
     return {};
   }
-  const tools::SetReading reading = tools::parseMeasurementSet(text.str());
+  const common::SetReading reading = common::parseMeasurementSet(text.str());
   if (reading.error) {
     warnings += "irtemp: " + path + ": " + reading.error->text() + "; the picture is reported without it\n";
     bad = true;
@@ -76,8 +76,8 @@ PictureMarks setMarks(const MeasurementSet& set) {
   PictureMarks marks;
   marks.mark = true;
   for (size_t i = 0; i < set.regions.size(); ++i) {
-    const tools::SetEntry& e = set.regions[i];
-    const std::string label = tools::entryLabel(set, i);
+    const common::SetEntry& e = set.regions[i];
+    const std::string label = common::entryLabel(set, i);
     if (e.shape == "spot") {
       marks.spots.push_back({e.x, e.y, true, label});
       marks.spotText.push_back(label + " " + e.coordinates);
@@ -103,8 +103,8 @@ void measurementTables(const TemperatureFrame& frame, const MeasurementSet& set,
   ReportTable areas{"Areas", {"label", "shape", "coordinates", "min " + u, "max " + u, "mean " + u}, {}, {}};
   ReportTable spots{"Spots", {"label", "pixel", "temperature " + u}, {}, {}};
   for (size_t i = 0; i < set.regions.size(); ++i) {
-    const tools::SetEntry& e = set.regions[i];
-    const std::string label = tools::entryLabel(set, i);
+    const common::SetEntry& e = set.regions[i];
+    const std::string label = common::entryLabel(set, i);
     if (e.shape == "spot") {
       const size_t k = frame.index(e.x, e.y);
       const bool measured = frame.outcomes[k] == Outcome::Measured;
@@ -311,7 +311,7 @@ class ReportCommand : public Command {
       if (!in) failFile("cannot read the measurement set " + m_regionsFrom);
       std::stringstream text;
       text << in.rdbuf();
-      const tools::SetReading reading = tools::parseMeasurementSet(text.str());
+      const common::SetReading reading = common::parseMeasurementSet(text.str());
       if (reading.error) failUsage(m_regionsFrom + ": " + reading.error->text());
       options.sharedSet = *reading.set;
     }
