@@ -240,7 +240,8 @@ std::string measurementSetJson(const MeasurementSet& set) {
 std::string measurementSetPath(const std::string& picturePath) {
   const size_t slash = picturePath.find_last_of('/');
   const size_t dot = picturePath.find_last_of('.');
-  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  const bool hasExtension = dot != std::string::npos && dot > base;
   return (hasExtension ? picturePath.substr(0, dot) : picturePath) + ".irtemp.json";
 }
 
