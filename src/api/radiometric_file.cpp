@@ -175,12 +175,25 @@ Result<RadiometricFile> RadiometricFile::open(const std::string& path, TraceSink
   return wholeFileReadError(path, result, systemError);
 }
 
+namespace {
+
+// The size rule of open, for bytes in memory: no radiometric file is larger
+// than its 32-bit offsets reach.
+Error tooLargeBytes(size_t size) {
+  if (size <= static_cast<uint64_t>(LARGEST_RADIOMETRIC_FILE)) return Error{};
+  return notRadiometric(tooLargeToReadText());
+}
+
+}  // namespace
+
 Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size, TraceSink trace) {
+  if (Error e = tooLargeBytes(size)) return e;  // before a copy of it all is made
   const uint8_t* begin = static_cast<const uint8_t*>(data);
   return fromBytes(std::vector<uint8_t>(begin, begin + size), std::move(trace));
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, TraceSink trace) {
+  if (Error e = tooLargeBytes(bytes.size())) return e;
   return load(std::make_shared<const Content>(std::move(bytes)), std::move(trace));
 }
 

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -130,6 +133,31 @@ TEST(OpenRule, EveryCutOfAFileIsRefusedByTheApiAndTheExports) {
       ASSERT_EQ(handle.get(), nullptr) << "cut at " << cut;
     }
   }
+}
+
+// Bytes in memory and a file on disk follow one rule of size: 2 GB (one
+// byte more than the format's offsets reach) is refused either way, for the
+// same reason, before anything is copied. The 2 GB are a sparse file and
+// memory that is never touched.
+TEST(OpenRule, BytesAndAFileOfMoreThanTheFormatHoldsAreRefusedAlike) {
+  const size_t size = size_t{1} << 31;
+  void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  const Result<RadiometricFile> bytes = RadiometricFile::fromBytes(memory, size);
+  munmap(memory, size);
+  ScratchDir dir;
+  const std::string path = dir.file("huge.jpg");
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+  ::close(fd);
+  const Result<RadiometricFile> file = RadiometricFile::open(path);
+  ASSERT_FALSE(bytes.ok());
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(bytes.error().kind, ErrorKind::NotRadiometric);
+  EXPECT_EQ(file.error().kind, ErrorKind::CannotRead);
+  EXPECT_EQ(bytes.error().detail, file.error().detail);
+  EXPECT_EQ(bytes.error().detail, "it is larger than 2 GB, more than any radiometric file holds");
 }
 
 TEST(OpenFromDisk, NamesWhatStandsInTheWay) {
