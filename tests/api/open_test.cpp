@@ -135,6 +135,54 @@ TEST(OpenRule, EveryCutOfAFileIsRefusedByTheApiAndTheExports) {
   }
 }
 
+// A file that lost its end says so, and how far its data reached, with
+// what the check of its layout found; a file damaged another way does not.
+TEST(OpenRule, AFileCutShortIsToldApartFromOneDamagedOtherwise) {
+  std::vector<uint8_t> picture(1000, 0x11);
+  picture[0] = 0xFF, picture[1] = 0xD8, picture[998] = 0xFF, picture[999] = 0xD9;
+  RadiometricFileBuilder b = standardRadiometricFile(realisticValues(), spreadFrame(), picture);
+  b.addBlock(3, BLOCK_EXTRA, std::vector<uint8_t>(50, 7));
+  const std::vector<uint8_t> whole = b.build();
+  const size_t frameEnd = 1000 + 416 + RADIOMETRIC_FRAME_SIZE;
+  const size_t blocksEnd = frameEnd + 50;
+  ASSERT_EQ(whole.size(), blocksEnd + 4);
+  struct Case {
+    size_t cut;
+    std::string says;
+  };
+  const Case cases[] = {
+      {600, "it is 600 bytes long and ends inside its JPEG picture, before any measurement data"},
+      {20000, "it is 20000 bytes long, but its radiometric block (entry 1) runs to byte " + std::to_string(frameEnd)},
+      {frameEnd + 10, "it is " + std::to_string(frameEnd + 10) + " bytes long, but its extra block (entry 3) runs to "
+                          "byte " + std::to_string(blocksEnd)},
+      {blocksEnd, "it is " + std::to_string(blocksEnd) + " bytes long, but its blocks end at byte " +
+                      std::to_string(blocksEnd) + ", where its four-byte trailer should follow"},
+  };
+  for (const Case& c : cases) {
+    const Result<RadiometricFile> f =
+        RadiometricFile::fromBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.cut)));
+    ASSERT_FALSE(f.ok());
+    const Error& e = f.error();
+    EXPECT_EQ(e.kind, ErrorKind::Damaged) << c.cut;
+    EXPECT_EQ(e.detail.rfind("the file ends early: " + c.says + "; was it cut short", 0), 0u) << e.detail;
+    if (e.part == FilePart::Trailer) {
+      EXPECT_NE(e.detail.find("give the picture a length of"), std::string::npos) << e.detail;
+    }
+  }
+  // A damaged trailer in a whole file, an entry pointing past the end of a
+  // file whose trailer is sound, and a cut where nothing tells.
+  RadiometricFileBuilder pastTheEnd = b;
+  BlockEntry frame = pastTheEnd.entry(1);
+  frame.pointer += 100;
+  pastTheEnd.setEntry(1, frame);
+  for (const std::vector<uint8_t>& bytes : {RadiometricFileBuilder(b).setTrailer(1 << 30).build(), pastTheEnd.build(),
+                                            std::vector<uint8_t>(whole.begin(), whole.begin() + 1100)}) {
+    const Result<RadiometricFile> f = RadiometricFile::fromBytes(bytes);
+    ASSERT_FALSE(f.ok());
+    EXPECT_EQ(f.error().detail.find("ends early"), std::string::npos) << f.error().detail;
+  }
+}
+
 // Bytes in memory and a file on disk follow one rule of size: 2 GB (one
 // byte more than the format's offsets reach) is refused either way, for the
 // same reason, before anything is copied. The 2 GB are a sparse file and
