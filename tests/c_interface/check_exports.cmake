@@ -4,7 +4,9 @@
 #   MODULE   the library (libirtemp_c.so or irtemp_c.dll)
 #   NM       nm, for an ELF library; or
 #   OBJDUMP  objdump, for a PE module (its export directory must name
-#            irtemp_c.dll)
+#            irtemp_c.dll); with IMPORT_LIBRARY, DLLTOOL and SYMBOL_PREFIX
+#            ("_" for 32-bit objects, "" for 64-bit ones) the import library
+#            must name irtemp_c.dll and the same functions
 cmake_minimum_required(VERSION 3.16)
 
 file(STRINGS ${HEADER} declarations REGEX "IRTEMP_C_API .*IRTEMP_C_CALL irtemp_[a-z_]+\\(")
@@ -47,5 +49,24 @@ list(SORT names)
 list(SORT expected)
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "exported:\n  ${names}\nexpected (irtemp_c.h):\n  ${expected}")
+endif()
+if(IMPORT_LIBRARY)
+  execute_process(COMMAND ${DLLTOOL} --identify ${IMPORT_LIBRARY} OUTPUT_VARIABLE identified)
+  string(STRIP "${identified}" identified)
+  if(NOT identified STREQUAL "irtemp_c.dll")
+    message(FATAL_ERROR "${IMPORT_LIBRARY} names ${identified}, expected irtemp_c.dll")
+  endif()
+  string(REGEX REPLACE "objdump$" "nm" nm "${OBJDUMP}")
+  execute_process(COMMAND ${nm} --defined-only ${IMPORT_LIBRARY} OUTPUT_VARIABLE symbols)
+  string(REGEX MATCHALL "[ \t]I __imp_${SYMBOL_PREFIX}irtemp_[a-z_]+" pointers "${symbols}")
+  set(imported)
+  foreach(pointer IN LISTS pointers)
+    string(REGEX REPLACE "^[ \t]I __imp_${SYMBOL_PREFIX}" "" name "${pointer}")
+    list(APPEND imported "${name}")
+  endforeach()
+  list(SORT imported)
+  if(NOT imported STREQUAL expected)
+    message(FATAL_ERROR "in ${IMPORT_LIBRARY}:\n  ${imported}\nexpected (irtemp_c.h):\n  ${expected}")
+  endif()
 endif()
 message(STATUS "${count} functions exported, as irtemp_c.h declares them")
