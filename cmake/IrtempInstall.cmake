@@ -1,5 +1,6 @@
 # What `cmake --install` puts under the prefix: the C header and the shared
-# library of the seven exports (with its import library on Windows), the C++
+# library of the seven exports (with its import library on Windows), the C
+# interface's header and shared library (irtemp_c.h, irtemp::c, irtemp-c.pc), the C++
 # API's headers and static library, the command-line tool when it is built,
 # a CMake package with the targets irtemp::irtemp and irtemp::cpp, and the
 # pkg-config files irtemp.pc and irtemp-cpp.pc. Every path follows
@@ -22,7 +23,7 @@ set(IRTEMP_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # The DLL is a RUNTIME file and goes to bin next to the host programs; its
 # import library is an ARCHIVE file and goes to lib; on ELF systems the .so is
 # a LIBRARY file. INCLUDES gives the exported target its include directory.
-install(TARGETS irtemp irtemp_cpp EXPORT irtemp-targets
+install(TARGETS irtemp irtemp_cpp irtemp_c EXPORT irtemp-targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
     NAMELINK_COMPONENT Development
@@ -31,6 +32,7 @@ install(TARGETS irtemp irtemp_cpp EXPORT irtemp-targets
 
 install(FILES
     ${PROJECT_SOURCE_DIR}/include/irtemp.h
+    ${PROJECT_SOURCE_DIR}/include/irtemp_c.h
     ${PROJECT_SOURCE_DIR}/include/irtemp_version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/irtemp
@@ -86,7 +88,7 @@ foreach(_irtemp_dir LIBDIR INCLUDEDIR)
     set(IRTEMP_PC_${_irtemp_dir} "\${prefix}/${CMAKE_INSTALL_${_irtemp_dir}}")
   endif()
 endforeach()
-foreach(_irtemp_pc irtemp irtemp-cpp)
+foreach(_irtemp_pc irtemp irtemp-cpp irtemp-c)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${_irtemp_pc}.pc.in
     ${PROJECT_BINARY_DIR}/${_irtemp_pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${_irtemp_pc}.pc
