@@ -9,6 +9,7 @@
 //   irtemp::findPalette       false-colour palettes     (palette.hpp)
 //   irtemp::statistics        regions, line profiles, statistics,
 //                             histograms, isotherms     (measurement.hpp)
+//   irtemp::version           the library's version     (version.hpp)
 //
 // Link the CMake target irtemp::cpp (pkg-config: irtemp-cpp). The C exports
 // of irtemp.h are a separate library, irtemp::irtemp.
@@ -23,6 +24,7 @@
 #include "irtemp/palette.hpp"
 #include "irtemp/parameters.hpp"
 #include "irtemp/radiometric_file.hpp"
+#include "irtemp/version.hpp"
 #include "irtemp/writer.hpp"
 
 #endif  // IRTEMP_IRTEMP_HPP

@@ -315,3 +315,17 @@ TEST(OpenTrace, WithoutASinkNothingIsPrinted) {
 
 }  // namespace
 }  // namespace irtemp::test
+
+namespace irtemp::test {
+namespace {
+
+// The library says the version of its headers, composed of their numbers.
+TEST(LibraryVersion, IsTheHeadersMajorMinorPatch) {
+  const std::string expected = std::to_string(IRTEMP_VERSION_MAJOR) + "." + std::to_string(IRTEMP_VERSION_MINOR) +
+                               "." + std::to_string(IRTEMP_VERSION_PATCH);
+  EXPECT_EQ(irtemp::version(), expected);
+  EXPECT_STREQ(irtemp::version(), IRTEMP_VERSION_STRING);
+}
+
+}  // namespace
+}  // namespace irtemp::test

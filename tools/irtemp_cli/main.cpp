@@ -12,6 +12,7 @@
 #include <irtemp_version.h>
 
 #include "irtemp_cli/command_line.h"
+#include "irtemp_cli/man_page.h"
 #include "irtemp_cli/view_command.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,12 @@ int main(int argc, char** argv) {
   std::vector<std::unique_ptr<Command>> commands;
   for (const auto& [name, add] : ALL_COMMANDS) {
     if (!known || word == name) commands.push_back(add(app));
+  }
+
+  // Not an option of the help: the build writes irtemp(1) with it.
+  if (argc == 2 && std::strcmp(argv[1], "--man-page") == 0) {
+    writeManPage(app, IRTEMP_VERSION_STRING, std::cout);
+    return 0;
   }
 
   const char* const COMMANDS = "info, spot, stats, profile, export, saveas, report or view";
