@@ -28,6 +28,7 @@
 #include "bindings.h"
 #include "errors.h"
 #include "measurement.h"
+#include "picture_info.h"
 #include "regions.h"
 
 namespace irtemp_python {
@@ -736,6 +737,18 @@ void bindFile(py::module_& m) {
       "jpeg",
       [](FileObject& f) { return asBytes(read<std::vector<uint8_t>>(f, [](RadiometricFile& r) { return r.jpeg(); })); },
       "The picture in front of the measurement data (bytes).");
+  c.def_property_readonly(
+      "exif",
+      [](FileObject& f) { return exifOf(read<std::vector<uint8_t>>(f, [](RadiometricFile& r) { return r.jpeg(); })); },
+      "The picture's EXIF (irtemp.Exif: capture_time, camera, gps, ...), or None when the picture\n"
+      "holds none. ValueError when it holds EXIF that cannot be read, saying why.");
+  c.def_property_readonly(
+      "picture_size",
+      [](FileObject& f) {
+        return pictureSizeOf(read<std::vector<uint8_t>>(f, [](RadiometricFile& r) { return r.jpeg(); }));
+      },
+      "The size of the picture in front as (width, height) in pixels, or None when it is no JPEG\n"
+      "with a frame header.");
   c.def_property_readonly(
       "user_data",
       [](FileObject& f) {

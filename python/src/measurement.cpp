@@ -75,6 +75,12 @@ py::object pixelOf(const std::optional<irtemp::PixelTemperature>& p) {
   return py::make_tuple(p->x, p->y);
 }
 
+// The pixel as numpy indexes a frame: row first.
+py::object arrayIndexOf(const std::optional<irtemp::PixelTemperature>& p) {
+  if (!p) return py::none();
+  return py::make_tuple(p->y, p->x);
+}
+
 py::object temperatureOf(const std::optional<irtemp::PixelTemperature>& p) {
   return py::float_(p ? static_cast<double>(p->temp) : NOT_A_NUMBER);
 }
@@ -201,7 +207,10 @@ Only pixels with an object temperature (irtemp.MEASURED) are measured:
 count of them; the others are counted in left_out, and by outcome in
 left_out_by_outcome. min and max are float32 temperatures as the frame
 holds them, argmin and argmax the first pixel (x, y) in reading order (row
-by row from the top left) that holds them; mean and std (population
+by row from the top left) that holds them, column first like every pixel
+of irtemp; argmin_index and argmax_index are the same pixels as numpy
+indexes a frame, (row, column), so that t[s.argmax_index] == s.max for
+t = f.temperatures(); mean and std (population
 standard deviation) are taken in double precision, the sums in reading
 order; median and percentiles are numpy.median's and numpy.percentile's
 (default method) of the measured temperatures as float64; the histogram
@@ -324,10 +333,20 @@ void bindStats(py::module_& m) {
       "The highest object temperature, degrees C.");
   c.def_property_readonly(
       "argmin", [](const StatsResult& r) { return pixelOf(r.statistics.minimum); },
-      "The pixel (x, y) of min, or None.");
+      "The pixel (x, y) of min, column first as in Spot and the regions, or None. To index a frame\n"
+      "(numpy counts row first) use argmin_index: t[s.argmin_index] is s.min.");
   c.def_property_readonly(
       "argmax", [](const StatsResult& r) { return pixelOf(r.statistics.maximum); },
-      "The pixel (x, y) of max, or None.");
+      "The pixel (x, y) of max, column first as in Spot and the regions, or None. To index a frame\n"
+      "(numpy counts row first) use argmax_index: t[s.argmax_index] is s.max.");
+  c.def_property_readonly(
+      "argmin_index", [](const StatsResult& r) { return arrayIndexOf(r.statistics.minimum); },
+      "The pixel of min as a numpy index (row, column), or None: f.temperatures()[s.argmin_index]\n"
+      "is s.min.");
+  c.def_property_readonly(
+      "argmax_index", [](const StatsResult& r) { return arrayIndexOf(r.statistics.maximum); },
+      "The pixel of max as a numpy index (row, column), or None: f.temperatures()[s.argmax_index]\n"
+      "is s.max.");
   c.def_property_readonly(
       "mean", [](const StatsResult& r) { return orNan(r.statistics.mean); }, "The mean object temperature, degrees C.");
   c.def_property_readonly(

@@ -23,6 +23,7 @@
 #include "bindings.h"
 #include "errors.h"
 #include "measurement.h"
+#include "picture_info.h"
 #include "regions.h"
 
 namespace irtemp_python {
@@ -596,6 +597,7 @@ void bindResults(py::module_& m) {
   bindSpot(m);
   bindRegions(m);
   bindMeasurement(m);
+  bindPictureInfo(m);
 }
 
 void bindWriter(py::module_& m) {

@@ -67,14 +67,21 @@ def test_stats_follow_their_definition(rect):
 
 
 def test_the_first_extreme_in_reading_order_is_named():
-    s = irtemp.from_bytes(encode_file(plateau_frame())).stats()
+    f = irtemp.from_bytes(encode_file(plateau_frame()))
+    s = f.stats()
     assert s.argmax == (100, 50) and s.argmin == (60, 5)
+    # (x, y) for irtemp's pixels, (row, column) for numpy's index.
+    t = f.temperatures()
+    assert s.argmax_index == (50, 100) and s.argmin_index == (5, 60)
+    assert t[s.argmax_index] == s.max and t[s.argmin_index] == s.min
+    assert f.spot(*s.argmax).temperature == s.max
     assert s.left_out == 320 and s.count == 19200 - 320
 
 
 def test_a_rectangle_without_measured_pixels():
     s = irtemp.from_bytes(encode_file(plateau_frame())).stats((0, 0, 160, 1))
     assert (s.count, s.left_out, s.argmin, s.argmax) == (0, 160, None, None)
+    assert (s.argmin_index, s.argmax_index) == (None, None)
     assert all(math.isnan(v) for v in (s.min, s.max, s.mean, s.std))
 
 
@@ -172,6 +179,7 @@ def test_region_statistics_are_numpys(region):
         flat = np.where(mask & (o == irtemp.MEASURED), f.temperatures(**overrides), np.nan).ravel()
         assert s.argmin == (np.nanargmin(flat) % 160, np.nanargmin(flat) // 160)
         assert s.argmax == (np.nanargmax(flat) % 160, np.nanargmax(flat) // 160)
+        assert s.argmax_index == np.unravel_index(np.nanargmax(flat), (120, 160))
         assert (s.mean, s.std) == mean_and_std(values.tolist())  # reading order
 
 
