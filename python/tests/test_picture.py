@@ -2,7 +2,6 @@
 read by the module itself and compared with exiv2's reading of the same file."""
 
 import datetime
-import os
 import pickle
 import shutil
 import struct
@@ -12,14 +11,6 @@ import pytest
 
 import irtemp
 from conftest import MINIMAL_JPEG, encode_file, same_bits
-
-
-@pytest.fixture(scope="session")
-def exif_sample():
-    path = os.environ.get("IRTEMP_SAMPLE_EXIF")
-    if not path:
-        pytest.skip("IRTEMP_SAMPLE_EXIF (a file of make_sample --exif) is not set")
-    return path
 
 
 def exiv2(*arguments):
@@ -43,9 +34,9 @@ def degrees(rationals, ref):
     return -value if ref in ("S", "W") else value
 
 
-def test_the_exif_is_what_exiv2_reads(exif_sample):
-    tags = exiv2_tags(exif_sample)
-    with irtemp.open(exif_sample) as f:
+def test_the_exif_is_what_exiv2_reads(sample_exif):
+    tags = exiv2_tags(sample_exif)
+    with irtemp.open(sample_exif) as f:
         exif = f.exif
         size = f.picture_size
     assert exif.make == tags["Exif.Image.Make"] and exif.model == tags["Exif.Image.Model"]
@@ -60,7 +51,7 @@ def test_the_exif_is_what_exiv2_reads(exif_sample):
     assert exif.gps == irtemp.GpsPosition(latitude, longitude, (-1 if below else 1) * numerator / denominator)
     assert exif.gps.latitude == pytest.approx(48 + 51 / 60 + 29.64 / 3600, abs=1e-12)
 
-    width, height = (int(v) for v in next(line for line in exiv2("-ps", str(exif_sample)).splitlines()
+    width, height = (int(v) for v in next(line for line in exiv2("-ps", str(sample_exif)).splitlines()
                                           if line.startswith("Image size")).split(":")[1].split("x"))
     assert size == (width, height)
     assert "taken 2024-03-14 10:25:00 by 'irtemp sample camera' at 48.858" in repr(exif)
@@ -112,8 +103,8 @@ def test_exif_that_cannot_be_read_says_why():
     assert same_bits(f.temperatures(), irtemp.from_bytes(encode_file()).temperatures())
 
 
-def test_exif_pickles_and_refuses_what_exif_cannot_hold(exif_sample):
-    exif = irtemp.open(exif_sample).exif
+def test_exif_pickles_and_refuses_what_exif_cannot_hold(sample_exif):
+    exif = irtemp.open(sample_exif).exif
     back = pickle.loads(pickle.dumps(exif))
     assert back == exif and back.gps == exif.gps and repr(back) == repr(exif)
     state = exif.__getstate__()
