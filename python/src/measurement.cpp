@@ -116,6 +116,17 @@ std::optional<double> numberOrNothing(py::handle v) {
   return v.cast<double>();
 }
 
+// A count of a pickled result: a whole number from 0 to limit (a frame's
+// pixels, say), which no count of a real frame exceeds.
+size_t countFromState(py::handle v, size_t limit, const std::string& what) {
+  const py::int_ n = wholeArgument(v, "a pickled " + what + " must be a whole number");
+  if (!wholeInRange(n, 0, static_cast<long long>(limit))) {
+    throw py::value_error("a pickled " + what + " of " + wholeText(n) + " is impossible: a frame has " +
+                          std::to_string(irtemp::FRAME_PIXELS) + " pixels");
+  }
+  return static_cast<size_t>(n.cast<long long>());
+}
+
 py::object pixelState(const std::optional<irtemp::PixelTemperature>& p) {
   if (!p) return py::none();
   return py::make_tuple(p->x, p->y, static_cast<double>(p->temp));
@@ -124,7 +135,13 @@ py::object pixelState(const std::optional<irtemp::PixelTemperature>& p) {
 std::optional<irtemp::PixelTemperature> pixelFromState(py::handle v) {
   if (v.is_none()) return std::nullopt;
   const py::tuple t = v.cast<py::tuple>();
-  return irtemp::PixelTemperature{t[0].cast<int>(), t[1].cast<int>(), toFloat(t[2].cast<double>())};
+  if (t.size() != 3) throw py::value_error("a pickled Stats holds pixels as (x, y, temperature)");
+  const irtemp::PixelTemperature p{t[0].cast<int>(), t[1].cast<int>(), toFloat(t[2].cast<double>())};
+  if (p.x < 0 || p.x >= irtemp::FRAME_WIDTH || p.y < 0 || p.y >= irtemp::FRAME_HEIGHT) {
+    throw py::value_error("a pickled Stats holds the pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                          "), outside the frame");
+  }
+  return p;
 }
 
 py::list thresholdsState(const std::vector<irtemp::ThresholdCount>& list) {
@@ -133,19 +150,67 @@ py::list thresholdsState(const std::vector<irtemp::ThresholdCount>& list) {
   return l;
 }
 
-std::vector<irtemp::ThresholdCount> thresholdsFromState(py::handle v) {
+std::vector<irtemp::ThresholdCount> thresholdsFromState(py::handle v, size_t measured) {
   std::vector<irtemp::ThresholdCount> list;
   for (py::handle item : v.cast<py::list>()) {
     const py::tuple t = item.cast<py::tuple>();
-    list.push_back(irtemp::ThresholdCount{t[0].cast<double>(), t[1].cast<size_t>(), numberOrNothing(t[2])});
+    if (t.size() != 3) throw py::value_error("a pickled Stats holds thresholds as (threshold, count, share)");
+    const size_t count = countFromState(t[1], measured, "count of pixels beyond a threshold");
+    list.push_back(irtemp::ThresholdCount{t[0].cast<double>(), count, numberOrNothing(t[2])});
   }
   return list;
+}
+
+// The counts of a pickled Stats as a frame can have them: the region's
+// pixels, each counted once, as measured or left out by outcome.
+void countsFromState(const py::tuple& t, Statistics& s) {
+  s.pixels = countFromState(t[1], irtemp::FRAME_PIXELS, "region of pixels");
+  s.measured = countFromState(t[3], s.pixels, "count of measured pixels");
+  s.leftOut.belowCurve = countFromState(t[4], s.pixels, "count of pixels below the curve");
+  s.leftOut.aboveCurve = countFromState(t[5], s.pixels, "count of pixels above the curve");
+  s.leftOut.noObjectTemperature = countFromState(t[6], s.pixels, "count of pixels without an object temperature");
+  if (s.measured + s.leftOut.total() != s.pixels) {
+    throw py::value_error("a pickled Stats counts " + std::to_string(s.measured) + " measured and " +
+                          std::to_string(s.leftOut.total()) + " left-out pixels in a region of " +
+                          std::to_string(s.pixels));
+  }
 }
 
 Given givenFromState(py::handle v) {
   const int g = v.cast<int>();
   if (g < 0 || g > static_cast<int>(Given::Sequence)) throw py::value_error("a pickled Stats holds a bad request");
   return static_cast<Given>(g);
+}
+
+size_t histogramTotal(const Histogram& h) {
+  size_t total = h.belowRange + h.aboveRange;
+  for (size_t c : h.counts) total += c;
+  return total;
+}
+
+Histogram histogramFromState(const py::tuple& t) {
+  Histogram h;
+  h.low = t[0].cast<double>();
+  h.high = t[1].cast<double>();
+  if (!(std::isfinite(h.low) && std::isfinite(h.high) && h.low < h.high)) {
+    throw py::value_error("a pickled Histogram holds the range " + numberRepr(h.low) + " to " + numberRepr(h.high));
+  }
+  h.edges = t[2].cast<std::vector<double>>();
+  const py::list counts = t[3].cast<py::list>();
+  if (counts.empty() || counts.size() > static_cast<size_t>(irtemp::HISTOGRAM_MAX_BINS)) {
+    throw py::value_error("a pickled Histogram holds " + std::to_string(counts.size()) +
+                          " bins; a histogram has 1 to " + std::to_string(irtemp::HISTOGRAM_MAX_BINS));
+  }
+  // Each count at most a frame's pixels, so that their sum cannot wrap.
+  for (py::handle c : counts) h.counts.push_back(countFromState(c, irtemp::FRAME_PIXELS, "bin"));
+  h.belowRange = countFromState(t[4], irtemp::FRAME_PIXELS, "count below the range");
+  h.aboveRange = countFromState(t[5], irtemp::FRAME_PIXELS, "count above the range");
+  if (h.edges.size() != h.counts.size() + 1) throw py::value_error("a pickled Histogram needs bins + 1 edges");
+  if (histogramTotal(h) > irtemp::FRAME_PIXELS) {
+    throw py::value_error("a pickled Histogram counts " + std::to_string(histogramTotal(h)) +
+                          " pixels; a frame has " + std::to_string(irtemp::FRAME_PIXELS));
+  }
+  return h;
 }
 
 py::tuple statsState(const StatsResult& r) {
@@ -167,12 +232,8 @@ StatsResult statsFromState(const py::tuple& t) {
   StatsResult r;
   r.region = regionArgument(t[0], "a pickled Stats' region");
   Statistics& s = r.statistics;
-  s.pixels = t[1].cast<size_t>();
+  countsFromState(t, s);
   s.cut = t[2].cast<bool>();
-  s.measured = t[3].cast<size_t>();
-  s.leftOut.belowCurve = t[4].cast<size_t>();
-  s.leftOut.aboveCurve = t[5].cast<size_t>();
-  s.leftOut.noObjectTemperature = t[6].cast<size_t>();
   s.minimum = pixelFromState(t[7]);
   s.maximum = pixelFromState(t[8]);
   s.mean = numberOrNothing(t[9]);
@@ -183,13 +244,24 @@ StatsResult statsFromState(const py::tuple& t) {
   }
   for (py::handle item : t[12].cast<py::list>()) {
     const py::tuple p = item.cast<py::tuple>();
-    s.percentiles.push_back(irtemp::Percentile{p[0].cast<double>(), numberOrNothing(p[1])});
+    if (p.size() != 2) throw py::value_error("a pickled Stats holds percentiles as (percent, value)");
+    const double percent = p[0].cast<double>();
+    if (!(percent >= 0.0 && percent <= 100.0)) {
+      throw py::value_error("a pickled Stats holds the percentile " + numberRepr(percent) + ", outside 0 ... 100");
+    }
+    s.percentiles.push_back(irtemp::Percentile{percent, numberOrNothing(p[1])});
   }
   r.form.percentiles = givenFromState(t[13]);
-  if (!t[14].is_none()) s.histogram = t[14].cast<Histogram>();
-  s.above = thresholdsFromState(t[15]);
+  if (!t[14].is_none()) {
+    s.histogram = t[14].cast<Histogram>();
+    if (histogramTotal(*s.histogram) != s.measured) {
+      throw py::value_error("a pickled Stats holds a histogram of " + std::to_string(histogramTotal(*s.histogram)) +
+                            " pixels for " + std::to_string(s.measured) + " measured ones");
+    }
+  }
+  s.above = thresholdsFromState(t[15], s.measured);
   r.form.above = givenFromState(t[16]);
-  s.below = thresholdsFromState(t[17]);
+  s.below = thresholdsFromState(t[17], s.measured);
   r.form.below = givenFromState(t[18]);
   const auto fits = [](Given g, size_t n) { return g == Given::Sequence || n == (g == Given::Scalar ? 1u : 0u); };
   const StatsForm& form = r.form;
@@ -279,15 +351,7 @@ void bindHistogram(py::module_& m) {
       },
       [](const py::tuple& t) {
         if (t.size() != 6) throw py::value_error("a pickled Histogram holds 6 values");
-        Histogram h;
-        h.low = t[0].cast<double>();
-        h.high = t[1].cast<double>();
-        h.edges = t[2].cast<std::vector<double>>();
-        h.counts = t[3].cast<std::vector<size_t>>();
-        h.belowRange = t[4].cast<size_t>();
-        h.aboveRange = t[5].cast<size_t>();
-        if (h.edges.size() != h.counts.size() + 1) throw py::value_error("a pickled Histogram needs bins + 1 edges");
-        return h;
+        return histogramFromState(t);
       }));
 }
 
@@ -468,8 +532,15 @@ void bindProfile(py::module_& m) {
         p.line = t[0].cast<irtemp::LineRegion>();
         for (py::handle item : t[1].cast<py::list>()) {
           const py::tuple q = item.cast<py::tuple>();
-          p.points.push_back(ProfilePoint{q[0].cast<int>(), q[1].cast<int>(), q[2].cast<int>(), q[3].cast<double>(),
-                                          toFloat(q[4].cast<double>()), outcomeFromState(q[5])});
+          if (q.size() != 6) throw py::value_error("a pickled Profile holds points of 6 values");
+          const ProfilePoint point{q[0].cast<int>(), q[1].cast<int>(), q[2].cast<int>(), q[3].cast<double>(),
+                                   toFloat(q[4].cast<double>()), outcomeFromState(q[5])};
+          // A line inside the frame has a pixel per column or per row.
+          if (point.index != static_cast<int>(p.points.size()) || p.points.size() >= irtemp::FRAME_WIDTH ||
+              point.x < 0 || point.x >= irtemp::FRAME_WIDTH || point.y < 0 || point.y >= irtemp::FRAME_HEIGHT) {
+            throw py::value_error("a pickled Profile holds a point that no line of the frame has");
+          }
+          p.points.push_back(point);
         }
         return p;
       }));

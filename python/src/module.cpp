@@ -374,6 +374,10 @@ void bindSpot(py::module_& m) {
         s.ad = t[2].cast<uint16_t>();
         s.conversion.temp = toFloat(t[3].cast<double>());
         s.conversion.outcome = outcomeFromState(t[4]);
+        if (s.x < 0 || s.x >= irtemp::FRAME_WIDTH || s.y < 0 || s.y >= irtemp::FRAME_HEIGHT) {
+          throw py::value_error("a pickled Spot holds the pixel (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
+                                "), outside the frame");
+        }
         return s;
       }));
 }
