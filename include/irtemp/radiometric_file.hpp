@@ -193,6 +193,16 @@ class RadiometricFile {
   // nothing; or, when any of the six lies outside its range
   // (parameterRange), changes nothing and returns every refusal.
   std::vector<Refusal> setParameters(const Parameters& p);
+  // The user's values over the file's, by the one rule of withOverrides
+  // (parameters.hpp): the values given replace those in use (parameters()),
+  // the others stay, and the result is applied as setParameters applies
+  // it. When any resulting value lies outside its range nothing changes and
+  // the error (ParameterRefused) names each refused value with its range,
+  // saying which are the file's own. No values given changes nothing.
+  Error applyOverrides(const ParameterOverrides& given);
+  // What applyOverrides would apply, or its refusal, changing nothing: for a
+  // copy that stores the values a user measured with.
+  Result<Parameters> overriddenParameters(const ParameterOverrides& given) const;
 
   // The transmittance of the air between camera and object that the
   // conversions use, from distance, ambient temperature and humidity.

@@ -45,6 +45,12 @@ TEST_P(OpenRefuses, NamesTheKindAndThePart) {
   EXPECT_EQ(file.error().kind, c.kind);
   EXPECT_EQ(file.error().part, c.part);
   EXPECT_NE(file.error().message.find(c.says), std::string::npos) << file.error().message;
+  // The message is composed of kind, part and detail, and the detail
+  // repeats neither: a face that names the kind in its own words shows it.
+  const Error& e = file.error();
+  EXPECT_EQ(e.message, composeErrorMessage(e.kind, e.part, e.path, e.detail));
+  EXPECT_EQ(e.detail.rfind("damaged", 0), std::string::npos) << e.detail;
+  EXPECT_EQ(e.detail.rfind("not a radiometric", 0), std::string::npos) << e.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(

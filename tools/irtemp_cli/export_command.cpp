@@ -16,8 +16,9 @@
 
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
+#include "common/frame_names.h"
+#include "common/temperature_files.h"
 #include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/frame_names.h"
 #include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/marks.h"
@@ -25,7 +26,7 @@
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/regions.h"
 #include "irtemp_cli/reporting.h"
-#include "irtemp_cli/writers.h"
+#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 

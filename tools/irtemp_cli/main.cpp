@@ -12,7 +12,7 @@
 #include <irtemp_version.h>
 
 #include "irtemp_cli/command_line.h"
-#include "irtemp_view/view_command.h"
+#include "irtemp_cli/view_command.h"
 
 int main(int argc, char** argv) {
   using namespace irtemp::cli;
