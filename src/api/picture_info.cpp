@@ -206,7 +206,7 @@ Result<Exif> readTiff(const uint8_t* data, size_t size) {
     why = "its first directory lies outside the segment";
   }
   if (!why.empty()) {
-    return Error{ErrorKind::InvalidArgument, FilePart::None, 0, "the picture's EXIF cannot be read: " + why};
+    return invalidArgumentError("the picture's EXIF cannot be read: " + why);
   }
   Exif exif;
   std::optional<uint32_t> exifDirectory, gpsDirectory;
