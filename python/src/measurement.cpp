@@ -98,10 +98,10 @@ std::string regionRepr(const irtemp::Region& region) {
 std::string statsRepr(const StatsResult& r) {
   const Statistics& s = r.statistics;
   std::string text = "<irtemp.Stats of " + regionRepr(r.region) + (s.cut ? " (cut)" : "") +
-                     ": count=" + std::to_string(s.measured) + " left_out=" + std::to_string(s.leftOut.total());
+                     ": measured=" + std::to_string(s.measured) + " left_out=" + std::to_string(s.leftOut.total());
   if (s.measured > 0) {
     text += " min=" + irtemp::shortestText(s.minimum->temp) + " max=" + irtemp::shortestText(s.maximum->temp) +
-            " mean=" + numberRepr(*s.mean) + " std=" + numberRepr(*s.standardDeviation) +
+            " mean=" + numberRepr(*s.mean) + " stddev=" + numberRepr(*s.standardDeviation) +
             " median=" + numberRepr(*s.median);
   }
   return text + ">";
@@ -276,14 +276,16 @@ const char* const STATS_DOC = R"doc(Statistics of the object temperatures over a
 (RadiometricFile.stats).
 
 Only pixels with an object temperature (irtemp.MEASURED) are measured:
-count of them; the others are counted in left_out, and by outcome in
-left_out_by_outcome. min and max are float32 temperatures as the frame
+measured (or count) of them; the others are counted in left_out, and by
+outcome in left_out_by_outcome. The names are those of the tool's JSON
+(pixels, cut, measured, left_out, min, max, mean, stddev, median, ...). min and max are float32 temperatures as the frame
 holds them, argmin and argmax the first pixel (x, y) in reading order (row
 by row from the top left) that holds them, column first like every pixel
 of irtemp; argmin_index and argmax_index are the same pixels as numpy
 indexes a frame, (row, column), so that t[s.argmax_index] == s.max for
-t = f.temperatures(); mean and std (population
-standard deviation) are taken in double precision, the sums in reading
+t = f.temperatures(); mean and stddev
+(population standard deviation, std as numpy names it) are taken in double
+precision, the sums in reading
 order; median and percentiles are numpy.median's and numpy.percentile's
 (default method) of the measured temperatures as float64; the histogram
 is numpy.histogram's. Without any measured pixel, min, max, mean, std,
@@ -374,7 +376,10 @@ void bindStats(py::module_& m) {
       "cut", [](const StatsResult& r) { return r.statistics.cut; },
       "True when the region reached outside the frame and was cut to it.");
   c.def_property_readonly(
-      "count", [](const StatsResult& r) { return r.statistics.measured; }, "The number of measured pixels.");
+      "measured", [](const StatsResult& r) { return r.statistics.measured; },
+      "The number of measured pixels (those with an object temperature); count is the same.");
+  c.def_property_readonly(
+      "count", [](const StatsResult& r) { return r.statistics.measured; }, "The number of measured pixels (measured).");
   c.def_property_readonly(
       "left_out", [](const StatsResult& r) { return r.statistics.leftOut.total(); },
       "The number of pixels of the region without an object temperature.");
@@ -414,8 +419,11 @@ void bindStats(py::module_& m) {
   c.def_property_readonly(
       "mean", [](const StatsResult& r) { return orNan(r.statistics.mean); }, "The mean object temperature, degrees C.");
   c.def_property_readonly(
+      "stddev", [](const StatsResult& r) { return orNan(r.statistics.standardDeviation); },
+      "The population standard deviation of the object temperatures, degrees C; std is the same.");
+  c.def_property_readonly(
       "std", [](const StatsResult& r) { return orNan(r.statistics.standardDeviation); },
-      "The population standard deviation of the object temperatures, degrees C.");
+      "The population standard deviation (stddev), degrees C, as numpy names it.");
   c.def_property_readonly(
       "median", [](const StatsResult& r) { return orNan(r.statistics.median); },
       "The median object temperature (numpy.median's), degrees C.");

@@ -1,8 +1,10 @@
 """RadiometricFile.stats: the measured pixels of a rectangle, extremes first in reading order,
 mean and population standard deviation in double precision."""
 
+import json
 import math
 import pickle
+import subprocess
 
 import numpy as np
 import pytest
@@ -338,3 +340,27 @@ def test_a_pickled_result_holds_only_what_a_frame_can_have():
     for cls, good in ((irtemp.Stats, state), (irtemp.Histogram, histogram), (irtemp.Spot, spot),
                       (irtemp.Profile, profile)):
         cls.__new__(cls).__setstate__(good)
+
+
+def test_the_names_and_numbers_are_those_of_the_tools_json(build_file, sample):
+    """Where Stats and `irtemp stats --json` show the same thing they give it the same name."""
+    tool = build_file("tools/irtemp_cli/irtemp", "the tool")
+    done = subprocess.run([str(tool), "stats", str(sample), "--json", "--histogram", "3", "--percentiles", "50",
+                           "--above", "30"], capture_output=True, text=True, check=True)
+    j = json.loads(done.stdout)
+    s = irtemp.open(sample).stats(histogram=3, percentiles=[50], above=[30])
+    for key in ("pixels", "cut", "measured", "mean", "median", "stddev"):
+        assert getattr(s, key) == j[key], key
+    assert (s.count, s.std) == (s.measured, s.stddev)
+    assert s.left_out == sum(j["left_out"].values())
+    for end in ("min", "max"):
+        assert np.float32(getattr(s, end)) == np.float32(j[end]["temperature"])
+        assert getattr(s, "arg" + end) == (j[end]["x"], j[end]["y"])
+    for key in ("bins", "low", "high", "below_range", "above_range"):
+        assert getattr(s.histogram, key) == j["histogram"][key], key
+    assert (s.histogram.edges.tolist(), s.histogram.counts.tolist()) == (j["histogram"]["edges"],
+                                                                         j["histogram"]["counts"])
+    assert (s.percents.tolist(), s.percentiles.tolist()) == ([p["percent"] for p in j["percentiles"]],
+                                                             [p["temperature"] for p in j["percentiles"]])
+    assert (s.above_thresholds.tolist(), s.above.tolist(), s.above_share.tolist()) == (
+        [a["threshold"] for a in j["above"]], [a["pixels"] for a in j["above"]], [a["share"] for a in j["above"]])
