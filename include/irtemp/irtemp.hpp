@@ -7,6 +7,7 @@
 //   irtemp::writeRadiometricFile  write a new file     (writer.hpp)
 //   irtemp::writeFileAtomically   safe output files     (output_file.hpp)
 //   irtemp::findPalette       false-colour palettes     (palette.hpp)
+//   irtemp::readExif          the picture's size and EXIF (picture_info.hpp)
 //   irtemp::statistics        regions, line profiles, statistics,
 //                             histograms, isotherms     (measurement.hpp)
 //   irtemp::version           the library's version     (version.hpp)
@@ -23,6 +24,7 @@
 #include "irtemp/output_file.hpp"
 #include "irtemp/palette.hpp"
 #include "irtemp/parameters.hpp"
+#include "irtemp/picture_info.hpp"
 #include "irtemp/radiometric_file.hpp"
 #include "irtemp/version.hpp"
 #include "irtemp/writer.hpp"
