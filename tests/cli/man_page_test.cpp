@@ -45,7 +45,7 @@ TEST_F(ManPage, ListsEveryCommandAndOptionOfTheHelp) {
   ASSERT_EQ(page.exitCode, 0) << page.err;
   EXPECT_EQ(page.out.rfind(".\\\"", 0), 0u);
   EXPECT_NE(page.out.find(".TH IRTEMP 1"), std::string::npos);
-  for (const char* command : {"info", "spot", "stats", "profile", "export", "saveas", "view"}) {
+  for (const char* command : {"info", "spot", "stats", "profile", "export", "saveas", "report", "view"}) {
     SCOPED_TRACE(command);
     const std::string part = commandPart(page.out, command);
     ASSERT_NE(part, "");

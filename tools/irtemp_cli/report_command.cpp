@@ -246,7 +246,7 @@ class ReportCommand : public Command {
     m_app = parent.add_subcommand(
         "report", "Write an inspection report (.pdf or .html): a summary of all pictures, then a page per picture "
                   "with its marked thermal picture, the camera's picture, the measurements of its set "
-                  "(PICTURE.irtemp.json, or --regions-from), the parameters used, EXIF, user data and comment");
+                  "(PICTURE.irtemp.json beside it), the parameters used, EXIF, user data and comment");
     addBatchOptions(*m_app, m_batch, "radiometric image files");
     m_app->add_option("-o,--output", m_output, "the report to write: .pdf or .html")->required();
     m_app->add_flag("--force", m_force, "replace the report if it exists");
