@@ -7,6 +7,7 @@ import { spawn } from 'node:child_process';
 import {
   existsSync, lstatSync, mkdirSync, readFileSync, readdirSync, symlinkSync, unlinkSync, writeFileSync,
 } from 'node:fs';
+import net from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fixture, makeSample, postJson, request, run, scratchDir, startViewer, MAKE_SAMPLE } from './support.mjs';
@@ -115,5 +116,192 @@ describe('Save as against a neighbour that writes the folder', () => {
       assert.equal(r.json.replaceable, false);
     }
     assert.equal(readFileSync(join(outside, 'victim.jpg'), 'utf8'), 'precious');
+  });
+});
+
+// The viewer's resident memory in MiB, from /proc.
+const rssMiB = (pid) => Number(/VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
+
+// A connection to the viewer that sends the bytes of next() one piece per
+// gap ms while the server keeps it open, for at most seconds; resolves to
+// the bytes sent and the answer's status (0 for none).
+function dribble(port, next, gap, seconds) {
+  return new Promise((resolve) => {
+    const socket = net.connect({ host: '127.0.0.1', port });
+    let sent = 0;
+    let answer = '';
+    let timer = null;
+    const end = Date.now() + seconds * 1000;
+    const done = () => {
+      clearTimeout(timer);
+      socket.destroy();
+      const m = /^HTTP\/1\.[01] (\d{3})/.exec(answer);
+      resolve({ sent, status: m ? Number(m[1]) : 0 });
+    };
+    const pump = () => {
+      if (Date.now() >= end || socket.destroyed) return done();
+      const piece = next(sent);
+      if (piece === null) return done();
+      socket.write(piece, () => { sent += piece.length; timer = setTimeout(pump, gap); });
+    };
+    socket.on('connect', pump);
+    socket.on('data', (d) => { answer += d.toString('latin1'); });
+    socket.on('error', done);
+    socket.on('close', done);
+  });
+}
+
+// Opens count connections that send nothing; close() ends them.
+async function idleConnections(port, count) {
+  const sockets = await Promise.all(Array.from({ length: count }, () => new Promise((resolve) => {
+    const s = net.connect({ host: '127.0.0.1', port });
+    s.on('connect', () => resolve(s));
+    s.on('error', () => resolve(s));
+  })));
+  return { sockets, close: () => sockets.forEach((s) => s.destroy()) };
+}
+
+describe('clients that hold connections or send without end', () => {
+  let dir; let viewer; let base;
+  before(async () => {
+    dir = scratchDir('neighbours-flood');
+    makeSample(join(dir, 'a.jpg'));
+    viewer = await startViewer([dir]);
+    base = `/${viewer.token}`;
+  });
+  after(async () => {
+    if (viewer) assert.equal((await viewer.stop()).code, 0);
+  });
+
+  test('headers without end are refused early and the memory they took is not kept', async () => {
+    const before = rssMiB(viewer.child.pid);
+    const line = Buffer.from(`X-Filler: ${'f'.repeat(4000)}\r\n`);
+    const heads = [
+      // without the token: refused at the request line
+      (n) => (n === 0 ? Buffer.from('GET /api/session HTTP/1.1\r\n') : line),
+      // with it: refused once the head passes its limits
+      (n) => (n === 0 ? Buffer.from(`GET ${base}/api/session HTTP/1.1\r\nHost: 127.0.0.1:${viewer.port}\r\n`) : line),
+    ];
+    const flood = await Promise.all(Array.from({ length: 6 }, (_, i) =>
+      dribble(viewer.port, (n) => (n > 64 * 1024 * 1024 ? null : heads[i % 2](n)), 0, 10)));
+    for (const [i, f] of flood.entries()) {
+      assert.ok([403, 431].includes(f.status), `connection ${i}: ${f.status} after ${f.sent} bytes`);
+      assert.ok(f.sent < 8 * 1024 * 1024, `connection ${i} sent ${f.sent} bytes before it was stopped`);
+    }
+    const many = Array.from({ length: 100 }, (_, i) => `X-${i}: 1\r\n`).join('');
+    const counted = await dribble(viewer.port, (n) => (n ? null : Buffer.from(
+      `GET ${base}/api/session HTTP/1.1\r\nHost: 127.0.0.1:${viewer.port}\r\n${many}\r\n`)), 0, 5);
+    assert.equal(counted.status, 431, 'more than 64 header lines');
+    const grown = rssMiB(viewer.child.pid) - before;
+    assert.ok(grown < 32, `the viewer grew by ${grown.toFixed(1)} MiB`);
+    assert.equal((await request(viewer.port, `${base}/api/session`)).status, 200);
+  });
+
+  test('the page is answered at once beside slow and idle clients', async () => {
+    const idle = await idleConnections(viewer.port, 500);
+    // One byte of a request line every 300 ms, 40 times over.
+    const slow = Array.from({ length: 40 }, () =>
+      dribble(viewer.port, (n) => Buffer.from('GET /'.concat('a'.repeat(100)).slice(n, n + 1) || 'a'), 300, 8));
+    try {
+      for (let i = 0; i < 10; i++) {
+        const start = Date.now();
+        const r = await request(viewer.port, i % 2 ? `${base}/api/files/0/frame` : `${base}/api/session`);
+        assert.equal(r.status, 200);
+        assert.ok(Date.now() - start < 1500, `request ${i} took ${Date.now() - start} ms`);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+      }
+    } finally {
+      idle.close();
+    }
+    for (const s of await Promise.all(slow)) assert.ok([0, 403, 408].includes(s.status), String(s.status));
+  });
+
+  test('a request that stops half way is answered 408 at its deadline', async () => {
+    const start = Date.now();
+    const r = await dribble(viewer.port, (n) => (n ? Buffer.from('') : Buffer.from(
+      `GET ${base}/api/session HTTP/1.1\r\nHost: 127.0.0.1:${viewer.port}\r\n`)), 500, 15);
+    assert.equal(r.status, 408);
+    assert.ok(Date.now() - start < 12000);
+  });
+});
+
+describe('stopping and starting', () => {
+  test('one Ctrl-C stops the viewer within two seconds whatever its clients do', async () => {
+    const dir = scratchDir('neighbours-stop');
+    makeSample(join(dir, 'a.jpg'));
+    const viewer = await startViewer([dir]);
+    const idle = await idleConnections(viewer.port, 200);
+    const slow = Array.from({ length: 20 }, () => dribble(viewer.port, () => Buffer.from('G'), 300, 20));
+    const half = dribble(viewer.port, (n) => (n ? Buffer.from('x') : Buffer.from(
+      `POST /${viewer.token}/api/files/0/measure HTTP/1.1\r\nHost: 127.0.0.1:${viewer.port}\r\n` +
+      'Content-Type: application/json\r\nContent-Length: 100000\r\n\r\n')), 300, 20);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const start = Date.now();
+    const { code } = await viewer.stop();
+    const took = Date.now() - start;
+    idle.close();
+    await Promise.all([...slow, half]);
+    assert.equal(code, 0);
+    assert.ok(took < 2000, `stopped after ${took} ms`);
+  });
+
+  test('the browser is handed a page only this user can read, never the token on a command line', async () => {
+    const dir = scratchDir('neighbours-open');
+    makeSample(join(dir, 'a.jpg'));
+    const bin = join(dir, 'bin');
+    mkdirSync(bin);
+    const log = join(dir, 'launched.json');
+    // A stand-in for xdg-open: records its arguments and what it was handed.
+    writeFileSync(join(bin, 'xdg-open'), `#!${process.execPath}
+const fs = require('fs');
+const file = process.argv[2];
+const st = fs.statSync(file);
+const folder = fs.statSync(require('path').dirname(file));
+fs.writeFileSync(${JSON.stringify(log)}, JSON.stringify({ argv: process.argv.slice(2), mode: st.mode & 0o777,
+  folderMode: folder.mode & 0o777, uid: st.uid, text: fs.readFileSync(file, 'utf8') }));
+`, { mode: 0o755 });
+    const viewer = await startViewer([join(dir, 'a.jpg')],
+      { args: [], env: { ...process.env, PATH: `${bin}:${process.env.PATH}`, XDG_RUNTIME_DIR: '' } });
+    for (let i = 0; i < 100 && !existsSync(log); i++) await new Promise((resolve) => setTimeout(resolve, 50));
+    const launched = JSON.parse(readFileSync(log, 'utf8'));
+    const handed = launched.argv[0];
+    assert.equal((await viewer.stop()).code, 0);
+    assert.equal(launched.argv.length, 1);
+    assert.doesNotMatch(launched.argv.join(' '), new RegExp(viewer.token));
+    assert.equal(launched.mode, 0o600);
+    assert.equal(launched.folderMode, 0o700);
+    assert.equal(launched.uid, process.getuid());
+    assert.ok(launched.text.includes(`url=${viewer.url}`), launched.text);
+    assert.equal(existsSync(handed), false, 'the page is removed when the viewer stops');
+  });
+});
+
+describe('links planted after the start', () => {
+  test('a picture whose name now leads out of the folder is not opened; one that stays inside is', async () => {
+    const dir = scratchDir('neighbours-links');
+    const folder = join(dir, 'pictures');
+    const outside = join(dir, 'outside');
+    mkdirSync(folder);
+    mkdirSync(outside);
+    for (const name of ['a.jpg', 'b.jpg', 'c.jpg']) makeSample(join(folder, name));
+    fixture('derive', join(folder, 'a.jpg'), join(outside, 'secret.jpg'), '0.5', '30');
+    const viewer = await startViewer([folder]);
+    const base = `/${viewer.token}`;
+    try {
+      unlinkSync(join(folder, 'b.jpg'));
+      symlinkSync(join(outside, 'secret.jpg'), join(folder, 'b.jpg'));
+      unlinkSync(join(folder, 'c.jpg'));
+      symlinkSync(join(folder, 'a.jpg'), join(folder, 'c.jpg'));
+      for (const what of ['', '/frame', '/picture.jpg', '/temperatures.csv']) {
+        const r = await request(viewer.port, `${base}/api/files/1${what}`);
+        assert.equal(r.status, 422, `${what}: ${r.status}`);
+        assert.match(r.json.error, /b\.jpg leads out of its folder/);
+      }
+      const inside = await request(viewer.port, `${base}/api/files/2`);
+      assert.equal(inside.status, 200);
+      assert.equal(inside.json.userData, null);
+    } finally {
+      await viewer.stop();
+    }
   });
 });

@@ -194,7 +194,7 @@ describe('limits and malformed requests', () => {
     const chunked = await request(viewer.port, save(), {
       method: 'POST', body, headers: { 'Content-Type': 'application/json', 'Transfer-Encoding': 'chunked' },
     });
-    assert.ok(chunked.status === 400 || chunked.status === 413, String(chunked.status));
+    assert.ok([400, 411, 413].includes(chunked.status), String(chunked.status));
     assert.equal(existsSync(join(folder, 'n.jpg')), false);
   });
 

@@ -27,6 +27,10 @@ struct Picture {
   std::string folder;  // absolute, symbolic links resolved; copies are saved here
   std::string name;    // the file's name inside folder
   std::string shown;   // as the command line named it: the file, or the folder named and the name
+  // Found in a folder (or saved there): at each open, what is opened must
+  // lie inside folder, so a link planted later does not lead out of it. A
+  // file named on the command line is the user's choice, links and all.
+  bool insideFolder = true;
   std::string path() const { return folder + "/" + name; }
 
   // Guards file: one request at a time measures with it.
@@ -77,7 +81,7 @@ class Catalogue {
   std::shared_ptr<Picture> at(size_t index) const;
   // The index of folder/name, appended when it is not listed yet (a copy
   // saved by the page); shown is how the page names it.
-  size_t add(const std::string& folder, const std::string& name, const std::string& shown);
+  size_t add(const std::string& folder, const std::string& name, const std::string& shown, bool insideFolder = true);
 
  private:
   mutable std::mutex m_mutex;
@@ -86,7 +90,9 @@ class Catalogue {
 };
 
 // The picture's file, opened when it is not yet: holds picture.mutex while
-// it is used. Returns the library's error when the file cannot be opened,
+// it is used. A picture insideFolder is read through the descriptor whose
+// real path was found inside its folder (a link out is refused: "NAME leads
+// out of its folder"). Returns the library's error when the file cannot be opened,
 // its message the tool's line for the file (cli::openErrorText) with the
 // picture named by its name.
 Error openPicture(Picture& picture);
