@@ -5,12 +5,14 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import {
-  existsSync, lstatSync, mkdirSync, readFileSync, readdirSync, symlinkSync, unlinkSync, writeFileSync,
+  copyFileSync, existsSync, lstatSync, mkdirSync, readFileSync, readdirSync, symlinkSync, unlinkSync, writeFileSync,
 } from 'node:fs';
 import net from 'node:net';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { fixture, makeSample, postJson, request, run, scratchDir, startViewer, MAKE_SAMPLE } from './support.mjs';
+import {
+  artifactsDir, fixture, makeSample, postJson, request, run, scratchDir, startViewer, MAKE_SAMPLE,
+} from './support.mjs';
 
 // A neighbour process: node running script with args, once it has said
 // "ready"; stop() ends it and resolves to what it printed after that.
@@ -300,6 +302,42 @@ describe('links planted after the start', () => {
       const inside = await request(viewer.port, `${base}/api/files/2`);
       assert.equal(inside.status, 200);
       assert.equal(inside.json.userData, null);
+    } finally {
+      await viewer.stop();
+    }
+  });
+});
+
+describe('a survey of 2,000 pictures', () => {
+  test('-r takes the subfolders; the viewer keeps a few dozen pictures open, its memory bounded', async () => {
+    const dir = scratchDir('neighbours-survey');
+    const sample = join(dir, 'sample.jpg');
+    makeSample(sample);
+    const survey = join(dir, 'survey');
+    mkdirSync(join(survey, 'day-2'), { recursive: true });
+    for (let i = 0; i < 2000; i++) {
+      copyFileSync(sample, join(survey, i < 1000 ? '' : 'day-2', `p${String(i).padStart(4, '0')}.jpg`));
+    }
+    const flat = await startViewer([survey]);
+    await flat.stop();
+    assert.match(flat.output().stdout, /^irtemp view: 1000 pictures \(1 subfolder not searched: -r takes them too\) at\n/);
+
+    const viewer = await startViewer([survey], { args: ['--no-open', '-r'] });
+    try {
+      assert.match(viewer.output().stdout, /^irtemp view: 2000 pictures at\n/);
+      const base = `/${viewer.token}`;
+      let early = 0;
+      for (let i = 0; i < 2000; i++) {
+        const r = await request(viewer.port, `${base}/api/files/${i}/frame`);
+        assert.equal(r.status, 200, `picture ${i}`);
+        if (i === 49) early = rssMiB(viewer.child.pid);
+      }
+      const last = rssMiB(viewer.child.pid);
+      const info = await request(viewer.port, `${base}/api/files/1999`);
+      assert.equal(info.json.shown, `${survey}/day-2/p1999.jpg`);
+      writeFileSync(join(artifactsDir(), 'memory.txt'),
+        `view: resident memory after 50 pictures ${early.toFixed(1)} MiB, after 2000 ${last.toFixed(1)} MiB\n`);
+      assert.ok(last - early < 40, `grew by ${(last - early).toFixed(1)} MiB from picture 50 to 2000`);
     } finally {
       await viewer.stop();
     }

@@ -51,36 +51,59 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The pictures of a folder, by name.
-std::vector<std::string> picturesIn(const std::string& input, const std::string& folder) {
+// The pictures of a folder (a real path), by name, and its subfolders (not
+// hidden, not reached through a link), by name.
+struct FolderEntries {
+  std::vector<std::string> pictures;
+  std::vector<std::string> folders;
+};
+
+FolderEntries entriesOf(const std::string& input, const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) failFile("cannot read the folder " + input + ": " + std::strerror(errno));
-  std::vector<std::string> names;
+  FolderEntries found;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !cli::isPictureName(name)) continue;
+    if (name.empty() || name[0] == '.') continue;
+    struct stat own {};
+    if (::lstat((folder + "/" + name).c_str(), &own) == 0 && S_ISDIR(own.st_mode)) {
+      found.folders.push_back(name);
+      continue;
+    }
+    if (!cli::isPictureName(name)) continue;
     // The entry must be an ordinary file whose real path lies in the folder.
     const std::optional<std::string> real = realPath(folder + "/" + name);
     if (!real || !isInside(*real, folder)) continue;
     struct stat st {};
     if (::stat(real->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    names.push_back(name);
+    found.pictures.push_back(name);
   }
   ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(found.pictures.begin(), found.pictures.end());
+  std::sort(found.folders.begin(), found.folders.end());
+  return found;
 }
 
 }  // namespace
 
-Catalogue::Catalogue(const std::vector<std::string>& inputs) {
+void Catalogue::addFolder(const std::string& named, const std::string& folder, bool recursive) {
+  const FolderEntries found = entriesOf(named, folder);
+  for (const std::string& name : found.pictures) add(folder, name, named + "/" + name);
+  if (!recursive) {
+    m_unsearched += found.folders.size();
+    return;
+  }
+  for (const std::string& sub : found.folders) addFolder(named + "/" + sub, folder + "/" + sub, true);
+}
+
+Catalogue::Catalogue(const std::vector<std::string>& inputs, bool recursive) {
   for (const std::string& input : inputs) {
     if (isDirectory(input)) {
       const std::optional<std::string> folder = realPath(input);
       if (!folder) failFile("cannot read the folder " + input + ": " + std::strerror(errno));
       std::string named = input;
       while (named.size() > 1 && named.back() == '/') named.pop_back();
-      for (const std::string& name : picturesIn(input, *folder)) add(*folder, name, named + "/" + name);
+      addFolder(named, *folder, recursive);
       continue;
     }
     // A file named: in the folder where it was named (a symbolic link named
@@ -95,7 +118,10 @@ Catalogue::Catalogue(const std::vector<std::string>& inputs) {
     // bounded cache.
     picture->forget();
   }
-  if (size() == 0) failFile("view: no picture to show (a folder is searched for .jpg and .jpeg files)");
+  if (size() == 0) {
+    failFile(std::string("view: no picture to show (a folder is searched for .jpg and .jpeg files") +
+             (m_unsearched > 0 ? "; its subfolders only with -r)" : ")"));
+  }
 }
 
 size_t Catalogue::size() const {

@@ -74,9 +74,14 @@ class Catalogue {
   // inside it: a symbolic link that leads out of the folder is left out.
   // Throws ViewError for a file that cannot be used, a folder that cannot
   // be read, or when no picture is left.
-  explicit Catalogue(const std::vector<std::string>& inputs);
+  // With recursive, the subfolders of a folder too (not hidden ones, not
+  // those reached through a link), each picture in its own subfolder.
+  explicit Catalogue(const std::vector<std::string>& inputs, bool recursive = false);
 
   size_t size() const;
+  // Subfolders of the folders named that were not searched (without
+  // recursive).
+  size_t unsearchedFolders() const { return m_unsearched; }
   // nullptr for an index beyond the list.
   std::shared_ptr<Picture> at(size_t index) const;
   // The index of folder/name, appended when it is not listed yet (a copy
@@ -84,6 +89,9 @@ class Catalogue {
   size_t add(const std::string& folder, const std::string& name, const std::string& shown, bool insideFolder = true);
 
  private:
+  void addFolder(const std::string& named, const std::string& folder, bool recursive);
+
+  size_t m_unsearched = 0;
   mutable std::mutex m_mutex;
   std::vector<std::shared_ptr<Picture>> m_pictures;
   std::map<std::string, size_t> m_byPath;  // path() to index

@@ -100,7 +100,8 @@ void openBrowser(const std::string& page) {
 }
 
 int serve(const IrtempViewOptions& options) {
-  Catalogue catalogue(std::vector<std::string>(options.inputs, options.inputs + options.inputCount));
+  Catalogue catalogue(std::vector<std::string>(options.inputs, options.inputs + options.inputCount),
+                      options.recursive != 0);
 
   // Ctrl-C and the like are taken by one thread that stops the server:
   // blocked here, before the server starts its threads, which inherit the
@@ -118,7 +119,12 @@ int serve(const IrtempViewOptions& options) {
                         : std::string("view: cannot listen on 127.0.0.1"));
   }
   const std::string url = server.url();
-  std::cout << "irtemp view: " << catalogue.size() << (catalogue.size() == 1 ? " picture" : " pictures") << " at\n"
+  const size_t unsearched = catalogue.unsearchedFolders();
+  std::cout << "irtemp view: " << catalogue.size() << (catalogue.size() == 1 ? " picture" : " pictures")
+            << (unsearched == 0 ? std::string()
+                                : " (" + std::to_string(unsearched) + (unsearched == 1 ? " subfolder" : " subfolders") +
+                                      " not searched: -r takes them too)")
+            << " at\n"
             << url << "\n(Ctrl-C stops the viewer)" << std::endl;
 
   std::atomic<bool> finished{false};
