@@ -322,7 +322,11 @@ describe('a survey of 2,000 pictures', () => {
     await flat.stop();
     assert.match(flat.output().stdout, /^irtemp view: 1000 pictures \(1 subfolder not searched: -r takes them too\) at\n/);
 
-    const viewer = await startViewer([survey], { args: ['--no-open', '-r'] });
+    // Under AddressSanitizer freed memory waits in a quarantine of 256 MiB,
+    // which would read as growth: a small one keeps the figure the viewer's.
+    const asan = [process.env.ASAN_OPTIONS, 'quarantine_size_mb=8'].filter(Boolean).join(':');
+    const viewer = await startViewer([survey],
+      { args: ['--no-open', '-r'], env: { ...process.env, ASAN_OPTIONS: asan } });
     try {
       assert.match(viewer.output().stdout, /^irtemp view: 2000 pictures at\n/);
       const base = `/${viewer.token}`;
