@@ -1,6 +1,7 @@
 #include <irtemp/parameters.hpp>
 
 #include <irtemp.h>
+#include <irtemp/outcome.hpp>
 
 #include <cmath>
 #include <limits>
@@ -29,7 +30,7 @@ float highestAtMost(double bound) {
 // Absolute zero, and the hottest reflected or ambient temperature accepted:
 // the top of the calculator's measuring range.
 constexpr double ABSOLUTE_ZERO = -273.15;
-constexpr double HOTTEST_SURROUNDINGS = 4000.0;
+constexpr double HOTTEST_SURROUNDINGS = HIGHEST_OBJECT_TEMPERATURE;
 
 }  // namespace
 
