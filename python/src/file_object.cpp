@@ -178,11 +178,12 @@ std::unique_ptr<FileObject> openFile(py::handle path) {
 }
 
 std::unique_ptr<FileObject> fileFromBytes(py::handle data) {
-  std::vector<uint8_t> bytes = byteVector(data, "data");
+  // Read where they lie: bytes the library refuses are never copied.
+  const ByteView bytes(data, "data");
   std::optional<irtemp::Result<RadiometricFile>> opened;
   {
     py::gil_scoped_release release;
-    opened.emplace(RadiometricFile::fromBytes(std::move(bytes)));
+    opened.emplace(RadiometricFile::fromBytes(bytes.data(), bytes.size()));
   }
   if (!*opened) throw LibraryError(opened->error());
   return std::make_unique<FileObject>(std::move(*opened).value(), py::none());

@@ -102,8 +102,16 @@ def test_bad_arguments_of_open_and_from_bytes():
 
 def test_from_bytes_takes_any_bytes_like_object(ramp_bytes):
     want = irtemp.from_bytes(ramp_bytes).temperatures()
-    for data in (bytearray(ramp_bytes), memoryview(ramp_bytes), np.frombuffer(ramp_bytes, dtype=np.uint8)):
+    every_other = np.repeat(np.frombuffer(ramp_bytes, dtype=np.uint8), 2)[::2]  # not in one piece
+    for data in (bytearray(ramp_bytes), memoryview(ramp_bytes), np.frombuffer(ramp_bytes, dtype=np.uint8),
+                 every_other, memoryview(every_other), np.frombuffer(ramp_bytes, dtype=np.int8)):
         assert same_bits(irtemp.from_bytes(data).temperatures(), want)
+    # The file holds its own copy: the buffer may change afterwards, and may be resized again.
+    buffer = bytearray(ramp_bytes)
+    f = irtemp.from_bytes(buffer)
+    buffer[-30000:-10000] = bytes(20000)
+    buffer += b"more"
+    assert same_bits(f.temperatures(), want)
 
 
 def test_opening_keeps_no_descriptor_and_prints_nothing(capfd, ramp_path, tmp_path):
