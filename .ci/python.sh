@@ -35,8 +35,6 @@ trap 'rm -rf "$scratch"' EXIT
 printf '\n== pip install into a fresh venv\n'
 venv="$scratch/venv"
 /usr/bin/python3 -m venv --system-site-packages "$venv"
-# setuptools' own build directory of the tree: a fresh build for a fresh venv.
-rm -rf build-python-setuptools
 "$venv/bin/pip" install --no-build-isolation --no-index --no-cache-dir .
 "$venv/bin/pip" wheel --no-build-isolation --no-deps --no-index --no-cache-dir -w "$scratch/wheels" .
 "$venv/bin/python" - "$scratch/wheels" <<'PY'

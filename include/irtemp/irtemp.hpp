@@ -10,6 +10,7 @@
 //   irtemp::readExif          the picture's size and EXIF (picture_info.hpp)
 //   irtemp::statistics        regions, line profiles, statistics,
 //                             histograms, isotherms     (measurement.hpp)
+//   irtemp::version           the library's version     (version.hpp)
 //
 // Link the CMake target irtemp::cpp (pkg-config: irtemp-cpp). The C exports
 // of irtemp.h are a separate library, irtemp::irtemp.
@@ -25,6 +26,7 @@
 #include "irtemp/parameters.hpp"
 #include "irtemp/picture_info.hpp"
 #include "irtemp/radiometric_file.hpp"
+#include "irtemp/version.hpp"
 #include "irtemp/writer.hpp"
 
 #endif  // IRTEMP_IRTEMP_HPP

@@ -126,7 +126,10 @@ class RadiometricFile {
   // setting the shutter temperature, conversions outside the measuring
   // range) go to trace, when one is given; none are printed otherwise.
   static Result<RadiometricFile> open(const std::string& path, TraceSink trace = nullptr);
-  // The same for a file's bytes in memory.
+  // The same for a file's bytes in memory, by the same rule: more bytes
+  // than the largest file open reads (2 GB less one byte, as far as the
+  // format's 32-bit offsets reach) are refused, NotRadiometric, with the
+  // reason open gives ("it is larger than 2 GB, ...").
   static Result<RadiometricFile> fromBytes(const void* data, size_t size, TraceSink trace = nullptr);
   static Result<RadiometricFile> fromBytes(std::vector<uint8_t> bytes, TraceSink trace = nullptr);
 

@@ -17,6 +17,7 @@
 #include "radiometric_file/block_readers.h"
 #include "radiometric_file/byte_order.h"
 #include "radiometric_file/byte_source.h"
+#include "radiometric_file/cut_short.h"
 #include "radiometric_file/file_layout.h"
 #include "radiometric_file/param_block.h"
 #include "radiometric_file/layout_writer.h"
@@ -58,7 +59,7 @@ bool endsAsJpeg(const uint8_t* b, size_t size) { return size >= 4 && b[size - 2]
 
 // Whether the file holds sound measurement data, by the rule of the header:
 // the same test as the reader's (readRadiometricFrame), each failure named.
-Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
+Error findDamage(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
   const int64_t size = d.fileSize;
   if (size < static_cast<int64_t>(TRAILER_SIZE + DIRECTORY_END)) {
     if (startsAsJpeg(bytes, byteCount) && endsAsJpeg(bytes, byteCount)) {
@@ -106,6 +107,44 @@ Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t 
                        " whole frames in front of the trailer (" + number(trailer) + ")");
   }
   return Error{};
+}
+
+// What the block of a directory entry is, in words: "its radiometric block
+// (entry 1)".
+std::string blockWords(const CutShort& cut) {
+  const std::string entry = " (entry " + number(cut.entry) + ")";
+  switch (cut.type) {
+    case BLOCK_RADIOMETRIC: return "its radiometric block" + entry;
+    case BLOCK_USERDATA: return "its user data" + entry;
+    case BLOCK_EXTRA: return "its extra block" + entry;
+    default: return "the block of its entry " + number(cut.entry);
+  }
+}
+
+// A damaged file whose bytes show that it lost its end says so first, in
+// words a user knows what to do with, keeping what the check found.
+Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
+  Error e = findDamage(d, bytes, byteCount);
+  if (e.kind != ErrorKind::Damaged) return e;
+  const std::optional<CutShort> cut = findCutShort(bytes, byteCount);
+  // A trailer that points at the header found is the file's own: its end is
+  // there, and the damage is another.
+  if (!cut || (cut->directoryFound && cut->jpegLength == d.jpegLength)) return e;
+  const std::string size = number(static_cast<int64_t>(byteCount));
+  std::string what;
+  if (!cut->directoryFound) {
+    what = "it is " + size + " bytes long and ends inside its JPEG picture, before any measurement data";
+  } else if (cut->dataEnd > static_cast<int64_t>(byteCount)) {
+    what = "it is " + size + " bytes long, but " + blockWords(*cut) + " runs to byte " + number(cut->blockEnd);
+  } else {
+    what = "it is " + size + " bytes long, but its blocks end at byte " + number(cut->dataEnd) +
+           ", where its four-byte trailer should follow";
+  }
+  const std::string found = e.part == FilePart::Trailer ? "its last four bytes, read as the trailer, give the picture "
+                                                           "a length of " + number(d.jpegLength) + " bytes"
+                                                        : e.detail;
+  return damaged(e.part, "the file ends early: " + what +
+                             "; was it cut short by a copy or download that did not finish? (" + found + ")");
 }
 
 FileLayout layoutOf(const DirectoryRead& d) {
@@ -175,12 +214,25 @@ Result<RadiometricFile> RadiometricFile::open(const std::string& path, TraceSink
   return wholeFileReadError(path, result, systemError);
 }
 
+namespace {
+
+// The size rule of open, for bytes in memory: no radiometric file is larger
+// than its 32-bit offsets reach.
+Error tooLargeBytes(size_t size) {
+  if (size <= static_cast<uint64_t>(LARGEST_RADIOMETRIC_FILE)) return Error{};
+  return notRadiometric(tooLargeToReadText());
+}
+
+}  // namespace
+
 Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size, TraceSink trace) {
+  if (Error e = tooLargeBytes(size)) return e;  // before a copy of it all is made
   const uint8_t* begin = static_cast<const uint8_t*>(data);
   return fromBytes(std::vector<uint8_t>(begin, begin + size), std::move(trace));
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, TraceSink trace) {
+  if (Error e = tooLargeBytes(bytes.size())) return e;
   return load(std::make_shared<const Content>(std::move(bytes)), std::move(trace));
 }
 
