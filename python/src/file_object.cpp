@@ -572,16 +572,22 @@ const std::string TO_TEMPERATURE_DOC = withOverrides(
     "65535; other dtypes raise TypeError, values outside ValueError): float32 of the same shape,\n"
     "bit for bit getSpotTemp's where there is an object temperature, NaN elsewhere.");
 const std::string CONVERT_DOC = withOverrides(
-    "convert(ad, **overrides) -> (numpy.ndarray, numpy.ndarray)\n\n"
-    "The AD values converted as getSpotTemp converts them: (values, outcomes), float32 and uint8 of\n"
-    "the input's shape. values hold exactly getSpotTemp's results, placeholders included (-4001\n"
-    "below the curve, 4001 above it, the curve temperature without an object temperature).");
+    ("convert(ad, **overrides) -> (numpy.ndarray, numpy.ndarray)\n\n"
+     "The AD values converted as getSpotTemp converts them: (values, outcomes), float32 and uint8 of\n"
+     "the input's shape. values hold exactly getSpotTemp's results, placeholders included (" +
+     irtemp::shortestText(irtemp::TEMP_BELOW_CURVE) + "\nbelow the curve, " +
+     irtemp::shortestText(irtemp::TEMP_ABOVE_CURVE) +
+     " above it, the curve temperature without an object temperature).")
+        .c_str());
 const std::string TO_AD_DOC = withOverrides(
-    "to_ad(temperature, **overrides) -> numpy.ndarray | numpy.uint16\n\n"
-    "AD values of object temperatures in degrees C (any float or integer array, list or scalar,\n"
-    "each rounded once to float32): uint16 of the same shape, exactly getAD's results: 0 below\n"
-    "-60 C, above 4000 C or for NaN, 61535 or 4001 when the apparent temperature lies below or\n"
-    "above the curve.");
+    ("to_ad(temperature, **overrides) -> numpy.ndarray | numpy.uint16\n\n"
+     "AD values of object temperatures in degrees C (any float or integer array, list or scalar,\n"
+     "each rounded once to float32): uint16 of the same shape, exactly getAD's results: " +
+     std::to_string(irtemp::AD_OUT_OF_RANGE) + " below\n" + irtemp::shortestText(irtemp::LOWEST_OBJECT_TEMPERATURE) +
+     " C, above " + irtemp::shortestText(irtemp::HIGHEST_OBJECT_TEMPERATURE) + " C or for NaN, " +
+     std::to_string(irtemp::AD_BELOW_CURVE) + " or " + std::to_string(irtemp::AD_ABOVE_CURVE) +
+     " when the apparent temperature lies below or\nabove the curve.")
+        .c_str());
 const std::string SPOT_DOC = withOverrides(
     "spot(x, y, **overrides) -> irtemp.Spot\n\n"
     "The pixel in column x, row y measured. IndexError outside the frame.");
@@ -614,6 +620,12 @@ const std::string TEMPERATURE_FRAMES_DOC = withOverrides(
     "temperature_frames()[f.frame_index] is f.temperatures(). The overrides apply to every frame.");
 
 
+const std::string FRAME_COUNT_DOC =
+    "The frames of the file: n for a sequence of n frames, 1 for any other file.\n\n"
+    "A file holds a sequence when its radiometric block starts right behind the block directory and\n"
+    "its length is a whole multiple n >= 2 of a frame's " + std::to_string(irtemp::RADIOMETRIC_FRAME_SIZE) +
+    " bytes (parameter block and AD\nframe); each frame then has a parameter block of its own.";
+
 using FileClass = py::class_<FileObject, std::unique_ptr<FileObject>>;
 
 // The measuring methods: temperatures, outcomes, conversions, spot, stats, regions.
@@ -640,10 +652,7 @@ void bindMeasuring(FileClass& c) {
 void bindFrames(FileClass& c) {
   c.def_property_readonly(
       "frame_count", [](FileObject& f) { return read<int>(f, [](RadiometricFile& r) { return r.frameCount(); }); },
-      "The frames of the file: n for a sequence of n frames, 1 for any other file.\n\n"
-      "A file holds a sequence when its radiometric block starts right behind the block directory and\n"
-      "its length is a whole multiple n >= 2 of a frame's 40192 bytes (parameter block and AD\n"
-      "frame); each frame then has a parameter block of its own.");
+      FRAME_COUNT_DOC.c_str());
   c.def_property_readonly(
       "frame_index", [](FileObject& f) { return read<int>(f, [](RadiometricFile& r) { return r.frameIndex(); }); },
       "The frame this object measures: 0 for a file as opened, i for frame(i).");
