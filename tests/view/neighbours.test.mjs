@@ -143,7 +143,12 @@ function dribble(port, next, gap, seconds) {
     const pump = () => {
       if (Date.now() >= end || socket.destroyed) return done();
       const piece = next(sent);
-      if (piece === null) return done();
+      if (piece === null) {
+        // All sent: the answer may still be on its way (until the deadline).
+        if (/^HTTP\/1\.[01] \d{3}/.test(answer)) return done();
+        timer = setTimeout(pump, 20);
+        return;
+      }
       socket.write(piece, () => { sent += piece.length; timer = setTimeout(pump, gap); });
     };
     socket.on('connect', pump);
