@@ -27,6 +27,7 @@ Contents:
   Exif, GpsPosition    the picture's capture time, camera and position (RadiometricFile.exif)
   Outcome              MEASURED, BELOW_CURVE, ABOVE_CURVE, NO_OBJECT_TEMPERATURE
   encode, write        new radiometric files
+  report, ReportError  inspection reports (PDF or HTML), drawn by the irtemp tool's report code
   FormatError          a file that is no radiometric file, or damaged (a ValueError)
 """
 
@@ -62,6 +63,8 @@ from ._irtemp import (
     write,
 )
 
+from ._report import ReportError, report  # noqa: E402
+
 __all__ = [
     "ABOVE_CURVE",
     "BELOW_CURVE",
@@ -83,6 +86,7 @@ __all__ = [
     "Profile",
     "RadiometricFile",
     "Rect",
+    "ReportError",
     "Spot",
     "Stats",
     "encode",
@@ -90,5 +94,6 @@ __all__ = [
     "open",
     "parameter_range",
     "parse_region",
+    "report",
     "write",
 ]

@@ -549,3 +549,34 @@ def write(
     user_data: Optional[BytesLike] = None,
     file_type: int = 1,
 ) -> None: ...
+
+class ReportError(RuntimeError):
+    messages: list[str]
+    written: bool
+    exit_code: int
+
+def report(
+    files: Union[str, os.PathLike[str], Sequence[Union[str, os.PathLike[str]]]],
+    path: Union[str, os.PathLike[str]],
+    *,
+    tool: Optional[Union[str, os.PathLike[str]]] = None,
+    recursive: bool = False,
+    title: Optional[str] = None,
+    site: Optional[str] = None,
+    inspector: Optional[str] = None,
+    date: Optional[str] = None,
+    logo: Optional[Union[str, os.PathLike[str]]] = None,
+    above: Optional[float] = None,
+    paper: Optional[str] = None,
+    regions_from: Optional[Union[str, os.PathLike[str]]] = None,
+    unit: Optional[str] = None,
+    format: Optional[str] = None,
+    force: bool = False,
+    jobs: Optional[int] = None,
+    emissivity: Optional[float] = None,
+    distance: Optional[float] = None,
+    ambient: Optional[float] = None,
+    humidity: Optional[float] = None,
+    reflected: Optional[float] = None,
+    offset: Optional[float] = None,
+) -> None: ...

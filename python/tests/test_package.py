@@ -64,12 +64,21 @@ def test_the_stubs_name_everything_the_module_has():
         value = getattr(irtemp, name)
         if inspect.isclass(value) and stubs[name] is not None:
             members = public(vars(value)) - {"name", "value"}  # an enum's own attributes
-            if issubclass(value, BaseException):
-                members = {"path", "kind", "part", "detail"}
-                assert all(hasattr(e, m) for e in [_format_error()] for m in members)
+            # An exception's attributes are its instances'.
+            instance = EXCEPTION_INSTANCES[name]() if issubclass(value, BaseException) else None
+            given = set()
+            if instance is not None:
+                given = public(vars(instance)) | ({"path", "kind", "part", "detail"} if name == "FormatError" else set())
+                members = given
+                assert all(hasattr(instance, m) for m in members)
             assert sorted(members - stubs[name]) == [], name
-            assert sorted(public(stubs[name]) - public(dir(value)) - (
-                {"path", "kind", "part", "detail"} if issubclass(value, BaseException) else set())) == [], name
+            assert sorted(public(stubs[name]) - public(dir(value)) - given) == [], name
+
+
+EXCEPTION_INSTANCES = {
+    "FormatError": lambda: _format_error(),
+    "ReportError": lambda: irtemp.ReportError(["a line"], False, 1),
+}
 
 
 def _format_error():
