@@ -21,11 +21,13 @@ struct Parameters {
   float reserved2 = 0.0f;    // kept and reported, used by nothing
 
   bool operator==(const Parameters& o) const;  // bit for bit, field by field
-  bool operator!=(const Parameters& o) const { return !(*this == o); }
+  bool operator!=(const Parameters& o) const { return !(*this == o); }  // not bit for bit equal
 };
 
+// One of the six measurement parameters.
 enum class Parameter { Emissivity, Distance, Ambient, Humidity, Reflected, Offset };
 
+// The six, in the order of the C record and the file.
 constexpr Parameter ALL_PARAMETERS[] = {Parameter::Emissivity, Parameter::Distance, Parameter::Ambient,
                                         Parameter::Humidity,   Parameter::Reflected, Parameter::Offset};
 
@@ -34,6 +36,7 @@ const char* parameterName(Parameter parameter);
 // The unit as printed after a value: "", " m", " °C" (UTF-8).
 const char* parameterUnit(Parameter parameter);
 
+// The field of parameters that holds parameter.
 float& field(Parameters& parameters, Parameter parameter);
 float field(const Parameters& parameters, Parameter parameter);
 
@@ -52,19 +55,20 @@ float field(const Parameters& parameters, Parameter parameter);
 // those three only together; the C exports keep that. The C++ API refuses
 // any of the six outside its range.
 struct ParameterRange {
-  float low;
-  float high;
-  bool contains(float value) const { return value >= low && value <= high; }
+  float low;  // lowest accepted
+  float high;  // highest accepted
+  bool contains(float value) const { return value >= low && value <= high; }  // value is accepted
 };
+// The range the library accepts for parameter.
 ParameterRange parameterRange(Parameter parameter);
 
 // One refused value: which, the value, its range, and a message such as
 // "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999".
 struct Refusal {
-  Parameter parameter;
-  float value;
-  ParameterRange range;
-  std::string message;
+  Parameter parameter;  // which
+  float value;  // the value refused
+  ParameterRange range;  // the accepted range
+  std::string message;  // for people, one line
 };
 
 // Every value of p outside its range, in the order of ALL_PARAMETERS.
