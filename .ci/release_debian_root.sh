@@ -71,8 +71,12 @@ for way in find_package pkg_config; do
   done
   echo "hosts built with $way run"
 done
+# The hosts' own lines ("host: ..."); the library's trace lines name the
+# handle's address, which differs from run to run.
 for host in host_c host_cxx host_api; do
-  cmp -s "$root/tmp/find_package-$host.txt" "$root/tmp/pkg_config-$host.txt" ||
+  for way in find_package pkg_config; do grep '^host' "$root/tmp/$way-$host.txt" >"$root/tmp/$way-$host.lines" || true; done
+  [[ -s "$root/tmp/find_package-$host.lines" ]] || fail "$host printed no line of its own"
+  cmp -s "$root/tmp/find_package-$host.lines" "$root/tmp/pkg_config-$host.lines" ||
     fail "$host prints differently when built with pkg-config"
 done
 
