@@ -8,8 +8,9 @@
 #                                      make_sample and irtemp(1)
 # Their dependencies on Debian's libraries are computed from the binaries by
 # dpkg-shlibdeps; the library package provides a shlibs file and the
-# ldconfig trigger. Every package holds its copyright and changelog files
-# under /usr/share/doc/<package>.
+# ldconfig trigger. Every package holds its copyright file, the project's
+# changelog (CHANGELOG.md as changelog.gz) and changelog.Debian.gz under
+# /usr/share/doc/<package>.
 #
 # A new library (its own soname) becomes a package by adding its component
 # to IRTEMP_DEB_PACKAGES below, with a name and a section.
@@ -83,7 +84,10 @@ foreach(entry IN LISTS IRTEMP_DEB_PACKAGES)
   install(FILES ${_irtemp_doc_dir}/${package}/copyright
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
   execute_process(COMMAND gzip -9nf -k ${_irtemp_doc_dir}/${package}/changelog.Debian)
-  install(FILES ${_irtemp_doc_dir}/${package}/changelog.Debian.gz
+  # The project's own changelog (CHANGELOG.md) as the upstream changelog.
+  configure_file(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${_irtemp_doc_dir}/${package}/changelog COPYONLY)
+  execute_process(COMMAND gzip -9nf -k ${_irtemp_doc_dir}/${package}/changelog)
+  install(FILES ${_irtemp_doc_dir}/${package}/changelog.Debian.gz ${_irtemp_doc_dir}/${package}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package} COMPONENT ${component})
   # A library package: its shlibs file (hosts' packages then depend on this
   # version or later) and the ldconfig trigger, as Debian's own libraries.
