@@ -106,6 +106,6 @@ PY
 ) 2>&1 | grep -v '^FPGA_\|^getSpotTemp\|^ *$' || fail "the wheel does not measure as the exports do"
 
 step "the Windows archive under wine"
-bash .ci/release_windows_zip.sh "$dist/irtemp-$version-windows.zip" "$sample" "$native" "$repo/tests/consumer/hosts/host.c"
+bash .ci/release_windows_zip.sh "$dist/irtemp-$version-windows.zip" "$sample" "$native" "$repo/tests/consumer/hosts"
 
 step "all release checks passed"
