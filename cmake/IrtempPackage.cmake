@@ -52,6 +52,7 @@ set(_irtemp_doc_dir ${PROJECT_BINARY_DIR}/debian-doc)
 # The changelog's date: SOURCE_DATE_EPOCH when set (scripts/package.sh sets
 # the time of the last commit), so that two builds give the same bytes.
 string(TIMESTAMP IRTEMP_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+string(TIMESTAMP IRTEMP_DEB_YEAR "%Y" UTC)
 set(IRTEMP_DEB_DESCRIPTION_Runtime
   "irtemp reads the radiometric image files of an infrared camera (a JPEG\nfollowed by the camera's measurement data) and converts their AD values\ninto object temperatures. This package holds the shared library of its\nseven C exports (irtemp.h).")
 set(IRTEMP_DEB_DESCRIPTION_Development
