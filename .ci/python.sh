@@ -37,6 +37,12 @@ venv="$scratch/venv"
 /usr/bin/python3 -m venv --system-site-packages "$venv"
 "$venv/bin/pip" install --no-build-isolation --no-index --no-cache-dir .
 "$venv/bin/pip" wheel --no-build-isolation --no-deps --no-index --no-cache-dir -w "$scratch/wheels" .
+# pip builds outside the source tree: nothing of it is left behind here.
+left=$(git status --porcelain --ignored -- build-python-setuptools '*.egg-info' 2>/dev/null || true)
+if [[ -n "$left" ]]; then
+  echo "python: pip left in the source tree: $left" >&2
+  exit 1
+fi
 "$venv/bin/python" - "$scratch/wheels" <<'PY'
 import pathlib, sys, zipfile
 wheels = list(pathlib.Path(sys.argv[1]).glob("irtemp-*.whl"))

@@ -92,16 +92,21 @@ int main(int argc, char** argv) {
               1 / shellPerFile);
   std::printf("one process against the shell loop: %.1f times as fast per file\n", shellPerFile / onePerFile);
 
-  // 3. The same number of hard links to the first picture: what the figure
-  // would be if every file were the same (its frame's values repeat, so
-  // less work), for comparison.
+  // 3. The same number of hard links to the first picture, for comparison:
+  // what the figures would be if every file were the same (its frame's
+  // values repeat, so less work per file; one inode shared by every thread).
+  // With all processors and on one thread (--jobs 1).
   const fs::path same = dir / ".same";
   fs::create_directories(same);
   for (int i = 0; i < files; ++i) fs::create_hard_link(sample, same / (std::to_string(i) + ".jpg"));
   run({irtemp, "stats", same.string(), "--quiet"});
   const double links = seconds({irtemp, "stats", same.string(), "--quiet"}, 3) / 3;
+  const double surveyOneJob = seconds({irtemp, "stats", dir.string(), "--quiet", "--jobs", "1"}, 1);
+  const double linksOneJob = seconds({irtemp, "stats", same.string(), "--quiet", "--jobs", "1"}, 1);
   fs::remove_all(same);
-  std::printf("for comparison, %d hard links to one of them: %.0f files/s (the survey takes %.2f times as long)\n",
+  std::printf("for comparison, %d hard links to the first: %.0f files/s (the survey takes %.2f times as long)\n",
               files, files / links, one / links);
+  std::printf("on one thread (--jobs 1): the survey %.0f files/s, the hard links %.0f files/s (%.2f times as long)\n",
+              files / surveyOneJob, files / linksOneJob, surveyOneJob / linksOneJob);
   return 0;
 }

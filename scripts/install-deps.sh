@@ -46,7 +46,7 @@ fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libgtest-dev)
 valgrind_packages=(valgrind cmake ninja-build g++ libgtest-dev)
 # wine32 is an i386 package: the package lists must know that architecture.
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
-release_packages=(dpkg-dev fakeroot lintian debootstrap doxygen python3-sphinx python3-build zip unzip file man-db
+release_packages=(dpkg-dev fakeroot lintian debootstrap doxygen python3-build zip unzip file man-db
                   "${windows_packages[@]}")
 
 SUDO=""

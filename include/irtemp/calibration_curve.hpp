@@ -24,10 +24,10 @@ struct CalibrationCurve {
   float temp1;         // the shutter temperature
   uint16_t maxAD;      // pointAD[pointCount - 1]
   uint16_t minAD;      // pointAD[0]
-  uint16_t reservedA;
-  uint16_t pointCount;
+  uint16_t reservedA;  // stored, not interpreted
+  uint16_t pointCount;  // points in use, 0 ... CURVE_MAX_POINTS
   uint16_t reservedB;  // stored behind the count; not interpreted
-  uint16_t pointAD[CURVE_MAX_POINTS];
+  uint16_t pointAD[CURVE_MAX_POINTS];  // AD value of each point, rising
   int16_t pointTemp[CURVE_MAX_POINTS];  // whole degrees C, point scale
 };
 

@@ -13,6 +13,7 @@
 
 namespace irtemp {
 
+// What went wrong; None is no error.
 enum class ErrorKind {
   None = 0,
   CannotRead,        // the file cannot be opened or read; systemError holds errno
@@ -62,7 +63,7 @@ constexpr ErrorKind ALL_ERROR_KINDS[] = {ErrorKind::CannotRead,       ErrorKind:
 // damaged (trailer): ...") takes kind, part, path and detail; one that
 // shows the library's line takes message. Neither strips words.
 struct Error {
-  ErrorKind kind = ErrorKind::None;
+  ErrorKind kind = ErrorKind::None;  // None: no error
   FilePart part = FilePart::None;  // for ErrorKind::Damaged
   int systemError = 0;             // errno for CannotRead and CannotWrite, else 0
   std::string message;             // the whole line (above), without a line end, for people
@@ -98,18 +99,18 @@ class Result {
   Result(T value) : m_content(std::move(value)) {}          // NOLINT: implicit by design
   Result(Error error) : m_content(std::move(error)) {}      // NOLINT: implicit by design
 
-  bool ok() const { return m_content.index() == 0; }
-  explicit operator bool() const { return ok(); }
+  bool ok() const { return m_content.index() == 0; }  // true when it holds a value
+  explicit operator bool() const { return ok(); }  // ok()
 
-  T& value() & { return std::get<0>(checked(true)); }
-  const T& value() const& { return std::get<0>(checked(true)); }
-  T&& value() && { return std::get<0>(std::move(checked(true))); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
+  T& value() & { return std::get<0>(checked(true)); }  // the value (ends the program on an error)
+  const T& value() const& { return std::get<0>(checked(true)); }  // the value, read-only
+  T&& value() && { return std::get<0>(std::move(checked(true))); }  // the value, moved out
+  T* operator->() { return &value(); }  // a member of the value
+  const T* operator->() const { return &value(); }  // a member of the value, read-only
+  T& operator*() & { return value(); }  // value()
+  const T& operator*() const& { return value(); }  // value(), read-only
 
-  const Error& error() const { return std::get<1>(checked(false)); }
+  const Error& error() const { return std::get<1>(checked(false)); }  // the error (ends the program on a value)
 
  private:
   std::variant<T, Error>& checked(bool wantValue) {

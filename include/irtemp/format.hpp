@@ -50,12 +50,12 @@ constexpr int32_t BLOCK_USERDATA = 6;     // the host's user data
 // One entry of the block directory as stored. An entry whose length is 0 is
 // empty.
 struct BlockEntry {
-  int32_t type = 0;
+  int32_t type = 0;  // BLOCK_RADIOMETRIC, BLOCK_EXTRA, BLOCK_USERDATA or another
   int32_t pointer = 0;  // offset of the block from the start of the file
   int32_t length = 0;   // bytes; 0 marks an empty entry
-  uint32_t reserved = 0;
+  uint32_t reserved = 0;  // carried along
 
-  bool empty() const { return length == 0; }
+  bool empty() const { return length == 0; }  // an empty entry
 };
 
 }  // namespace irtemp

@@ -74,40 +74,47 @@ constexpr int POLYGON_MAX_VERTICES = 1000;
 constexpr double POLYGON_COORDINATE_LIMIT = 1000.0;
 constexpr int POLYGON_COORDINATE_SCALE = 1 << 20;
 
+// A rectangle of whole pixels (see Coordinates above).
 struct RectRegion {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
+  int x = 0;  // left column
+  int y = 0;  // top row
+  int width = 0;  // columns, at least 1
+  int height = 0;  // rows, at least 1
 };
 
+// An axis-aligned ellipse (see Coordinates above).
 struct EllipseRegion {
-  double cx = 0.0;
-  double cy = 0.0;
-  double rx = 0.0;
-  double ry = 0.0;
+  double cx = 0.0;  // centre, x
+  double cy = 0.0;  // centre, y
+  double rx = 0.0;  // radius along x, greater than 0
+  double ry = 0.0;  // radius along y, greater than 0
 };
 
+// A vertex of a polygon, in pixels.
 struct Vertex {
-  double x = 0.0;
-  double y = 0.0;
+  double x = 0.0;  // column
+  double y = 0.0;  // row
 };
 
+// A polygon by the even-odd rule (see Coordinates above).
 struct PolygonRegion {
   std::vector<Vertex> vertices;  // in order; the last is joined to the first
 };
 
+// A Bresenham line from (x1, y1) to (x2, y2), both inside the frame.
 struct LineRegion {
-  int x1 = 0;
-  int y1 = 0;
-  int x2 = 0;
-  int y2 = 0;
+  int x1 = 0;  // first point
+  int y1 = 0;  // first point
+  int x2 = 0;  // last point
+  int y2 = 0;  // last point
 };
 
+// Any of the four shapes.
 using Region = std::variant<RectRegion, EllipseRegion, PolygonRegion, LineRegion>;
 
+// The kind of a Region, in the order of its alternatives.
 enum class RegionKind { Rect, Ellipse, Polygon, Line };
-RegionKind regionKind(const Region& region);
+RegionKind regionKind(const Region& region);  // the kind this region is
 // "rect", "ellipse", "polygon", "line": the names the faces give the shapes.
 const char* regionKindName(RegionKind kind);
 
@@ -128,14 +135,15 @@ Result<Region> parseRegion(RegionKind kind, const std::string& text);
 
 // Pixels x, x+1, ... x+length-1 of row y.
 struct PixelRun {
-  int y = 0;
-  int x = 0;
-  int length = 0;
+  int y = 0;  // row
+  int x = 0;  // first column
+  int length = 0;  // pixels, at least 1
 };
 
+// The pixels of a region inside a frame, as runs along rows.
 struct RegionPixels {
   int width = 0;   // the frame's
-  int height = 0;
+  int height = 0;  // the frame's
   // Reading order: by row from the top, left to right inside a row; runs do
   // not overlap or touch (touching ones are joined).
   std::vector<PixelRun> runs;
@@ -143,8 +151,8 @@ struct RegionPixels {
   // left out.
   bool cut = false;
 
-  size_t count() const;
-  bool contains(int x, int y) const;
+  size_t count() const;  // pixels in all runs
+  bool contains(int x, int y) const;  // pixel (x, y) is one of them
   // width * height bytes, row by row: 1 for a pixel of the region, 0 else
   // (the parts of runs outside the frame are passed over).
   std::vector<uint8_t> mask() const;
@@ -169,8 +177,8 @@ RegionPixels wholeFrame(int width = FRAME_WIDTH, int height = FRAME_HEIGHT);
 
 struct ProfilePoint {
   int index = 0;          // 0 for the first point of the line
-  int x = 0;
-  int y = 0;
+  int x = 0;  // column
+  int y = 0;  // row
   double distance = 0.0;  // from the first point, in pixels: sqrt(dx^2 + dy^2)
   // temp is exactly what getSpotTemp gives for the pixel: the object
   // temperature when outcome is Measured, else the placeholder of the
@@ -189,6 +197,7 @@ Result<std::vector<ProfilePoint>> lineProfile(const TemperatureFrame& frame, con
 // At most this many histogram bins.
 constexpr int HISTOGRAM_MAX_BINS = 10000;
 
+// How statistics() makes a histogram.
 struct HistogramOptions {
   int bins = 10;  // 1 ... HISTOGRAM_MAX_BINS
   // The range of the bins. Without one: [minimum, maximum] of the measured
@@ -198,6 +207,7 @@ struct HistogramOptions {
   std::optional<double> high;
 };
 
+// What statistics() computes besides count, minimum, maximum, mean and spread.
 struct StatisticsOptions {
   // Each 0 ... 100; reported in the order given.
   std::vector<double> percentiles;
@@ -210,20 +220,22 @@ struct StatisticsOptions {
 
 // A measured pixel and its temperature.
 struct PixelTemperature {
-  int x = 0;
-  int y = 0;
-  float temp = 0.0f;
+  int x = 0;  // column
+  int y = 0;  // row
+  float temp = 0.0f;  // object temperature, degrees C
 };
 
+// The pixels left out of a statistic, by outcome.
 struct LeftOut {
-  size_t belowCurve = 0;
-  size_t aboveCurve = 0;
-  size_t noObjectTemperature = 0;
-  size_t total() const { return belowCurve + aboveCurve + noObjectTemperature; }
+  size_t belowCurve = 0;  // Outcome::BelowCurve
+  size_t aboveCurve = 0;  // Outcome::AboveCurve
+  size_t noObjectTemperature = 0;  // Outcome::NoObjectTemperature
+  size_t total() const { return belowCurve + aboveCurve + noObjectTemperature; }  // all of them
 };
 
+// One percentile asked for in StatisticsOptions::percentiles.
 struct Percentile {
-  double percent = 0.0;
+  double percent = 0.0;  // as asked, 0 ... 100
   // numpy.percentile of the measured temperatures as float64 with its
   // default method ("linear"): with the n values sorted, v = (n-1) * (p/100),
   // i = floor(v), g = v - i, a and b the values of ranks i and i+1 (the last
@@ -238,20 +250,22 @@ struct Percentile {
 // < edges[i+1], in the last bin also when t = high; temperatures outside
 // [low, high] fall in none and are counted apart.
 struct Histogram {
-  double low = 0.0;
-  double high = 0.0;
+  double low = 0.0;  // the first edge
+  double high = 0.0;  // the last edge
   std::vector<double> edges;   // bins + 1
   std::vector<size_t> counts;  // bins
   size_t belowRange = 0;       // measured pixels below low
   size_t aboveRange = 0;       // measured pixels above high
 };
 
+// The measured pixels above or below one threshold.
 struct ThresholdCount {
-  double threshold = 0.0;
-  size_t count = 0;
+  double threshold = 0.0;  // degrees C, as asked
+  size_t count = 0;  // measured pixels beyond it
   std::optional<double> share;  // count / measured; nothing without a measured pixel
 };
 
+// The statistics of a region's measured pixels.
 struct Statistics {
   size_t pixels = 0;    // the region's pixels in the frame
   bool cut = false;     // the region was cut to the frame
@@ -316,10 +330,10 @@ Result<Statistics> statistics(const TemperatureFrame& frame, const StatisticsOpt
 // Isotherms
 
 struct Isotherm {
-  int width = 0;
-  int height = 0;
-  double low = 0.0;
-  double high = 0.0;
+  int width = 0;  // the frame's
+  int height = 0;  // the frame's
+  double low = 0.0;  // lowest temperature marked, degrees C
+  double high = 0.0;  // highest temperature marked, degrees C
   // width * height bytes, row by row: 1 for a measured pixel with
   // low <= temperature <= high, 0 for every other pixel.
   std::vector<uint8_t> mask;

@@ -43,9 +43,9 @@ const char* outcomeKey(Outcome outcome);
 // the object temperature when outcome is Measured, otherwise the
 // placeholder named beside the outcome.
 struct Conversion {
-  float temp = 0.0f;
-  Outcome outcome = Outcome::Measured;
-  bool measured() const { return outcome == Outcome::Measured; }
+  float temp = 0.0f;  // degrees C, or the outcome's placeholder
+  Outcome outcome = Outcome::Measured;  // how the conversion ended
+  bool measured() const { return outcome == Outcome::Measured; }  // an object temperature
 };
 
 // How the conversion of a temperature into an AD value ended.
@@ -65,8 +65,8 @@ const char* adOutcomeKey(AdOutcome outcome);
 
 // A temperature converted: ad is exactly what getAD returns for it.
 struct AdConversion {
-  uint16_t ad = 0;
-  AdOutcome outcome = AdOutcome::Converted;
+  uint16_t ad = 0;  // the AD value, or the outcome's placeholder
+  AdOutcome outcome = AdOutcome::Converted;  // how the conversion ended
 };
 
 }  // namespace irtemp

@@ -14,14 +14,16 @@
 
 namespace irtemp {
 
+// A colour, 8 bits per channel.
 struct Rgb {
-  uint8_t r = 0;
-  uint8_t g = 0;
-  uint8_t b = 0;
-  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-  bool operator!=(const Rgb& o) const { return !(*this == o); }
+  uint8_t r = 0;  // red
+  uint8_t g = 0;  // green
+  uint8_t b = 0;  // blue
+  bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }  // the same colour
+  bool operator!=(const Rgb& o) const { return !(*this == o); }  // another colour
 };
 
+// The colours of every palette's scale.
 constexpr int PALETTE_SIZE = 256;
 
 // colours[0] is the low end of a scale, colours[255] its high end. The

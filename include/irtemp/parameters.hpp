@@ -30,7 +30,7 @@ struct Parameters {
   float reserved2 = 0.0f;    // kept and reported, used by nothing
 
   bool operator==(const Parameters& o) const;  // bit for bit, field by field
-  bool operator!=(const Parameters& o) const { return !(*this == o); }
+  bool operator!=(const Parameters& o) const { return !(*this == o); }  // not bit for bit equal
 };
 
 // The values of a calculator before any file is loaded.
@@ -62,6 +62,7 @@ std::optional<Parameter> parameterNamed(const std::string& name);
 // The unit as printed after a value: "", " m", " °C" (UTF-8).
 const char* parameterUnit(Parameter parameter);
 
+// The field of parameters that holds parameter.
 float& field(Parameters& parameters, Parameter parameter);
 float field(const Parameters& parameters, Parameter parameter);
 // The value of DEFAULT_PARAMETERS.
@@ -85,10 +86,11 @@ bool inObjectPara(Parameter parameter);
 // those three only together; the C exports keep that. The C++ API refuses
 // any of the six outside its range.
 struct ParameterRange {
-  float low;
-  float high;
-  bool contains(float value) const { return value >= low && value <= high; }
+  float low;  // lowest accepted
+  float high;  // highest accepted
+  bool contains(float value) const { return value >= low && value <= high; }  // value is accepted
 };
+// The range the library accepts for parameter.
 ParameterRange parameterRange(Parameter parameter);
 
 // The accepted range as text, the shortest text of each bound with the

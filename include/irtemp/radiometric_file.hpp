@@ -49,32 +49,33 @@ namespace irtemp {
 // itself. ad may be left empty in a frame made by other means; the
 // statistics of measurement.hpp rank a frame faster when it is there.
 struct TemperatureFrame {
-  int width = 0;
-  int height = 0;
-  std::vector<float> temps;
-  std::vector<Outcome> outcomes;
-  std::vector<uint16_t> ad;
+  int width = 0;  // columns
+  int height = 0;  // rows
+  std::vector<float> temps;  // degrees C, or the outcome's placeholder
+  std::vector<Outcome> outcomes;  // how each conversion ended
+  std::vector<uint16_t> ad;  // the AD values, or empty
 
+  // The index of pixel (x, y) in temps, outcomes and ad.
   size_t index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); }
-  float at(int x, int y) const { return temps[index(x, y)]; }
-  Outcome outcomeAt(int x, int y) const { return outcomes[index(x, y)]; }
+  float at(int x, int y) const { return temps[index(x, y)]; }  // temps of pixel (x, y)
+  Outcome outcomeAt(int x, int y) const { return outcomes[index(x, y)]; }  // outcomes of pixel (x, y)
 };
 
 // One pixel of the frame.
 struct Pixel {
-  int x = 0;
-  int y = 0;
-  uint16_t ad = 0;
-  Conversion conversion;
+  int x = 0;  // column
+  int y = 0;  // row
+  uint16_t ad = 0;  // its AD value
+  Conversion conversion;  // its temperature
 };
 
 // Where the measurement data of a file lie, as its trailer and directory
 // say.
 struct FileLayout {
-  int64_t fileSize = 0;
+  int64_t fileSize = 0;  // bytes
   int32_t jpegLength = 0;  // the trailer: length of the picture, offset of the header
   uint16_t fileType = 0;   // from the file header
-  std::array<BlockEntry, BLOCK_DIRECTORY_ENTRIES> entries{};
+  std::array<BlockEntry, BLOCK_DIRECTORY_ENTRIES> entries{};  // the block directory
   int radiometricEntry = 0;  // 1 ... 16: the entry the frame is read from (the last radiometric one)
 };
 
@@ -103,6 +104,7 @@ struct SaveOptions {
 // usually ending in a line feed.
 using TraceSink = std::function<void(const std::string& text)>;
 
+// An open radiometric file: its frame, parameters and blocks, and conversions.
 class RadiometricFile {
  public:
   // Opens the file at path and reads it whole. Errors: CannotRead (with the
@@ -160,8 +162,8 @@ class RadiometricFile {
   //   }
   Result<RadiometricFile> frame(int i) const;
 
-  RadiometricFile(RadiometricFile&&) noexcept;
-  RadiometricFile& operator=(RadiometricFile&&) noexcept;
+  RadiometricFile(RadiometricFile&&) noexcept;  // moves; the moved-from object may only be destroyed
+  RadiometricFile& operator=(RadiometricFile&&) noexcept;  // moves
   ~RadiometricFile();
 
   // Replaces the sink of trace lines (nullptr: none).
@@ -230,7 +232,7 @@ class RadiometricFile {
   // when that is not finite or does not fit 32 bits.
   int32_t appliedShutterShift() const;
 
-  const FileLayout& layout() const;
+  const FileLayout& layout() const;  // where the measurement data lie
   // The whole file as read (all its frames; shared by the frames of one
   // file). A file opened from a path is held in memory of its own, which a
   // large file fills faster than a vector; its vector is made from that

@@ -26,6 +26,7 @@ struct NewFrame {
   std::vector<uint16_t> ad;              // FRAME_PIXELS values, row by row from the top left
 };
 
+// A radiometric file to write: picture, header type and frames.
 struct NewRadiometricFile {
   std::vector<uint8_t> jpeg;                     // the picture (any bytes; a JPEG for viewers)
   uint16_t fileType = 1;                         // the file header's type field; the rest of the header is 0
