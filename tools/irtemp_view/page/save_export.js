@@ -7,6 +7,12 @@ import {listFiles} from './pictures.js';
 export async function saveCopy(overwrite) {
   const result = $('save-result');
   result.classList.remove('error');
+  if (!state.info) {
+    result.textContent = state.failed ? `no copy: ${state.failed.name} cannot be opened`
+      : 'not saved: the picture is still being opened';
+    result.classList.add('error');
+    return;
+  }
   const user = state.info.userData;
   const note = $('save-note').value;
   const original = user && user.text !== null ? user.text : '';
