@@ -173,3 +173,80 @@ for (const [name, launch, playwright] of BROWSERS) {
   });
 }
 
+// Two label boxes {x, y, width, height} that share some of their area.
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+for (const [name, launch, playwright] of BROWSERS) {
+  describe(`${name}: labels stay readable`, () => {
+    let viewer;
+    let browser;
+    let d;
+    const errors = [];
+
+    before(async () => {
+      const sample = join(scratchDir('labels'), 'sample.jpg');
+      makeSample(sample);
+      viewer = await startViewer([sample]);
+      browser = await launch();
+      const page = await browser.newPage();
+      page.on('pageerror', (e) => errors.push(String(e)));
+      if (playwright) await page.setViewportSize({ width: 1400, height: 900 });
+      else await page.setViewport({ width: 1400, height: 900 });
+      await page.goto(viewer.url);
+      d = driverOf(page, playwright);
+      await d.waitFor(() => window.irtempView && window.irtempView.measurements > 0 && window.irtempView.idle());
+    });
+
+    after(async () => {
+      await browser?.close();
+      assert.deepEqual(errors, [], 'no error in the page');
+      if (viewer) assert.equal((await viewer.stop()).code, 0);
+    });
+
+    // Ranges whose round values fall near an end of the bar, as "5" did just
+    // above "4.23".
+    const RANGES = [[4.23, 36], [4.4, 24.4], [4.46, 24.46], [4.5, 24.5], [4.52, 24.52], [4.56, 24.56],
+      [-0.5, 0.5], [19.99, 20.01], [0, 1000], [22.9, 23.1]];
+    test('the colour bar\'s labels never overlap, and both ends are labelled', async () => {
+      await d.select('#range-mode', 'typed');
+      for (const [low, high] of RANGES) {
+        const n = await d.evaluate(() => window.irtempView.measurements);
+        await d.fill('#range-low', String(low));
+        await d.fill('#range-high', String(high));
+        await d.evaluate(() => document.getElementById('range-high').dispatchEvent(new Event('change')));
+        await d.waitFor((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
+        const labels = JSON.parse(await d.evaluate(() => document.getElementById('colour-bar').dataset.labels));
+        const texts = labels.map((l) => l.text);
+        assert.ok(texts.includes(high.toFixed(2)) && texts.includes(low.toFixed(2)), `${low} to ${high}: ${texts}`);
+        for (let i = 0; i < labels.length; i++) {
+          for (let j = i + 1; j < labels.length; j++) {
+            assert.ok(Math.abs(labels[i].y - labels[j].y) >= 12,
+              `${low} to ${high}: "${labels[i].text}" at ${labels[i].y} and "${labels[j].text}" at ${labels[j].y}`);
+          }
+        }
+      }
+      await d.select('#range-mode', 'robust');
+    });
+
+    test('the names of spots beside the hottest pixel stay clear of its label and of each other', async () => {
+      const max = await d.evaluate(() => window.irtempView.measured().frame.max);
+      await d.click('input[name="tool"][value="spot"]');
+      const offsets = [[0, 0], [0, 1], [1, 1], [2, 2], [0, -1], [3, 0]];
+      for (const [dx, dy] of offsets) {
+        const p = await pixelPoint(d.page, max.x + dx, max.y + dy);
+        await d.page.mouse.click(p.x, p.y);
+      }
+      await d.waitFor((k) => window.irtempView.regions().length === k, offsets.length);
+      const labels = JSON.parse(await d.evaluate(() => document.getElementById('overlay').dataset.labels));
+      const texts = labels.map((l) => l.text);
+      for (let i = 1; i <= offsets.length; i++) assert.ok(texts.includes(`S${i}`), `S${i} labelled: ${texts}`);
+      assert.ok(texts.some((t) => t.startsWith('max ')), `the hottest pixel labelled: ${texts}`);
+      for (let i = 0; i < labels.length; i++) {
+        for (let j = i + 1; j < labels.length; j++) {
+          assert.ok(!overlap(labels[i], labels[j]), `"${labels[i].text}" and "${labels[j].text}" overlap`);
+        }
+      }
+      await d.click('#clear-measurements');
+    });
+  });
+}
