@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Memcheck over the programs that drive the library through its C interface:
-# the C-ABI tests (tests/capi), the hostile tests (tests/hostile) and the
-# replay of the fuzz corpus, built without sanitizers in their own build
+# the C-ABI tests (tests/capi), the C interface's suites (tests/c_interface),
+# the hostile tests (tests/hostile) and the replay of the fuzz corpus, built without sanitizers in their own build
 # directory. Any memcheck error, and any definite or indirect leak, fails.
 #
 #   IRTEMP_VALGRIND_JOBS  programs checked at once (default: the cores, at most 4)
@@ -15,16 +15,7 @@ jobs=${IRTEMP_VALGRIND_JOBS:-$((cores < 4 ? cores : 4))}
 # its own.
 build=${IRTEMP_VALGRIND_BUILD:-build-valgrind}
 
-packages=(valgrind cmake ninja-build g++ libgtest-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/install-deps.sh valgrind
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
@@ -52,6 +43,13 @@ if ! [[ -s "$commands" ]]; then
   exit 1
 fi
 echo "$build/tests/capi/capi_c_host $logs/c_host_sample.ir" >>"$commands"
+# The C interface's suites, each in a directory of fixture files of its own
+# (they write copies beside them).
+for suite in $("$build/tests/c_interface/c_interface_test" --list); do
+  mkdir -p "$logs/c_interface_$suite"
+  "$build/tests/c_interface/c_interface_fixture_writer" "$logs/c_interface_$suite"
+  echo "$build/tests/c_interface/c_interface_test $suite $logs/c_interface_$suite" >>"$commands"
+done
 echo "$build/tests/fuzz/irtemp_fuzz_replay tests/fuzz/corpus $logs/seeds" >>"$commands"
 
 # The cycle test repeats what memcheck checks once; a few thousand cycles
@@ -59,7 +57,10 @@ echo "$build/tests/fuzz/irtemp_fuzz_replay tests/fuzz/corpus $logs/seeds" >>"$co
 export IRTEMP_HOSTILE_CYCLES=2000
 check() {
   local name log
-  name=$(basename "${1%% *}")
+  local words
+  read -r -a words <<<"$1"
+  # A program run more than once is told apart by its first argument.
+  name=$(basename "${words[0]}")${words[1]:+_$(basename "${words[1]}")}
   log="$logs/$name.log"
   # shellcheck disable=SC2086 # the command line is split on purpose
   if valgrind --tool=memcheck --error-exitcode=1 --leak-check=full \

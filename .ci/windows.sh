@@ -1,49 +1,27 @@
 #!/usr/bin/env bash
-# The Windows module: builds irtemp.dll (32-bit, mingw-w64) with its import
-# library and tests it under wine: its export and import tables, the C host
-# that loads it with LoadLibrary, and its results compared with those of the
-# Linux build for the same fixture files.
+# The Windows modules: builds irtemp.dll and irtemp_c.dll (the C interface)
+# with their import libraries for 32-bit and for 64-bit Windows (mingw-w64)
+# and tests each build under wine of its width: the export and import
+# tables, the C host that loads irtemp.dll with LoadLibrary, the C
+# interface's suites, and the results compared with those of the Linux build
+# for the same fixture files.
 #
 #   build-win/native           native build: the fixture files and the table
 #                              of Linux results (target irtemp_linux_reference);
 #                              IRTEMP_WINDOWS_NATIVE_BUILD names one to reuse
 #                              instead (CI passes the README's test build)
-#   build-win                  the cross build, tested with ctest under wine
-#   build-win/wineprefix       throw-away wine prefix of the tests
+#   build-win                  the 32-bit cross build, tested with ctest under wine
+#   build-win64                the 64-bit cross build, tested under wine64
+#   <build>/wineprefix         throw-away wine prefix of each build's tests
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(nproc)
-build=build-win
-native=${IRTEMP_WINDOWS_NATIVE_BUILD:-$build/native}
+native=${IRTEMP_WINDOWS_NATIVE_BUILD:-build-win/native}
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-
-# The native build needs the project's own packages.
-bash scripts/install-deps.sh
-
-# The cross compiler and wine; wine32 is an i386 package, so the package
-# lists must know that architecture.
-need_update=no
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
-  need_update=yes
-fi
-packages=(g++-mingw-w64-i686 wine wine32:i386)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  need_update=yes
-fi
-if [ "$need_update" = yes ]; then
-  $SUDO apt-get update
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
-fi
+# The native build needs the project's own packages; the cross compiler
+# and wine come with the windows set.
+bash scripts/install-deps.sh build windows
 
 # The Linux results: the fixture files and the table written by the native
 # library.
@@ -53,17 +31,20 @@ if [[ ! -f "$native/CMakeCache.txt" ]]; then
 fi
 cmake --build "$native" -j"$jobs" --target irtemp_linux_reference
 
-# The Windows module and its tests.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake \
-  -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON \
-  -DIRTEMP_LINUX_REFERENCE_DIR="$(realpath "$native")/linux-reference"
-cmake --build "$build" -j"$jobs"
-
+# The Windows modules and their tests, 32-bit and 64-bit.
+reference="$(realpath "$native")/linux-reference"
 status=0
-ctest --test-dir "$build" --output-on-failure -j"$jobs" || status=$?
-
-# The tests leave a wine server behind for a few seconds; wait for it here
-# rather than leave it to outlive the script.
-WINEPREFIX="$PWD/$build/wineprefix" wineserver -w 2>/dev/null || true
+for target in "build-win i686" "build-win64 x86_64"; do
+  read -r dir arch <<<"$target"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-$arch-w64-mingw32.cmake" \
+    -DIRTEMP_BUILD_TOOLS=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON \
+    -DIRTEMP_LINUX_REFERENCE_DIR="$reference" -DIRTEMP_WINDOWS_EXACT=ON
+  cmake --build "$dir" -j"$jobs"
+  echo "==== $arch: the tests under wine"
+  ctest --test-dir "$dir" --output-on-failure -j"$jobs" || status=$?
+  # The tests leave a wine server behind for a few seconds; wait for it here
+  # rather than leave it to outlive the script.
+  WINEPREFIX="$PWD/$dir/wineprefix" wineserver -w 2>/dev/null || true
+done
 exit $status

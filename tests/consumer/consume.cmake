@@ -1,5 +1,5 @@
 # Builds the consumer project in a fresh build tree, finding irtemp in one
-# way, runs its C, C++ and C++ API hosts on the sample file and compares what they
+# way, runs its C, C++, C++ API and C interface hosts on the sample file and compares what they
 # print with the same host built inside irtemp's own tree.
 #   WAY           find_package, pkg_config or add_subdirectory
 #   PROJECT_DIR   the consumer project;  HOSTS_DIR  the host sources
@@ -73,11 +73,13 @@ run_host(reference "${REFERENCE}")
 run_host(from_c "${WORK_DIR}/bin/host_c${EXE_SUFFIX}")
 run_host(from_cxx "${WORK_DIR}/bin/host_cxx${EXE_SUFFIX}")
 run_host(from_api "${WORK_DIR}/bin/host_api${EXE_SUFFIX}")
+run_host(from_c_interface "${WORK_DIR}/bin/host_c_interface${EXE_SUFFIX}")
 
 string(REGEX MATCH "^host: version ([^\n]*)" version_line "${reference}")
 if(NOT CMAKE_MATCH_1 STREQUAL VERSION)
   message(FATAL_ERROR "the in-tree host reports version ${CMAKE_MATCH_1}, not ${VERSION}")
 endif()
-if(NOT from_c STREQUAL reference OR NOT from_cxx STREQUAL reference OR NOT from_api STREQUAL reference)
+if(NOT from_c STREQUAL reference OR NOT from_cxx STREQUAL reference OR NOT from_api STREQUAL reference OR
+   NOT from_c_interface STREQUAL reference)
   message(FATAL_ERROR "the ${WAY} hosts disagree with the in-tree host")
 endif()

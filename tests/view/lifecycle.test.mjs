@@ -88,7 +88,7 @@ describe('the address', () => {
     assert.equal(bad.status, 2);
   });
 
-  test('without --no-open the address goes to xdg-open', async () => {
+  test('without --no-open xdg-open gets a page that takes the browser to the address', async () => {
     const bin = join(dir, 'bin');
     mkdirSync(bin, { recursive: true });
     const record = join(dir, 'opened.txt');
@@ -98,7 +98,17 @@ describe('the address', () => {
     const a = await startViewer([sample], { args: [], env });
     try {
       await waitFor(() => existsSync(record) && readFileSync(record, 'utf8') !== '', 'xdg-open');
-      assert.equal(readFileSync(record, 'utf8'), a.url);
+      const handed = readFileSync(record, 'utf8');
+      assert.ok(!handed.includes(a.token), handed);
+      const browser = await launchBrowser();
+      try {
+        const page = await browser.newPage();
+        await page.goto(`file://${handed}`);
+        await page.waitForURL(a.url);
+        await page.waitForFunction(() => window.irtempView && window.irtempView.updates > 0);
+      } finally {
+        await browser.close();
+      }
     } finally {
       await a.stop();
     }

@@ -8,11 +8,18 @@ foreach(program irtemp_fixture_writer irtemp_abi_host irtemp_linked_host)
   target_link_options(${program} PRIVATE -static-libgcc -static-libstdc++ -static)
 endforeach()
 
+# The toolchain names the prefix's architecture (win64 for the 64-bit
+# module); 32-bit otherwise.
+if(IRTEMP_WINE_ARCH)
+  set(_irtemp_wine_arch ${IRTEMP_WINE_ARCH})
+else()
+  set(_irtemp_wine_arch win32)
+endif()
 # Cached, so that the other folders' tests of the cross build (the fuzz
 # corpus replay) run in the same prefix.
 set(IRTEMP_WINE_ENVIRONMENT
   WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix
-  WINEARCH=win32
+  WINEARCH=${_irtemp_wine_arch}
   WINEDEBUG=-all
   # No installer dialogs for Mono and Gecko while the prefix is made.
   WINEDLLOVERRIDES=mscoree,mshtml=
@@ -22,6 +29,13 @@ get_filename_component(_irtemp_binutils_dir ${CMAKE_C_COMPILER} DIRECTORY)
 string(REGEX REPLACE "gcc(-[^/]*)?$" "" _irtemp_binutils_prefix ${CMAKE_C_COMPILER})
 find_program(IRTEMP_OBJDUMP NAMES ${_irtemp_binutils_prefix}objdump objdump HINTS ${_irtemp_binutils_dir})
 find_program(IRTEMP_DLLTOOL NAMES ${_irtemp_binutils_prefix}dlltool dlltool HINTS ${_irtemp_binutils_dir})
+
+# 32-bit objects name a C function _name, 64-bit ones name.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(_irtemp_symbol_prefix "")
+else()
+  set(_irtemp_symbol_prefix "_")
+endif()
 
 # The module's tables: exactly the seven plain names exported; only system
 # DLLs imported; an import library for irtemp.dll with the seven names; the
@@ -35,6 +49,7 @@ foreach(check exports imports import_library c99_printf)
       "-DCORE_OBJECTS=$<TARGET_OBJECTS:irtemp_core>"
       "-DEXPORT_OBJECTS=$<TARGET_OBJECTS:irtemp>"
       "-DEXPORTS=${IRTEMP_EXPORT_NAMES}"
+      "-DSYMBOL_PREFIX=${_irtemp_symbol_prefix}"
       -P ${CMAKE_CURRENT_SOURCE_DIR}/check_pe_module.cmake)
 endforeach()
 

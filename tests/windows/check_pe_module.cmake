@@ -7,7 +7,8 @@
 #                         the exports) formats through mingw's C99 printf,
 #                         never through the printf of msvcrt.dll
 # with OBJDUMP, DLLTOOL, MODULE, IMPORT_LIBRARY, CORE_OBJECTS, EXPORTS given
-# by the test.
+# by the test, and SYMBOL_PREFIX: "_", which 32-bit objects put in front of a
+# C name, or "" for 64-bit ones.
 cmake_minimum_required(VERSION 3.16)
 
 # DLLs that every Windows installation has; the compiler's runtime DLLs
@@ -77,7 +78,7 @@ elseif(CHECK STREQUAL "imports")
     endif()
   endforeach()
   if(foreign)
-    message(FATAL_ERROR "irtemp.dll imports DLLs that Windows does not have: ${foreign} (all: ${all})")
+    message(FATAL_ERROR "${MODULE} imports DLLs that Windows does not have: ${foreign} (all: ${all})")
   endif()
   message(STATUS "imported DLLs, all of the system: ${all}")
 elseif(CHECK STREQUAL "import_library")
@@ -86,13 +87,14 @@ elseif(CHECK STREQUAL "import_library")
   if(NOT identified STREQUAL "irtemp.dll")
     message(FATAL_ERROR "${IMPORT_LIBRARY} names ${identified}, expected irtemp.dll")
   endif()
-  # cdecl functions are _name in 32-bit objects; each has its __imp_ pointer.
+  # cdecl functions are _name in 32-bit objects, name in 64-bit ones; each
+  # has its __imp_ pointer.
   string(REGEX REPLACE "objdump$" "nm" NM "${OBJDUMP}")
   run_tool(symbols ${NM} --defined-only ${IMPORT_LIBRARY})
-  string(REGEX MATCHALL "[ \t]I __imp__[A-Za-z0-9_@]+" pointers "${symbols}")
+  string(REGEX MATCHALL "[ \t]I __imp_${SYMBOL_PREFIX}[A-Za-z0-9_@]+" pointers "${symbols}")
   set(names)
   foreach(pointer IN LISTS pointers)
-    string(REGEX REPLACE "^[ \t]I __imp__" "" name "${pointer}")
+    string(REGEX REPLACE "^[ \t]I __imp_${SYMBOL_PREFIX}" "" name "${pointer}")
     list(APPEND names "${name}")
   endforeach()
   expect_same_names("names in ${IMPORT_LIBRARY}" "${names}" "${EXPORTS}")
@@ -105,11 +107,11 @@ elseif(CHECK STREQUAL "c99_printf")
   # its own errors with it.)
   string(REGEX REPLACE "objdump$" "nm" NM "${OBJDUMP}")
   run_tool(symbols ${NM} -A --undefined-only ${CORE_OBJECTS} ${EXPORT_OBJECTS})
-  string(REGEX MATCHALL "[^\n]* U _(v?s?n?printf|v?fprintf|_v?snprintf)\n" msvcrt "${symbols}\n")
+  string(REGEX MATCHALL "[^\n]* U ${SYMBOL_PREFIX}(v?s?n?printf|v?fprintf|_v?snprintf)\n" msvcrt "${symbols}\n")
   if(msvcrt)
     message(FATAL_ERROR "formatted through the printf of msvcrt.dll:\n${msvcrt}")
   endif()
-  if(NOT symbols MATCHES " U ___mingw_v(f|sn)printf")
+  if(NOT symbols MATCHES " U ${SYMBOL_PREFIX}__mingw_v(f|sn)printf")
     message(FATAL_ERROR "no code of the library formats through __mingw_vfprintf or __mingw_vsnprintf:\n${symbols}")
   endif()
   message(STATUS "the trace lines are formatted by mingw's C99 printf")

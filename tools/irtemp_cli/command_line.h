@@ -77,20 +77,7 @@ std::unique_ptr<Command> addStatsCommand(CLI::App& parent);
 std::unique_ptr<Command> addProfileCommand(CLI::App& parent);
 std::unique_ptr<Command> addExportCommand(CLI::App& parent);
 std::unique_ptr<Command> addSaveasCommand(CLI::App& parent);
-
-// A finite number in the C locale's notation that a float can hold, or
-// nothing for any other text.
-std::optional<double> parseFiniteNumber(const std::string& text);
-
-// "LO:HI" (--range, --isotherm): two such numbers, split at the first colon
-// after the first character, so that a negative low end ("-20:40") is read
-// whole; nothing for any other text. Their order is the caller's to check.
-std::optional<std::pair<double, double>> parseNumberPair(const std::string& text);
-
-// A whole number in decimal (strtoll's: leading blanks and a sign allowed)
-// that a long long holds, into value; false for any other text, empty text
-// among them. The caller checks its own bounds.
-bool parseWholeNumber(const std::string& text, long long& value);
+std::unique_ptr<Command> addReportCommand(CLI::App& parent);
 
 // Throws CliError (usage error) unless pixel (x, y) lies inside the frame.
 void requirePixelInFrame(long long x, long long y);
@@ -117,8 +104,9 @@ void refuseMeasurementOptions(const std::string& command, const MeasurementOptio
 // The values given, checked and held as floats, indexed like
 // ALL_PARAMETERS; nothing for an option not given. A value that is not a
 // finite number or lies outside its accepted range ends the command with
-// a usage error naming the range. --humidity takes a fraction (0.6) or per
-// cent (60%); a bare number above 1 is refused with that hint.
+// a usage error naming the range. --emissivity and --humidity take a
+// fraction (0.6) or per cent (60%); a bare number above the range that reads
+// as per cent is refused with that hint.
 std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options);
 
 // --frame I of the commands that measure, and --all-frames of those that

@@ -14,39 +14,11 @@
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
-#include "irtemp_cli/writers.h"
+#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 
 namespace {
-
-// The curve as installed, with the part that the lookups use.
-struct CurveSummary {
-  CalibrationCurve curve;
-  int usedPoints = 0;
-  bool usable = false;
-  int minPointTemp = 0;
-  int maxPointTemp = 0;
-  std::optional<float> lowest;   // the apparent temperature at minAD
-  std::optional<float> highest;  // at maxAD
-};
-
-CurveSummary summarizeCurve(const RadiometricFile& file) {
-  CurveSummary s;
-  s.curve = file.curve();
-  s.usedPoints = usablePointCount(s.curve);
-  s.usable = isUsableCurve(s.curve);
-  if (s.usedPoints > 0) {
-    const int16_t* first = s.curve.pointTemp;
-    s.minPointTemp = *std::min_element(first, first + s.usedPoints);
-    s.maxPointTemp = *std::max_element(first, first + s.usedPoints);
-  }
-  s.lowest = file.apparentTemperatureOf(s.curve.minAD);
-  s.highest = file.apparentTemperatureOf(s.curve.maxAD);
-  return s;
-}
-
-nlohmann::json orNull(const std::optional<float>& t) { return t ? jsonFloat(*t) : nlohmann::json(nullptr); }
 
 // The picture in front of the measurement data, and what it says of itself.
 struct PictureSummary {
@@ -68,24 +40,6 @@ PictureSummary summarizePicture(const RadiometricFile& file) {
   return s;
 }
 
-nlohmann::json finiteOrNull(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
-
-nlohmann::json exifJson(const Exif& x) {
-  nlohmann::json j;
-  j["date_time_original"] = x.dateTimeOriginal;
-  j["date_time"] = x.dateTime;
-  j["make"] = x.make;
-  j["model"] = x.model;
-  if (x.latitude && x.longitude) {
-    j["gps"] = {{"latitude", finiteOrNull(x.latitude->degrees())},
-                {"longitude", finiteOrNull(x.longitude->degrees())},
-                {"altitude", x.altitude ? finiteOrNull(x.altitudeMetres()) : nlohmann::json(nullptr)}};
-  } else {
-    j["gps"] = nullptr;
-  }
-  return j;
-}
-
 std::string typeNameOf(const BlockEntry& e) { return e.empty() ? "empty" : blockTypeName(e.type); }
 
 nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, const CurveSummary& c,
@@ -102,23 +56,15 @@ nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, co
   j["user_data_length"] = picture.userData ? nlohmann::json(*picture.userData) : nlohmann::json(nullptr);
   j["exif"] = picture.exif ? exifJson(*picture.exif) : nlohmann::json(nullptr);
   if (!picture.exifError.empty()) j["exif_error"] = picture.exifError;
-  j["parameters"] = parametersJson(file.storedParameters());
+  const Parameters stored = file.storedParameters();
+  j["parameters"] = parametersJson(stored);
+  j["parameters"]["reserved1"] = jsonFloat(stored.reserved1);
+  j["parameters"]["reserved2"] = jsonFloat(stored.reserved2);
   j["in_force"] = inForceJson(file);
   j["shutter"] = {{"temperature", jsonFloat(file.shutterTemperature())},
                   {"delta_ad", jsonFloat(file.shutterShift())},
                   {"applied_shift", file.appliedShutterShift()}};
-  nlohmann::json points = nlohmann::json::array();
-  for (int i = 0; i < c.usedPoints; ++i) points.push_back({{"ad", c.curve.pointAD[i]}, {"temp", c.curve.pointTemp[i]}});
-  j["curve"] = {{"point_count", c.curve.pointCount},
-                {"effective_point_count", c.usedPoints},
-                {"usable", c.usable},
-                {"min_ad", c.curve.minAD},
-                {"max_ad", c.curve.maxAD},
-                {"min_point_temp", c.minPointTemp},
-                {"max_point_temp", c.maxPointTemp},
-                {"min_apparent_temp", orNull(c.lowest)},
-                {"max_apparent_temp", orNull(c.highest)},
-                {"points", points}};
+  j["curve"] = curveJson(c);
   j["file_type"] = layout.fileType;
   nlohmann::json blocks = nlohmann::json::array();
   for (int i = 0; i < BLOCK_DIRECTORY_ENTRIES; ++i) {
@@ -236,11 +182,16 @@ class InfoCommand : public Command {
  public:
   explicit InfoCommand(CLI::App& parent) {
     m_app = parent.add_subcommand("info", "Show the picture (size, EXIF), user data, measurement parameters, "
-                                          "shutter, calibration curve and block directory of files");
+                                          "shutter, calibration curve and block directory of files; changes "
+                                          "nothing");
     addBatchOptions(*m_app, m_batch, "radiometric image files");
     m_app->add_flag("--json", m_json, "print JSON instead of text (an array of objects for several files)");
-    m_userDataOption = m_app->add_option("--user-data", m_userData, "also write the file's user data to OUT")
-                           ->type_name("OUT");
+    m_userDataOption =
+        m_app->add_option("--user-data", m_userData,
+                          "also write the file's user data to OUT (the file itself is not changed); '-' for standard "
+                          "output, which then holds the user data alone")
+            ->type_name("OUT");
+    m_app->add_flag("--force", m_force, "replace OUT when it exists (without it an existing OUT is an error)");
     addRefusedMeasurementOptions(*m_app, m_refused);
   }
 
@@ -252,6 +203,9 @@ class InfoCommand : public Command {
     if (writeUserData && (inputs.several || inputs.files.size() != 1)) {
       failUsage("--user-data writes the user data of one file: give one FILE");
     }
+    if (writeUserData) checkOutput(m_userData, m_force);
+    // The user data on standard output are all it holds.
+    const bool reported = !writeUserData || !isStandardOutput(m_userData);
     const FileWork work = [&](const InputFile& input, FileReport& report) {
       const RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
       const CurveSummary curve = summarizeCurve(file);
@@ -259,8 +213,9 @@ class InfoCommand : public Command {
       if (writeUserData) {
         const std::optional<std::vector<uint8_t>> user = file.userData();
         if (!user) failFile(input.path + " holds no user data");
-        writeOutput(m_userData, *user);
+        writeOutput(m_userData, *user, m_force);
       }
+      if (!reported) return;
       if (m_json) {
         report.out = infoJson(input.path, file, curve, picture).dump(2) + (inputs.several ? "" : "\n");
       } else {
@@ -276,6 +231,7 @@ class InfoCommand : public Command {
  private:
   BatchOptions m_batch;
   bool m_json = false;
+  bool m_force = false;
   std::string m_userData;
   CLI::Option* m_userDataOption = nullptr;
   MeasurementOptions m_refused;

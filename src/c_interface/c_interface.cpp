@@ -1,0 +1,359 @@
+// The C interface (irtemp_c.h): a thin layer over the C++ API. Each call
+// checks its arguments, calls the API, and turns an Error into a status and
+// the calling thread's message. No exception leaves a call.
+
+#include <irtemp_c.h>
+#include <irtemp_version.h>
+
+#include <irtemp/irtemp.hpp>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "c_interface/utf8_path.h"
+
+struct irtemp_file {
+  explicit irtemp_file(irtemp::RadiometricFile f) : file(std::move(f)) {}
+
+  irtemp::RadiometricFile file;  // frame 0, the file as opened
+  // Frames 1 ... n-1 of a sequence, made when first used.
+  std::vector<std::unique_ptr<irtemp::RadiometricFile>> frames;
+  // The values of the last irtemp_set_parameters, for frames made later.
+  std::optional<irtemp::Parameters> given;
+  // What irtemp_picture and irtemp_user_data handed out, kept until close.
+  mutable std::optional<std::vector<uint8_t>> picture;
+  mutable std::optional<std::optional<std::vector<uint8_t>>> userData;
+  std::vector<irtemp::Outcome> outcomes;
+};
+
+namespace {
+
+using irtemp::ErrorKind;
+
+// Fixed room, so that the message of a thread needs no destructor when the
+// thread ends (the Windows module may be unloaded before its threads end).
+constexpr size_t MESSAGE_ROOM = 4096;
+thread_local char t_message[MESSAGE_ROOM];
+
+void keepMessage(const std::string& text) {
+  size_t n = text.size() < MESSAGE_ROOM - 1 ? text.size() : MESSAGE_ROOM - 1;
+  // A cut message ends on a whole UTF-8 character.
+  if (n < text.size()) {
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  }
+  std::memcpy(t_message, text.data(), n);
+  t_message[n] = '\0';
+}
+
+irtemp_status fail(irtemp_status status, const std::string& message) {
+  keepMessage(message);
+  return status;
+}
+
+irtemp_status statusOf(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::None: return IRTEMP_OK;
+    case ErrorKind::CannotRead: return IRTEMP_CANNOT_READ;
+    case ErrorKind::NotRadiometric: return IRTEMP_NOT_RADIOMETRIC;
+    case ErrorKind::Damaged: return IRTEMP_DAMAGED;
+    case ErrorKind::InvalidArgument: return IRTEMP_INVALID_ARGUMENT;
+    case ErrorKind::ParameterRefused: return IRTEMP_PARAMETER_REFUSED;
+    case ErrorKind::NotStorable: return IRTEMP_NOT_STORABLE;
+    case ErrorKind::CannotWrite: return IRTEMP_CANNOT_WRITE;
+  }
+  return IRTEMP_INVALID_ARGUMENT;
+}
+
+irtemp_status fail(const irtemp::Error& e) { return fail(statusOf(e.kind), e.message); }
+
+irtemp_status invalid(const std::string& message) { return fail(IRTEMP_INVALID_ARGUMENT, message); }
+
+// Runs body, which returns a status; memory that runs out (the one
+// exception the API throws) becomes IRTEMP_OUT_OF_MEMORY.
+template <typename Body>
+irtemp_status guarded(Body body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return fail(IRTEMP_OUT_OF_MEMORY, "out of memory");
+  } catch (...) {
+    return fail(IRTEMP_OUT_OF_MEMORY, "out of memory");
+  }
+}
+
+// The object that measures frame i of the file; nullptr (and the message)
+// for a frame the file does not hold.
+irtemp::RadiometricFile* frameOf(irtemp_file& f, int i, irtemp_status& status) {
+  if (i == 0) return &f.file;
+  if (i < 0 || i >= f.file.frameCount()) {
+    status = fail(f.file.frame(i).error());
+    return nullptr;
+  }
+  if (f.frames.empty()) f.frames.resize(static_cast<size_t>(f.file.frameCount()));
+  std::unique_ptr<irtemp::RadiometricFile>& slot = f.frames[static_cast<size_t>(i)];
+  if (!slot) {
+    irtemp::Result<irtemp::RadiometricFile> made = f.file.frame(i);
+    if (!made) {
+      status = fail(made.error());
+      return nullptr;
+    }
+    slot.reset(new irtemp::RadiometricFile(std::move(made).value()));
+    if (f.given) slot->setParameters(*f.given);
+  }
+  return slot.get();
+}
+
+// Every irtemp_file is made by new as a changeable object; making a frame
+// changes nothing that a caller sees.
+const irtemp::RadiometricFile* frameOf(const irtemp_file& f, int i, irtemp_status& status) {
+  return frameOf(const_cast<irtemp_file&>(f), i, status);
+}
+
+irtemp_status checkRoom(const void* out, size_t count, size_t needed) {
+  if (out == nullptr) return invalid("no buffer given (NULL)");
+  if (count < needed) {
+    return invalid("the buffer holds " + std::to_string(count) + " values, the frame has " + std::to_string(needed));
+  }
+  return IRTEMP_OK;
+}
+
+irtemp_status checkValues(const void* in, const void* out, size_t count) {
+  if (count > 0 && (in == nullptr || out == nullptr)) return invalid("no values or no buffer given (NULL)");
+  return IRTEMP_OK;
+}
+
+irtemp_status opened(irtemp::Result<irtemp::RadiometricFile> result, irtemp_file** out) {
+  if (!result) return fail(result.error());
+  *out = new irtemp_file(std::move(result).value());
+  return IRTEMP_OK;
+}
+
+irtemp::Parameters cParameters(const irtemp_parameters& p, irtemp::Parameters into) {
+  into.emissivity = p.emissivity;
+  into.distance = p.distance;
+  into.ambient = p.ambient;
+  into.humidity = p.humidity;
+  into.reflected = p.reflected;
+  into.offset = p.offset;
+  return into;
+}
+
+std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
+  std::string message;
+  for (const irtemp::Refusal& r : refused) {
+    if (!message.empty()) message += "; ";
+    message += r.message;
+  }
+  return message;
+}
+
+irtemp_status handOut(const std::vector<uint8_t>* bytes, const uint8_t** data, size_t* size) {
+  *data = bytes != nullptr && !bytes->empty() ? bytes->data() : nullptr;
+  *size = bytes != nullptr ? bytes->size() : 0;
+  return IRTEMP_OK;
+}
+
+// The API's options from the C record; nothing given keeps everything.
+irtemp_status saveOptionsOf(irtemp_file& f, const irtemp_save_options* c, irtemp::SaveOptions& options) {
+  if (c == nullptr) return IRTEMP_OK;
+  if (!c->keep_picture) {
+    if (c->picture == nullptr) return invalid("no new picture given (NULL): set keep_picture to keep the file's");
+    options.jpeg = std::vector<uint8_t>(c->picture, c->picture + c->picture_size);
+  }
+  if (!c->keep_user_data) {
+    if (c->user_data == nullptr) {
+      return invalid("no new user data given (NULL): set keep_user_data to keep the file's");
+    }
+    options.userData = std::vector<uint8_t>(c->user_data, c->user_data + c->user_data_size);
+  }
+  if (c->write_parameters) {
+    options.parameters = f.file.parameters();
+    // The values given apply to every frame; without them each other frame
+    // keeps what it stores.
+    if (f.given) {
+      for (int i = 1; i < f.file.frameCount(); ++i) options.frameParameters[i] = *f.given;
+    }
+  }
+  return IRTEMP_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* irtemp_status_text(irtemp_status status) {
+  switch (status) {
+    case IRTEMP_OK: return "ok";
+    case IRTEMP_CANNOT_READ: return "cannot read";
+    case IRTEMP_NOT_RADIOMETRIC: return "not radiometric";
+    case IRTEMP_DAMAGED: return "damaged";
+    case IRTEMP_INVALID_ARGUMENT: return "invalid argument";
+    case IRTEMP_PARAMETER_REFUSED: return "parameter refused";
+    case IRTEMP_NOT_STORABLE: return "not storable";
+    case IRTEMP_CANNOT_WRITE: return "cannot write";
+    case IRTEMP_OUT_OF_MEMORY: return "out of memory";
+    default: return "unknown status";
+  }
+}
+
+const char* irtemp_error_message(void) { return t_message; }
+
+const char* irtemp_version(void) { return IRTEMP_VERSION_STRING; }
+
+irtemp_status irtemp_open(const char* path, irtemp_file** out) {
+  return guarded([&] {
+    if (out == nullptr) return invalid("no place for the file given (NULL)");
+    *out = nullptr;
+    if (path == nullptr) return invalid("no path given (NULL)");
+    irtemp::c_interface::NativePath native;
+    if (!native.convert(path)) return fail(IRTEMP_CANNOT_READ, "cannot read " + native.failure());
+    irtemp::Result<irtemp::RadiometricFile> result = irtemp::RadiometricFile::open(native.path());
+    if (!result) {
+      irtemp::Error e = result.error();
+      // A file that cannot be read is named by the message already; the
+      // others are named here, as the message of a host's log needs.
+      if (e.kind != ErrorKind::CannotRead) e.message = native.path() + ": " + e.message;
+      e.message = native.shown(e.message);
+      return fail(e);
+    }
+    return opened(std::move(result), out);
+  });
+}
+
+irtemp_status irtemp_open_memory(const void* data, size_t size, irtemp_file** out) {
+  return guarded([&] {
+    if (out == nullptr) return invalid("no place for the file given (NULL)");
+    *out = nullptr;
+    if (data == nullptr && size > 0) return invalid("no bytes given (NULL)");
+    static const uint8_t none = 0;
+    return opened(irtemp::RadiometricFile::fromBytes(data != nullptr ? data : &none, size), out);
+  });
+}
+
+void irtemp_close(irtemp_file* file) { delete file; }
+
+int irtemp_width(const irtemp_file* file) { return file != nullptr ? file->file.width() : 0; }
+int irtemp_height(const irtemp_file* file) { return file != nullptr ? file->file.height() : 0; }
+int irtemp_frame_count(const irtemp_file* file) { return file != nullptr ? file->file.frameCount() : 0; }
+
+irtemp_status irtemp_ad_frame(const irtemp_file* file, int frame, uint16_t* out, size_t count) {
+  return guarded([&] {
+    if (file == nullptr) return invalid("no file given (NULL)");
+    irtemp_status status = IRTEMP_OK;
+    const irtemp::RadiometricFile* f = frameOf(*file, frame, status);
+    if (f == nullptr) return status;
+    const std::vector<uint16_t>& ad = f->adFrame();
+    if ((status = checkRoom(out, count, ad.size())) != IRTEMP_OK) return status;
+    std::memcpy(out, ad.data(), ad.size() * sizeof ad[0]);
+    return IRTEMP_OK;
+  });
+}
+
+irtemp_status irtemp_temperatures(irtemp_file* file, int frame, float* out, uint8_t* outcomes, size_t count) {
+  return guarded([&] {
+    if (file == nullptr) return invalid("no file given (NULL)");
+    irtemp_status status = IRTEMP_OK;
+    irtemp::RadiometricFile* f = frameOf(*file, frame, status);
+    if (f == nullptr) return status;
+    const std::vector<uint16_t>& ad = f->adFrame();
+    if ((status = checkRoom(out, count, ad.size())) != IRTEMP_OK) return status;
+    if (outcomes == nullptr) {
+      f->temperaturesOf(ad.data(), ad.size(), out, nullptr);
+      return IRTEMP_OK;
+    }
+    file->outcomes.resize(ad.size());
+    f->temperaturesOf(ad.data(), ad.size(), out, file->outcomes.data());
+    std::memcpy(outcomes, file->outcomes.data(), ad.size());
+    return IRTEMP_OK;
+  });
+}
+
+irtemp_status irtemp_to_temperature(irtemp_file* file, const uint16_t* ad, float* out, uint8_t* outcomes,
+                                    size_t count) {
+  return guarded([&] {
+    if (file == nullptr) return invalid("no file given (NULL)");
+    if (irtemp_status status = checkValues(ad, out, count)) return status;
+    if (outcomes == nullptr) {
+      file->file.temperaturesOf(ad, count, out, nullptr);
+      return IRTEMP_OK;
+    }
+    constexpr size_t PIECE = 4096;
+    file->outcomes.resize(PIECE);
+    for (size_t done = 0; done < count; done += PIECE) {
+      const size_t n = count - done < PIECE ? count - done : PIECE;
+      file->file.temperaturesOf(ad + done, n, out + done, file->outcomes.data());
+      std::memcpy(outcomes + done, file->outcomes.data(), n);
+    }
+    return IRTEMP_OK;
+  });
+}
+
+irtemp_status irtemp_to_ad(irtemp_file* file, const float* t, uint16_t* out, size_t count) {
+  return guarded([&] {
+    if (file == nullptr) return invalid("no file given (NULL)");
+    if (irtemp_status status = checkValues(t, out, count)) return status;
+    file->file.adsOf(t, count, out, nullptr);
+    return IRTEMP_OK;
+  });
+}
+
+irtemp_status irtemp_get_parameters(const irtemp_file* file, irtemp_parameters* out) {
+  return guarded([&] {
+    if (file == nullptr || out == nullptr) return invalid("no file or no record given (NULL)");
+    const irtemp::Parameters p = file->file.parameters();
+    *out = irtemp_parameters{p.emissivity, p.distance, p.ambient, p.humidity, p.reflected, p.offset};
+    return IRTEMP_OK;
+  });
+}
+
+irtemp_status irtemp_set_parameters(irtemp_file* file, const irtemp_parameters* p) {
+  return guarded([&] {
+    if (file == nullptr || p == nullptr) return invalid("no file or no record given (NULL)");
+    // The reserved values are kept as the file has them.
+    const irtemp::Parameters wanted = cParameters(*p, file->file.parameters());
+    const std::vector<irtemp::Refusal> refused = file->file.setParameters(wanted);
+    if (!refused.empty()) return fail(IRTEMP_PARAMETER_REFUSED, refusalMessage(refused));
+    for (std::unique_ptr<irtemp::RadiometricFile>& frame : file->frames) {
+      if (frame) frame->setParameters(cParameters(*p, frame->parameters()));
+    }
+    file->given = wanted;
+    return IRTEMP_OK;
+  });
+}
+
+irtemp_status irtemp_picture(const irtemp_file* file, const uint8_t** data, size_t* size) {
+  return guarded([&] {
+    if (file == nullptr || data == nullptr || size == nullptr) return invalid("no file or no place given (NULL)");
+    if (!file->picture) file->picture = file->file.jpeg();
+    return handOut(&*file->picture, data, size);
+  });
+}
+
+irtemp_status irtemp_user_data(const irtemp_file* file, const uint8_t** data, size_t* size) {
+  return guarded([&] {
+    if (file == nullptr || data == nullptr || size == nullptr) return invalid("no file or no place given (NULL)");
+    if (!file->userData) file->userData = file->file.userData();
+    return handOut(*file->userData ? &**file->userData : nullptr, data, size);
+  });
+}
+
+irtemp_status irtemp_save_as(irtemp_file* file, const char* path, const irtemp_save_options* options) {
+  return guarded([&] {
+    if (file == nullptr || path == nullptr) return invalid("no file or no path given (NULL)");
+    irtemp::SaveOptions saveOptions;
+    if (irtemp_status status = saveOptionsOf(*file, options, saveOptions)) return status;
+    irtemp::c_interface::NativePath native;
+    if (!native.convert(path)) return fail(IRTEMP_CANNOT_WRITE, "cannot write " + native.failure());
+    irtemp::Error e = file->file.saveAs(native.path(), saveOptions);
+    if (!e) return IRTEMP_OK;
+    e.message = native.shown(e.message);
+    return fail(e);
+  });
+}
+
+}  // extern "C"
