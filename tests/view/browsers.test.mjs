@@ -52,7 +52,7 @@ const pictureState = () => {
     parameters: names.map((n) => $(`parameter-${n}`).value),
     apply: !$('apply').disabled,
     reset: !$('reset-parameters').disabled,
-    cameraShown: !$('camera-picture').hidden,
+    cameraShown: getComputedStyle($('camera-picture')).display !== 'none',
     saveName: $('save-name').value,
     saveNote: $('save-note').value,
     saveEnabled: !$('save-button').disabled,
@@ -60,6 +60,7 @@ const pictureState = () => {
     exports: ['export-csv', 'export-tiff'].filter((id) => $(id).hasAttribute('href')),
     exportPng: !$('export-png').disabled,
     extremes: $('extremes').textContent,
+    range: $('range-mode').value === 'typed' ? null : [$('range-low').value, $('range-high').value],
     values: document.querySelectorAll('#measurements [data-temperature], #measurements [data-statistics]').length,
     sequenceShown: !$('sequence').hidden,
   };
@@ -139,6 +140,7 @@ for (const [name, launch, playwright] of BROWSERS) {
       assert.deepEqual([shown.saveName, shown.saveNote], ['', '']);
       assert.match(shown.saveResult, /b-cut\.jpg cannot be opened/, 'Save as says why it cannot save');
       assert.equal(shown.extremes, '');
+      assert.deepEqual(shown.range, ['', ''], 'no colour range of another picture');
       assert.equal(shown.sequenceShown, false, 'no frame slider of the sequence shown before');
     });
 
@@ -159,6 +161,7 @@ for (const [name, launch, playwright] of BROWSERS) {
       assert.equal(shown.readout, 'move the pointer over the picture', 'no word of the picture before');
       assert.deepEqual([shown.apply, shown.reset, shown.saveEnabled, shown.exportPng], [true, true, true, true]);
       assert.equal(shown.saveName, 'c-plain-copy.jpg');
+      assert.equal(shown.cameraShown, true, "the camera's picture");
       assert.equal(shown.saveResult, '');
       assert.equal(shown.status, '');
       // With the pointer on the picture, the readout follows the picture chosen without a move.

@@ -64,6 +64,7 @@ function forgetPicture(index) {
   $('save-result').textContent = '';
   $('save-result').classList.remove('error');
   $('extremes').textContent = '';
+  if ($('range-mode').value !== 'typed') for (const id of ['range-low', 'range-high']) $(id).value = '';
   if (!state.hover) $('readout').textContent = READOUT_HINT;
 }
 
