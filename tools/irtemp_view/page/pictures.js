@@ -65,7 +65,10 @@ function forgetPicture(index) {
   $('save-result').classList.remove('error');
   $('extremes').textContent = '';
   if ($('range-mode').value !== 'typed') for (const id of ['range-low', 'range-high']) $(id).value = '';
-  if (!state.hover) $('readout').textContent = READOUT_HINT;
+  // The readout of the pixel last pointed at returns with the new frame.
+  const readout = $('readout');
+  readout.textContent = READOUT_HINT;
+  for (const key of Object.keys(readout.dataset)) delete readout.dataset[key];
 }
 
 // A picture that cannot be opened: its name and the reason, nothing else
