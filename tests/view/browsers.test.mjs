@@ -253,3 +253,66 @@ for (const [name, launch, playwright] of BROWSERS) {
     });
   });
 }
+
+for (const [name, launch, playwright] of BROWSERS) {
+  describe(`${name}: a value measured with that a copy cannot store`, () => {
+    let dir;
+    let viewer;
+    let browser;
+    let d;
+    const errors = [];
+
+    before(async () => {
+      dir = scratchDir(`storable-${name}`);
+      makeSample(join(dir, 'sample.jpg'));
+      viewer = await startViewer([join(dir, 'sample.jpg')]);
+      browser = await launch();
+      const page = await browser.newPage();
+      page.on('pageerror', (e) => errors.push(String(e)));
+      page.on('dialog', (dialog) => dialog.dismiss());
+      if (playwright) await page.setViewportSize({ width: 1400, height: 900 });
+      else await page.setViewport({ width: 1400, height: 900 });
+      await page.goto(viewer.url);
+      d = driverOf(page, playwright);
+      await d.waitFor(() => window.irtempView && window.irtempView.measurements > 0 && window.irtempView.idle());
+    });
+
+    after(async () => {
+      await browser?.close();
+      assert.deepEqual(errors, [], 'no error in the page');
+      if (viewer) assert.equal((await viewer.stop()).code, 0);
+    });
+
+    const apply = async (values) => {
+      for (const [key, value] of Object.entries(values)) await d.fill(`#parameter-${key}`, value);
+      const n = await d.evaluate(() => window.irtempView.updates);
+      await d.click('#apply');
+      await d.waitFor((k) => window.irtempView.updates > k && window.irtempView.idle(), n);
+    };
+    const save = async (file) => {
+      await d.fill('#save-name', file);
+      await d.evaluate(() => { document.getElementById('save-result').textContent = ''; });
+      await d.click('#save-button');
+      await d.waitFor(() => document.getElementById('save-result').textContent !== '');
+      return d.text('#save-result');
+    };
+
+    test('the refusal to store it stands beside its field, and goes when the value can be stored', async () => {
+      await apply({ emissivity: '0.955' });
+      await d.evaluate(() => { document.getElementById('save-parameters').checked = true; });
+      const result = await save('stored.jpg');
+      assert.match(result, /^not saved: .*emissivity 0\.955 cannot be stored/);
+      const beside = await d.text('#storable-emissivity');
+      assert.match(beside, /0\.955 cannot be stored/, 'said beside the emissivity');
+      assert.match(beside, /hundredths/, 'with what the copy can hold');
+      for (const other of ['distance', 'ambient', 'humidity', 'reflected', 'offset']) {
+        assert.equal(await d.text(`#storable-${other}`), '', `nothing beside ${other}`);
+      }
+      assert.throws(() => readFileSync(join(dir, 'stored.jpg')), /ENOENT/, 'nothing written');
+      await apply({ emissivity: '0.96' });
+      assert.equal(await d.text('#storable-emissivity'), '', 'gone with a value the copy can store');
+      assert.match(await save('stored.jpg'), /^written to /);
+      assert.equal(JSON.parse(fixture('describe', join(dir, 'stored.jpg'))).stored.emissivity, '0.96');
+    });
+  });
+}

@@ -3,6 +3,7 @@
 import {$, sequence, state} from './state.js';
 import {fileUrl, getJson, postJson, query} from './server.js';
 import {listFiles} from './pictures.js';
+import {showNotStorable} from './parameters.js';
 
 export async function saveCopy(overwrite) {
   const result = $('save-result');
@@ -39,6 +40,7 @@ export async function saveCopy(overwrite) {
     }
     result.textContent = `not saved: ${e.message}`;
     result.classList.add('error');
+    if (e.status === 422 && body.writeParameters) showNotStorable(e.message);
   }
 }
 
