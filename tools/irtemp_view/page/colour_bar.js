@@ -1,5 +1,5 @@
 // The colour bar beside the picture: the palette over the range, the
-// frame's histogram, the isotherm's band and labels.
+// frame's histogram, the isotherm's band and labels that never overlap.
 import {$, state} from './state.js';
 import {ISOTHERM_COLOUR, colourIndex} from './colours.js';
 
@@ -7,6 +7,7 @@ const TOP = 12;
 const BAR_LEFT = 4;
 const BAR_WIDTH = 22;
 const LABEL_FONT = 12;      // pixels
+const LABEL_SPACING = 14;   // least distance between the middles of two labels
 
 // Round values between the ends of the range, about five.
 export function scaleTicks(range) {
@@ -22,18 +23,19 @@ export function scaleTicks(range) {
   return ticks;
 }
 
-// The labels of the bar: each round value not within 10 pixels of an
-// end, and the two ends of the range. rowOf places a temperature on the
-// bar; bottom is the row of the low end. [{text, y, end}]
-export function barLabels(range, rowOf, bottom) {
-  const labels = [];
+// The labels of the bar: the two ends of the range always, and each round
+// value whose label keeps LABEL_SPACING from every label kept before it
+// (one font height and a little). rowOf places a temperature on the bar.
+// [{text, y, end}]
+export function barLabels(range, rowOf) {
+  const labels = [
+    {text: range.high.toFixed(2), y: rowOf(range.high), end: true},
+    {text: range.low.toFixed(2), y: rowOf(range.low), end: true},
+  ];
   for (const tick of scaleTicks(range)) {
     const y = rowOf(tick.value);
-    if (y < TOP + 10 || y > bottom - 10) continue;
-    labels.push({text: tick.label, y, end: false});
+    if (labels.every((l) => Math.abs(l.y - y) >= LABEL_SPACING)) labels.push({text: tick.label, y, end: false});
   }
-  labels.push({text: range.high.toFixed(2), y: TOP, end: true});
-  labels.push({text: range.low.toFixed(2), y: bottom, end: true});
   return labels;
 }
 
@@ -98,7 +100,7 @@ export function drawColourBar(range, table) {
   drawGradient(context, range, table, bottom);
   drawHistogram(context, state.measured && state.measured.histogram, rowOf);
   drawBand(context, state.measured && state.measured.isotherm, rowOf, bottom);
-  const labels = barLabels(range, rowOf, bottom);
+  const labels = barLabels(range, rowOf);
   drawLabels(context, labels);
   canvas.dataset.labels = JSON.stringify(labels.map(({text, y}) => ({text, y})));
 }

@@ -7,7 +7,7 @@
 import {probe, setStatus, state} from './state.js';
 import {RequestError, fileUrlOf, parseFrame, postJson, query, request} from './server.js';
 import {acceptMeasurement, measureBody, showMeasurement} from './measurements.js';
-import {showRefusals} from './parameters.js';
+import {clearNotStorable, showRefusals} from './parameters.js';
 import {showReadout} from './pointer.js';
 import {refreshSeries, showFrameControls} from './sequence.js';
 import {exportLinks} from './save_export.js';
@@ -31,7 +31,10 @@ function showLoaded(index, frame, params, version, frameBuffer, result, measureE
   probe.framesShown.push(frame);
   probe.lastUpdateMs = performance.now() - state.wantStarted;
   setStatus(measureError ? `the measurement failed: ${measureError.message}` : '');
-  if (paramsChanged) refreshSeries();
+  if (paramsChanged) {
+    clearNotStorable();
+    refreshSeries();
+  }
 }
 
 // Fetches a frame and its measurement; shows them when both are there.

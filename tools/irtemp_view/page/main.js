@@ -59,9 +59,11 @@ function setupRangeAndIsotherm() {
 function setupParameters() {
   $('parameters').addEventListener('submit', (e) => {
     e.preventDefault();
-    wantParams(formParams());
+    // Nothing to apply to while no picture is open.
+    if (state.info) wantParams(formParams());
   });
   $('reset-parameters').addEventListener('click', () => {
+    if (!state.info) return;
     fillParameters(state.info.parameters);
     wantParams({});
   });

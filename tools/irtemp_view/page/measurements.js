@@ -40,7 +40,9 @@ const element = (tag, className, text) => {
 // a line's from the server's result (undefined while it is measured).
 function valueOf(r, result) {
   const value = element('span', 'value');
-  if (r.kind === 'spot' && !state.frame) {
+  if (state.failed && state.failed.index === state.index) {
+    value.textContent = 'no value: the picture cannot be opened';
+  } else if (r.kind === 'spot' && !state.frame) {
     value.textContent = '…';
   } else if (r.kind === 'spot') {
     const i = r.y * state.frame.width + r.x;

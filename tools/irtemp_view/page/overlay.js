@@ -7,10 +7,12 @@ import {regionFromDrag} from './regions.js';
 // Canvas units per frame pixel.
 export const pixelSize = () => $('overlay').width / state.frame.width;
 
-// A pen on the overlay's context: outlines with a dark edge, labels on a
-// dark box; the boxes of the labels drawn, in the order drawn.
+// A pen on the overlay's context: outlines with a dark edge, and labels
+// that are drawn last (above every outline), each where it overlaps no
+// label placed before it; the boxes of the labels (in CSS pixels) in the
+// order placed.
 function pen(context, s, ratio) {
-  const labels = [];
+  const queued = [];
   const outline = (draw, colour) => {
     context.strokeStyle = 'rgba(0,0,0,0.7)';
     context.lineWidth = 4 * ratio;
@@ -19,16 +21,47 @@ function pen(context, s, ratio) {
     context.lineWidth = 2 * ratio;
     draw();
   };
-  const label = (text, x, y) => {
-    const w = context.measureText(text).width + 4;
-    const h = 14 * ratio;
+  // A label whose text starts at x on the baseline y, beside the mark at
+  // anchorX; placed later.
+  const label = (text, x, y, anchorX) => queued.push({text, x, y, anchorX});
+  return {context, s, ratio, queued, outline, label, centre: (v) => (v + 0.5) * s};
+}
+
+// The places tried for a label, the one asked for first: then one and more
+// rows lower and higher, then the same on the other side of its mark.
+function candidates(q, width, height) {
+  const mirrored = q.anchorX === undefined ? null : 2 * q.anchorX - q.x - width;
+  const places = [];
+  for (const x of mirrored === null ? [q.x] : [q.x, mirrored]) {
+    places.push([x, q.y]);
+    for (let k = 1; k <= 4; k++) places.push([x, q.y + k * height], [x, q.y - k * height]);
+  }
+  return places;
+}
+
+// Draws the queued labels, each at its first place inside the canvas that
+// overlaps no label drawn before (the place asked for when none is free).
+function drawLabels(p, canvas) {
+  const {context, ratio} = p;
+  const height = 14 * ratio;
+  const boxes = [];
+  const boxAt = ([x, y], width) => ({x: x - 2, y: y - 12 * ratio, width, height});
+  const inside = (b) => b.x >= 0 && b.y >= 0 && b.x + b.width <= canvas.width && b.y + b.height <= canvas.height;
+  const free = (b) => boxes.every((o) => b.x >= o.x + o.width || o.x >= b.x + b.width ||
+    b.y >= o.y + o.height || o.y >= b.y + b.height);
+  for (const q of p.queued) {
+    const width = context.measureText(q.text).width + 4;
+    const places = candidates(q, width, height);
+    const place = places.find((at) => inside(boxAt(at, width)) && free(boxAt(at, width))) || places[0];
+    const box = boxAt(place, width);
+    boxes.push(box);
     context.fillStyle = 'rgba(0,0,0,0.6)';
-    context.fillRect(x - 2, y - 12 * ratio, w, h);
+    context.fillRect(box.x, box.y, box.width, box.height);
     context.fillStyle = '#fff';
-    context.fillText(text, x, y);
-    labels.push({text, x: (x - 2) / ratio, y: (y - 12 * ratio) / ratio, width: w / ratio, height: h / ratio});
-  };
-  return {context, s, ratio, labels, outline, label, centre: (v) => (v + 0.5) * s};
+    context.fillText(q.text, place[0], place[1]);
+  }
+  return boxes.map((b, i) => ({text: p.queued[i].text, x: b.x / ratio, y: b.y / ratio,
+    width: b.width / ratio, height: b.height / ratio}));
 }
 
 function tracePath(p, r) {
@@ -62,7 +95,9 @@ function nameAt(p, r) {
 
 function drawShape(p, r, colour) {
   p.outline(() => tracePath(p, r), colour);
-  if (r.name) p.label(r.name, ...nameAt(p, r));
+  if (!r.name) return;
+  const [x, y] = nameAt(p, r);
+  p.label(r.name, x, y, r.kind === 'spot' ? p.centre(r.x) : undefined);
 }
 
 // A triangle on a pixel with its label: the hottest or coldest.
@@ -77,7 +112,7 @@ function drawExtreme(p, at, colour, text) {
     context.closePath();
     context.stroke();
   }, colour);
-  p.label(text, cx + a + 3, cy + a);
+  p.label(text, cx + a + 3, cy + a, cx);
 }
 
 export function drawOverlay() {
@@ -91,15 +126,17 @@ export function drawOverlay() {
   const ratio = window.devicePixelRatio || 1;
   context.font = `${12 * ratio}px system-ui, sans-serif`;
   const p = pen(context, pixelSize(), ratio);
-  for (const r of state.regions) drawShape(p, r, '#ffffff');
-  if (state.drag) {
-    const r = regionFromDrag(state.drag);
-    if (r) drawShape(p, r, '#ffb000');
-  }
+  // The extremes' labels are placed first: the names of the measurements
+  // then keep clear of them.
   const whole = state.measured && state.measured.frame;
   if (whole && whole.max) {
     drawExtreme(p, whole.max, '#ff3030', `max ${degrees(whole.max.temp)}`);
     drawExtreme(p, whole.min, '#40a0ff', `min ${degrees(whole.min.temp)}`);
   }
-  canvas.dataset.labels = JSON.stringify(p.labels);
+  for (const r of state.regions) drawShape(p, r, '#ffffff');
+  if (state.drag) {
+    const r = regionFromDrag(state.drag);
+    if (r) drawShape(p, r, '#ffb000');
+  }
+  canvas.dataset.labels = JSON.stringify(drawLabels(p, canvas));
 }

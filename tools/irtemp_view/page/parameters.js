@@ -33,7 +33,10 @@ function parameterRow(p) {
   const refusal = document.createElement('span');
   refusal.className = 'refusal';
   refusal.id = `refusal-${p.name}`;
-  row.append(label, range, refusal);
+  const storable = document.createElement('span');
+  storable.className = 'refusal storable';
+  storable.id = `storable-${p.name}`;
+  row.append(label, range, refusal, storable);
   return row;
 }
 
@@ -58,11 +61,32 @@ export function formParams() {
 export function fillParameters(params) {
   for (const p of state.session.parameters) $(`parameter-${p.name}`).value = params[p.name];
   showRefusals([]);
+  clearNotStorable();
 }
 
 export function clearParameters() {
   for (const p of state.session.parameters) $(`parameter-${p.name}`).value = '';
   showRefusals([]);
+  clearNotStorable();
+}
+
+export function clearNotStorable() {
+  for (const p of state.session.parameters) $(`storable-${p.name}`).textContent = '';
+}
+
+// A copy refused because its parameter block cannot hold a value measured
+// with: the server's words beside the field of that value, which they
+// name first ("emissivity 0.955 cannot be stored ...", after "frame 0: "
+// for a sequence). Nothing is shown for a message that names none.
+export function showNotStorable(message) {
+  clearNotStorable();
+  for (const p of state.session.parameters) {
+    const at = message.search(new RegExp(`(^|: )${p.name} \\S+ cannot be stored`));
+    if (at < 0) continue;
+    const words = message.slice(at).replace(/^: /, '');
+    $(`storable-${p.name}`).textContent = `a copy cannot store it: ${words}`;
+    return;
+  }
 }
 
 export function showRefusals(refusals) {

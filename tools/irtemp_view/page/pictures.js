@@ -2,9 +2,20 @@
 // one: its description, camera picture, parameters and the Save-as form.
 import {$, probe, setStatus, state} from './state.js';
 import {fileUrl, getJson} from './server.js';
-import {fillParameters} from './parameters.js';
+import {clearParameters, fillParameters} from './parameters.js';
+import {clearPicture} from './picture.js';
+import {listMeasurements} from './measurements.js';
 import {refresh} from './loading.js';
 import {pause, setupSequence} from './sequence.js';
+
+const READOUT_HINT = 'move the pointer over the picture';
+
+// The controls that act on the picture shown: on only while a picture is
+// open, so that none acts on the one shown before.
+function pictureControls(on) {
+  for (const id of ['apply', 'reset-parameters', 'save-button', 'export-png']) $(id).disabled = !on;
+  if (!on) for (const id of ['export-csv', 'export-tiff']) $(id).removeAttribute('href');
+}
 
 // The picture's own values on the page: its name, camera picture,
 // parameters and what a copy of it would be.
@@ -23,23 +34,58 @@ function showInfo(info) {
     ? `the file's user data (${user.bytes} bytes) are not text: they are kept unless you write a note`
     : 'a note for the copy';
   $('save-result').textContent = '';
+  pictureControls(true);
 }
 
-// Forgets what the page held of the picture shown before.
+// Forgets what the page held and showed of the picture shown before: from
+// here on the page shows the picture chosen, by the name in the list,
+// until its own values arrive.
 function forgetPicture(index) {
   pause();
   state.index = index;
   $('file-list').value = String(index);
-  state.info = null;
-  state.frame = null;
-  state.measured = null;
-  state.params = null;
-  state.shownIndex = -1;
-  state.frameIndex = 0;
-  state.wantedFrame = 0;
-  state.frameCount = 1;
+  Object.assign(state, {
+    info: null, failed: null, frame: null, measured: null, params: null,
+    shownIndex: -1, frameIndex: 0, wantedFrame: 0, frameCount: 1,
+  });
   state.series.clear();
   probe.framesShown = [];
+  const listed = state.session.files[index];
+  $('file-path').textContent = listed ? listed.shown : '';
+  $('file-path').title = '';
+  pictureControls(false);
+  clearParameters();
+  $('parameters-note').textContent = '';
+  $('camera-picture').hidden = true;
+  $('camera-picture').removeAttribute('src');
+  $('camera-caption').textContent = '';
+  $('save-name').value = '';
+  $('save-note').value = '';
+  $('save-result').textContent = '';
+  $('save-result').classList.remove('error');
+  $('extremes').textContent = '';
+  if ($('range-mode').value !== 'typed') for (const id of ['range-low', 'range-high']) $(id).value = '';
+  // The readout of the pixel last pointed at returns with the new frame.
+  const readout = $('readout');
+  readout.textContent = READOUT_HINT;
+  for (const key of Object.keys(readout.dataset)) delete readout.dataset[key];
+}
+
+// A picture that cannot be opened: its name and the reason, nothing else
+// of a picture on the page.
+function showUnopenable(index, reason) {
+  const listed = state.session.files[index];
+  const name = listed ? listed.name : `picture ${index}`;
+  state.failed = {index, name, reason};
+  setStatus(reason);
+  const readout = $('readout');
+  readout.textContent = `this picture cannot be shown: ${reason}`;
+  for (const key of Object.keys(readout.dataset)) delete readout.dataset[key];
+  $('camera-caption').textContent = `${name} cannot be opened`;
+  $('save-result').textContent = `no copy: ${name} cannot be opened`;
+  setupSequence();
+  clearPicture();
+  listMeasurements();
 }
 
 export async function openPicture(index) {
@@ -56,11 +102,7 @@ export async function openPicture(index) {
     await refresh();
   } catch (e) {
     if (index !== state.index) return;
-    setStatus(e.message);
-    $('readout').textContent = `this picture cannot be shown: ${e.message}`;
-    const context = $('thermal').getContext('2d');
-    context.clearRect(0, 0, $('thermal').width, $('thermal').height);
-    $('overlay').getContext('2d').clearRect(0, 0, $('overlay').width, $('overlay').height);
+    showUnopenable(index, e.message);
   }
 }
 

@@ -18,7 +18,12 @@ function pixelAt(event) {
 // parameters shown.
 export function showReadout() {
   const element = $('readout');
-  if (!state.frame || !state.hover) return;
+  if (!state.frame) return;
+  if (!state.hover) {
+    element.textContent = 'move the pointer over the picture';
+    for (const key of Object.keys(element.dataset)) delete element.dataset[key];
+    return;
+  }
   const {x, y} = state.hover;
   const i = y * state.frame.width + x;
   const outcome = state.frame.outcomes[i];

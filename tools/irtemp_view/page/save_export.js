@@ -3,10 +3,17 @@
 import {$, sequence, state} from './state.js';
 import {fileUrl, getJson, postJson, query} from './server.js';
 import {listFiles} from './pictures.js';
+import {showNotStorable} from './parameters.js';
 
 export async function saveCopy(overwrite) {
   const result = $('save-result');
   result.classList.remove('error');
+  if (!state.info) {
+    result.textContent = state.failed ? `no copy: ${state.failed.name} cannot be opened`
+      : 'not saved: the picture is still being opened';
+    result.classList.add('error');
+    return;
+  }
   const user = state.info.userData;
   const note = $('save-note').value;
   const original = user && user.text !== null ? user.text : '';
@@ -33,6 +40,7 @@ export async function saveCopy(overwrite) {
     }
     result.textContent = `not saved: ${e.message}`;
     result.classList.add('error');
+    if (e.status === 422 && body.writeParameters) showNotStorable(e.message);
   }
 }
 

@@ -50,8 +50,6 @@ export const probe = {
   },
   framesShown: [],     // the frames shown, in order, since the picture opened
   idle: () => state.loading === null && state.info !== null && state.shownIndex === state.index,
-  // Settled on a picture that cannot be opened.
-  failed: () => (state.failed && state.failed.index === state.index ? {...state.failed} : null),
 };
 window.irtempView = probe;
 
