@@ -10,11 +10,12 @@
 #include <optional>
 #include <set>
 
+#include "common/false_colour.h"
+#include "common/marks.h"
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
-#include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/marks.h"
 #include "irtemp_cli/media.h"
+#include "irtemp_cli/picture_options.h"
 #include "irtemp_cli/reporting.h"
 #include "support/numbers.h"
 

@@ -13,21 +13,22 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <system_error>
 
+#include "common/frame_names.h"
+#include "common/marked_picture.h"
+#include "common/temperature_files.h"
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
-#include "common/frame_names.h"
-#include "common/temperature_files.h"
-#include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
-#include "irtemp_cli/marks.h"
 #include "irtemp_cli/measurement.h"
 #include "irtemp_cli/media.h"
+#include "irtemp_cli/output.h"
+#include "irtemp_cli/picture_options.h"
 #include "irtemp_cli/regions.h"
 #include "irtemp_cli/reporting.h"
-#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 
@@ -139,28 +140,22 @@ PixelMark parseSpot(const std::string& text) {
   return m;
 }
 
-// A temperature on a mark: one decimal.
-std::string markValue(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
-
-// What --mark and --isotherm put on a PNG, checked before any file is read.
-struct PictureMarks {
-  bool mark = false;
-  std::vector<GivenRegion> regions;
-  std::vector<PixelMark> spots;
-  std::vector<std::string> spotText;
-  std::optional<std::pair<double, double>> isotherm;  // in the unit
-};
-
-// What the command line asks of the picture: palette, scale, range.
+// What the command line asks of the picture: palette, scale, range, marks;
+// checked before any file is read.
 struct PictureChoice {
   PictureMarks marks;
   const Palette* palette = nullptr;
   int pixelScale = 4;
   std::optional<TemperatureRange> givenRange;
+};
+
+// What one file's frames share: the file, its EXIF, the colour scale of all
+// its frames.
+struct FileJob {
+  const InputFile* input = nullptr;
+  std::optional<Exif> exif;
+  std::string exifError;
+  std::optional<TemperatureRange> rangeOfAllFrames;
 };
 
 // Where the outputs go, checked before any file is read: one file, standard
@@ -173,137 +168,6 @@ struct OutputPlan {
   // names (<base>-0000.<ext>, ...).
   std::vector<std::string> outputs;
 };
-
-// The caption's line of the colour scale.
-std::string rangeCaption(TemperatureRange range, Unit unit, bool rangeGiven, bool rangeOfAllFrames) {
-  const double span = static_cast<double>(range.high) - range.low;
-  return "range " + endLabel(range.low, span) + " to " + endLabel(range.high, span) + " " + unitSymbol(unit) +
-         (rangeGiven         ? ""
-          : rangeOfAllFrames ? " (1st to 99th percentile of all frames)"
-                             : " (1st to 99th percentile)");
-}
-
-// The marks of --mark and their lines in the caption: each region with its
-// figures, each spot, the hottest and the coldest pixel.
-struct DrawnMarks {
-  std::vector<RegionMark> regions;
-  std::vector<PixelMark> pixels;
-};
-
-DrawnMarks drawnMarks(const TemperatureFrame& frame, const Statistics& whole, const PictureMarks& marks, Unit unit,
-                      Rgb colour, PictureText& text) {
-  DrawnMarks drawn;
-  const std::string u = unitSymbol(unit);
-  for (size_t k = 0; k < marks.regions.size(); ++k) {
-    const GivenRegion& r = marks.regions[k];
-    const Statistics s = regionStatistics(frame, r.pixels);
-    const std::string number = std::to_string(k + 1);
-    std::string figures = number + " " + r.label() + (s.cut ? " (cut to the frame)" : "") + ": ";
-    if (s.measured > 0) {
-      figures += "min " + markValue(s.minimum->temp) + ", max " + markValue(s.maximum->temp) + ", mean " +
-                 markValue(*s.mean) + " " + u;
-    } else {
-      figures += "no object temperature";
-    }
-    text.caption.push_back(figures);
-    drawn.regions.push_back({r.pixels, number + (s.measured > 0 ? " max " + markValue(s.maximum->temp) : " -")});
-  }
-  for (size_t k = 0; k < marks.spots.size(); ++k) {
-    PixelMark m = marks.spots[k];
-    const size_t i = frame.index(m.x, m.y);
-    const bool measured = frame.outcomes[i] == Outcome::Measured;
-    m.label = measured ? markValue(frame.temps[i]) : "-";
-    const std::string value = measured ? markValue(frame.temps[i]) + " " + u : std::string(outcomeText(frame.outcomes[i]));
-    text.caption.push_back("spot " + marks.spotText[k] + ": " + value);
-    drawn.pixels.push_back(m);
-  }
-  if (whole.measured > 0) {
-    const PixelTemperature& hot = *whole.maximum;
-    const PixelTemperature& cold = *whole.minimum;
-    drawn.pixels.push_back({hot.x, hot.y, false, "max " + markValue(hot.temp)});
-    drawn.pixels.push_back({cold.x, cold.y, false, "min " + markValue(cold.temp)});
-    text.caption.push_back("hottest " + markValue(hot.temp) + " " + u + " at " + std::to_string(hot.x) + ", " +
-                           std::to_string(hot.y) + "; coldest " + markValue(cold.temp) + " " + u + " at " +
-                           std::to_string(cold.x) + ", " + std::to_string(cold.y));
-  }
-  std::string what;
-  if (!marks.regions.empty()) what += countText(marks.regions.size(), "region") + ", ";
-  if (!marks.spots.empty()) what += countText(marks.spots.size(), "spot") + ", ";
-  text.legend.push_back({colour, "marks: " + what + "hottest, coldest"});
-  return drawn;
-}
-
-// One frame's false-colour picture as a PNG, and the warnings it gives.
-struct PngJob {
-  const InputFile* input = nullptr;
-  std::string name;  // the first line of the caption
-  const RadiometricFile* file = nullptr;
-  const std::optional<Exif>* exif = nullptr;
-  Unit unit = Unit::Celsius;
-  const PictureChoice* picture = nullptr;
-  // The range of all frames of a sequence, or the one given; nothing for the
-  // frame's own.
-  std::optional<TemperatureRange> range;
-  bool rangeOfAllFrames = false;
-  std::string out;
-};
-
-// The colour scale of one frame: the range given (with a warning when it
-// misses the frame's temperatures), the range of all frames, or the frame's
-// 1st to 99th percentile.
-TemperatureRange frameRange(const PngJob& job, const std::optional<Statistics>& whole, std::string& warnings) {
-  if (job.range) {
-    if (job.picture->givenRange) {
-      if (const std::optional<std::string> w = rangeWarning(*job.range, *whole, unitSymbol(job.unit))) {
-        warnings += "irtemp: warning: " + job.input->path + ": " + *w + "\n";
-      }
-    }
-    return *job.range;
-  }
-  if (const std::optional<TemperatureRange> robust = robustRange(*whole)) return *robust;
-  warnings += "irtemp: warning: " + job.input->path + ": no pixel of the frame has an object temperature\n";
-  return spanningRange(0.0f, 0.0f);
-}
-
-std::vector<uint8_t> renderPng(const PngJob& job, const TemperatureFrame& frame, std::string& warnings) {
-  const PictureMarks& marks = job.picture->marks;
-  // One look at the whole frame for the default range, the warning about a
-  // range given, and the hottest and the coldest pixel; none for a frame of
-  // a sequence drawn to the range of all frames without marks.
-  const std::optional<Statistics> whole = !job.range || job.picture->givenRange || marks.mark
-                                              ? std::optional<Statistics>(pictureStatistics(frame))
-                                              : std::nullopt;
-  const TemperatureRange range = frameRange(job, whole, warnings);
-  PictureText text;
-  text.unit = unitSymbol(job.unit);
-  text.caption.push_back(job.name);
-  if (*job.exif) {
-    const std::string taken = (*job.exif)->captureTime();
-    if (!taken.empty()) text.caption.push_back(taken);
-  }
-  text.caption.push_back("emissivity " + formatFloat(job.file->parameters().emissivity));
-  text.caption.push_back(rangeCaption(range, job.unit, job.picture->givenRange.has_value(), job.rangeOfAllFrames));
-
-  std::optional<Isotherm> band;
-  if (marks.isotherm) {
-    Result<Isotherm> computed = isotherm(frame, marks.isotherm->first, marks.isotherm->second);
-    if (!computed) failUsage(computed.error().message);
-    band = std::move(computed).value();
-    text.legend.push_back({ISOTHERM_COLOUR, "isotherm " + formatDouble(marks.isotherm->first) + " to " +
-                                                formatDouble(marks.isotherm->second) + " " + unitSymbol(job.unit) +
-                                                ": " + countText(band->count, "pixel")});
-  }
-  const Rgb colour = markColour(*job.picture->palette);
-  const DrawnMarks drawn = marks.mark ? drawnMarks(frame, *whole, marks, job.unit, colour, text) : DrawnMarks{};
-  RgbImage image = renderFalseColour(frame, *job.picture->palette, ColourScale(range), job.picture->pixelScale, text,
-                                     band ? &*band : nullptr);
-  if (marks.mark) {
-    const FalseColourLayout layout = falseColourLayout(frame.width, frame.height, job.picture->pixelScale,
-                                                       text.caption, static_cast<int>(text.legend.size()));
-    drawMarks(image, layout, drawn.regions, drawn.pixels, colour);
-  }
-  return encodePng(image, job.out);
-}
 
 // Outputs in a directory: OUTDIR/<name>.<ext> (or <name>-0000.<ext>, ...
 // for the frames), two inputs never on one; the directory is made.
@@ -500,13 +364,14 @@ class ExportCommand : public Command {
     }
     if (m_placeholderOption->count() > 0) failUsage("--placeholder applies to .csv and .tiff outputs only");
     marks.mark = m_mark;
-    marks.regions = givenRegions(m_regions);
+    const std::vector<GivenRegion> regions = givenRegions(m_regions);
+    for (const GivenRegion& r : regions) marks.regions.push_back({r.pixels, r.label()});
     for (const std::string& s : m_spots) {
       marks.spots.push_back(parseSpot(s));
       marks.spotText.push_back(s);
     }
-    if (!m_mark && (!marks.regions.empty() || !marks.spots.empty())) {
-      failUsage((marks.regions.empty() ? std::string("--spot") : marks.regions.front().option()) +
+    if (!m_mark && (!regions.empty() || !marks.spots.empty())) {
+      failUsage((regions.empty() ? std::string("--spot") : regions.front().option()) +
                 " is drawn by --mark: give --mark as well");
     }
     if (m_isothermOption->count() > 0) marks.isotherm = isothermBand(unit);
@@ -533,8 +398,33 @@ class ExportCommand : public Command {
     for (int i = 0; i < count; ++i) checkOutput(framePath(base, i, count, extensionOf(m_plan.format)), false);
   }
 
-  std::vector<uint8_t> encodeFrame(const PngJob& job, const RadiometricFile& f, const TemperatureFrame& frame,
-                                   const std::string& exifError, std::string& warnings) const {
+  std::vector<uint8_t> renderPng(const FileJob& job, const RadiometricFile& f, const TemperatureFrame& frame,
+                                 const std::string& out, std::string& warnings) const {
+    MarkedPictureRequest request;
+    request.name = baseName(job.input->path) + (m_frameChoice.all ? " frame " + std::to_string(f.frameIndex()) : "");
+    if (job.exif) request.captureTime = job.exif->captureTime();
+    request.emissivity = f.parameters().emissivity;
+    request.unit = m_unit;
+    request.palette = m_picture.palette;
+    request.pixelScale = m_picture.pixelScale;
+    request.range = m_picture.givenRange ? m_picture.givenRange : job.rangeOfAllFrames;
+    request.rangeGiven = m_picture.givenRange.has_value();
+    request.rangeOfAllFrames = !request.rangeGiven && job.rangeOfAllFrames.has_value();
+    request.marks = m_picture.marks;
+    std::vector<std::string> said;
+    RgbImage image = [&] {
+      try {
+        return markedPicture(frame, request, said);
+      } catch (const std::invalid_argument& e) {
+        failUsage(e.what());
+      }
+    }();
+    for (const std::string& w : said) warnings += "irtemp: warning: " + job.input->path + ": " + w + "\n";
+    return encodePng(image, out);
+  }
+
+  std::vector<uint8_t> encodeFrame(const FileJob& job, const RadiometricFile& f, const TemperatureFrame& frame,
+                                   const std::string& out, std::string& warnings) const {
     switch (m_plan.format) {
       case ExportFormat::Csv: {
         const std::string text = encodeTemperatureCsv(frame, m_noData);
@@ -544,15 +434,15 @@ class ExportCommand : public Command {
         TiffTags tags;
         tags.description = tiffDescription(f.parameters(), m_unit, m_noData);
         tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
-        tags.exif = *job.exif;
-        if (!exifError.empty()) {
-          warnings += "irtemp: warning: " + job.input->path + ": EXIF not carried over: " + exifError + "\n";
+        tags.exif = job.exif;
+        if (!job.exifError.empty()) {
+          warnings += "irtemp: warning: " + job.input->path + ": EXIF not carried over: " + job.exifError + "\n";
         }
         return encodeTemperatureTiff(frame, tags, m_noData);
       }
       case ExportFormat::Png: break;
     }
-    return renderPng(job, frame, warnings);
+    return renderPng(job, f, frame, out, warnings);
   }
 
   void exportFile(const RunContext& context, const InputFile& input, FileReport& report) const {
@@ -561,11 +451,11 @@ class ExportCommand : public Command {
     RadiometricFile file = openRadiometricFile(input.path, trace);
     const int count = file.frameCount();
     if (m_frameChoice.all) checkFrameOutputs(m_plan.outputs[index], count);
+    FileJob job;
+    job.input = &input;
     // The frames of a sequence share the file's picture: its EXIF is read
     // once, for the TIFF tags and the PNG caption.
-    std::string exifError;
-    const std::optional<Exif> exif =
-        m_plan.format == ExportFormat::Csv ? std::nullopt : readExif(file.jpeg(), exifError);
+    if (m_plan.format != ExportFormat::Csv) job.exif = readExif(file.jpeg(), job.exifError);
     const auto measure = [&](RadiometricFile& f, std::string& warnings) {
       prepareMeasurement(f, m_measurement, warnings);
       return inUnitFrame(f.temperatures(), m_unit);
@@ -573,36 +463,23 @@ class ExportCommand : public Command {
     // The frames of one file share the threads; several files take them
     // file by file.
     const int frameThreads = m_inputs.files.size() == 1 ? m_jobs : 1;
-    PngJob job;
-    job.input = &input;
-    job.file = &file;
-    job.exif = &exif;
-    job.unit = m_unit;
-    job.picture = &m_picture;
-    job.range = m_picture.givenRange;
-    if (m_plan.format == ExportFormat::Png && m_frameChoice.all && !job.range && count > 1) {
-      job.range = rangeOfAllFrames(file, m_frameChoice, frameThreads, trace, report, measure);
-      job.rangeOfAllFrames = job.range.has_value();
+    if (m_plan.format == ExportFormat::Png && m_frameChoice.all && !m_picture.givenRange && count > 1) {
+      job.rangeOfAllFrames = rangeOfAllFrames(file, m_frameChoice, frameThreads, trace, report, measure);
     }
     std::atomic<bool> interrupted{false};
     measureFrames(file, m_frameChoice, frameThreads, trace, report.err,
                   [&](RadiometricFile& f, int, std::string& warnings) {
                     // Ctrl-C: no output is started any more.
                     if (interrupted.load()) return;
-                    const int frameIndex = f.frameIndex();
-                    PngJob frameJob = job;
-                    frameJob.file = &f;
-                    frameJob.out = m_frameChoice.all ? framePath(m_plan.outputs[index], frameIndex, count,
-                                                                 extensionOf(m_plan.format))
-                                                     : m_plan.outputs[index];
-                    frameJob.name =
-                        baseName(input.path) + (m_frameChoice.all ? " frame " + std::to_string(frameIndex) : "");
-                    const std::vector<uint8_t> bytes = encodeFrame(frameJob, f, measure(f, warnings), exifError, warnings);
+                    const std::string out = m_frameChoice.all ? framePath(m_plan.outputs[index], f.frameIndex(), count,
+                                                                          extensionOf(m_plan.format))
+                                                              : m_plan.outputs[index];
+                    const std::vector<uint8_t> bytes = encodeFrame(job, f, measure(f, warnings), out, warnings);
                     if (interruptRequested()) {
                       interrupted.store(true);
                       return;
                     }
-                    writeFrame(frameJob.out, bytes, report);
+                    writeFrame(out, bytes, report);
                   });
     report.interrupted = interrupted.load();
   }
