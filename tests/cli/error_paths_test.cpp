@@ -309,6 +309,9 @@ const ErrorCase ERROR_CASES[] = {
     {"UnknownCommand", {"measure", "{scene}"}, 2,
      "unknown command 'measure': give one of info, spot, stats, profile, export, saveas or view (irtemp --help tells "
      "more)"},
+    {"CommandMisspelt", {"stast", "{scene}"}, 2,
+     "unknown command 'stast' (did you mean stats?): give one of info, spot, stats, profile, export, saveas or view "
+     "(irtemp --help tells more)"},
     {"UnknownCommandAfterTrace", {"--trace", "statistics", "{scene}"}, 2,
      "unknown command 'statistics': give one of info, spot, stats, profile, export, saveas or view (irtemp --help tells "
      "more)"},
