@@ -174,11 +174,11 @@ const ErrorCase ERROR_CASES[] = {
      "--all-frames writes a file per frame: give a directory with -o, not -"},
     // Measurement parameters outside the library's ranges, named with the range.
     {"EmissivityZero", {"spot", "{scene}", "1", "1", "--emissivity", "0"}, 2,
-     "--emissivity 0 is outside the accepted range 0.001 to 1.0009999"},
+     "--emissivity 0 is outside the accepted range 0.001 to 1.001"},
     {"EmissivityJustAbove", {"stats", "{scene}", "--emissivity", "1.001"}, 2,
-     "--emissivity 1.001 (held as the float 1.00100005) is outside the accepted range 0.001 to 1.0009999"},
+     "--emissivity 1.001 (held as the float 1.00100005) is outside the accepted range 0.001 to 1.001"},
     {"EmissivityLarge", {"export", "{scene}", "-o", "{out.csv}", "--emissivity", "1.5"}, 2,
-     "--emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
+     "--emissivity 1.5 is outside the accepted range 0.001 to 1.001"},
     {"DistanceNegative", {"spot", "{scene}", "--ad", "20000", "--distance", "-1"}, 2,
      "--distance -1 is outside the accepted range 0 to 100000"},
     {"DistanceJustAbove", {"spot", "{scene}", "--ad", "20000", "--distance", "100000.01"}, 2,
@@ -207,9 +207,9 @@ const ErrorCase ERROR_CASES[] = {
      "--emissivity: 'nan' is not a finite number (give a fraction, 0.95, or per cent, 95%)"},
     // Emissivity, a fraction like the humidity, is taken in per cent too.
     {"EmissivityInPerCent", {"spot", "{scene}", "--ad", "20000", "--emissivity", "95"}, 2,
-     "--emissivity 95 is outside the accepted range 0.001 to 1.0009999: give a fraction (0.95) or per cent (95%)"},
+     "--emissivity 95 is outside the accepted range 0.001 to 1.001: give a fraction (0.95) or per cent (95%)"},
     {"EmissivityPerCentAbove", {"stats", "{scene}", "--emissivity", "150%"}, 2,
-     "--emissivity 150% (1.5) is outside the accepted range 0.001 to 1.0009999"},
+     "--emissivity 150% (1.5) is outside the accepted range 0.001 to 1.001"},
     {"AmbientNotANumber", {"spot", "{scene}", "--ad", "20000", "--ambient", "warm"}, 2,
      "--ambient: 'warm' is not a finite number"},
     {"HumidityInfinite", {"stats", "{scene}", "--humidity", "inf"}, 2,
@@ -301,7 +301,7 @@ const ErrorCase ERROR_CASES[] = {
      {"saveas", "{scene}", "{out.irt}", "--emissivity", "0.955", "--user", "{missing}"}, 2,
      "emissivity 0.955 cannot be stored in the parameter block, which holds whole hundredths from 0 to 2.55"},
     {"SaveasEmissivityOutOfRange", {"saveas", "{scene}", "{out.irt}", "--emissivity", "1.5"}, 2,
-     "--emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
+     "--emissivity 1.5 is outside the accepted range 0.001 to 1.001"},
     {"SaveasUserDataAndNote", {"saveas", "{scene}", "{out.irt}", "--user", "{scene}", "--note", "roof"}, 2,
      "--user and --note: give one of them"},
     // The command line itself.
@@ -309,6 +309,9 @@ const ErrorCase ERROR_CASES[] = {
     {"UnknownCommand", {"measure", "{scene}"}, 2,
      "unknown command 'measure': give one of info, spot, stats, profile, export, saveas, report or view (irtemp --help tells "
      "more)"},
+    {"CommandMisspelt", {"stast", "{scene}"}, 2,
+     "unknown command 'stast' (did you mean stats?): give one of info, spot, stats, profile, export, saveas, report or view "
+     "(irtemp --help tells more)"},
     {"UnknownCommandAfterTrace", {"--trace", "statistics", "{scene}"}, 2,
      "unknown command 'statistics': give one of info, spot, stats, profile, export, saveas, report or view (irtemp --help tells "
      "more)"},

@@ -13,7 +13,7 @@
 #include "cli_fixture.h"
 #include "png_reader.h"
 #include "library_reference.h"
-#include "irtemp_cli/false_colour.h"
+#include "common/false_colour.h"
 
 namespace irtemp::test {
 namespace {
@@ -188,8 +188,8 @@ TEST_F(CliExport, CsvOfTheSceneLeavesTheCellsBeyondTheCurveEmpty) {
   EXPECT_EQ(parseJson(runTool({"spot", scene(), "0", "0", "--json"}).out).at("outcome"), "below the curve");
 }
 
-bool isPanelText(const Rgb& c) { return c == cli::PANEL_TEXT; }
-int textHeightOf(int pixelScale) { return cli::textHeight(pixelScale >= 3 ? 2 : 1); }
+bool isPanelText(const Rgb& c) { return c == common::PANEL_TEXT; }
+int textHeightOf(int pixelScale) { return common::textHeight(pixelScale >= 3 ? 2 : 1); }
 
 struct PngCase {
   const char* palette;
@@ -211,7 +211,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   ASSERT_GT(d.width, COLUMNS * s + 40);  // the frame and a panel with the bar and its labels
 
   const Palette& palette = *findPalette(c.palette);
-  const cli::RangeColours beyond = cli::rangeColours(palette);
+  const common::RangeColours beyond = common::rangeColours(palette);
   const std::set<std::tuple<int, int, int>> colours = [&] {
     std::set<std::tuple<int, int, int>> all;
     for (const Rgb& p : palette.colours) all.insert({p.r, p.g, p.b});
@@ -228,7 +228,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   const Statistics e = libraryStatistics(libraryFrame(scene()), wholeFrame(), percentiles);
   const float low = static_cast<float>(*e.percentiles[0].value);
   const float high = static_cast<float>(*e.percentiles[1].value);
-  const cli::ColourScale scale({low, high});
+  const common::ColourScale scale({low, high});
   size_t below = 0, above = 0;
   for (int y = 0; y < ROWS; ++y) {
     for (int x = 0; x < COLUMNS; ++x) {
@@ -261,7 +261,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
 
   // The colour bar: high end at the top, low end at the bottom, the
   // swatches beyond it, and white label pixels to its right.
-  const cli::FalseColourLayout layout = cli::falseColourLayout(COLUMNS, ROWS, s, {"scene.irt"});
+  const common::FalseColourLayout layout = common::falseColourLayout(COLUMNS, ROWS, s, {"scene.irt"});
   EXPECT_EQ(layout.width, d.width);
   const int barX = layout.barLeft + layout.barWidth / 2;
   EXPECT_EQ(d.at(barX, layout.barTop), palette.colours[255]);
@@ -294,14 +294,14 @@ TEST_F(CliExport, PngRangeShowsTemperaturesBeyondItsEndsInTheirOwnColours) {
   const DecodedPng d = decodePng(png);
   const Palette& iron = *findPalette("iron");
   ASSERT_LT(ref.spotTemp(sceneAD(0, 1)), 0.0f);
-  EXPECT_EQ(d.at(0, 1), cli::rangeColours(iron).below);
+  EXPECT_EQ(d.at(0, 1), common::rangeColours(iron).below);
   ASSERT_GT(ref.spotTemp(sceneAD(159, 119)), 40.0f);
-  EXPECT_EQ(d.at(159, 119), cli::rangeColours(iron).above);
+  EXPECT_EQ(d.at(159, 119), common::rangeColours(iron).above);
   // Find a pixel near 20 C and check its colour's index.
   for (int x = 0; x < COLUMNS; ++x) {
     const float t = ref.spotTemp(sceneAD(x, 60));
     if (t < 19.5f || t > 20.5f) continue;
-    const cli::ColourScale scale({0.0f, 40.0f});
+    const common::ColourScale scale({0.0f, 40.0f});
     EXPECT_EQ(d.at(x, 60), iron.colours[static_cast<size_t>(scale.index(t))]);
     const int index = scale.index(t);
     EXPECT_GE(index, 120);

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "cli_fixture.h"
-#include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/marks.h"
+#include "common/false_colour.h"
+#include "common/marks.h"
 #include "png_reader.h"
 #include "library_reference.h"
 
@@ -49,7 +49,7 @@ void expectOutline(const DecodedPng& d, const RegionPixels& shape, int s, Rgb co
   const std::vector<FramePixel> pixels = pixelsOf(shape);
   std::set<std::pair<int, int>> in;
   for (const FramePixel& p : pixels) in.insert({p.x, p.y});
-  const int w = cli::markLineWidth(s);
+  const int w = common::markLineWidth(s);
   size_t edges = 0, inner = 0;
   for (const FramePixel& p : pixels) {
     const bool left = in.count({p.x - 1, p.y}) == 0, right = in.count({p.x + 1, p.y}) == 0;
@@ -89,7 +89,7 @@ void expectOutline(const DecodedPng& d, const RegionPixels& shape, int s, Rgb co
 // A box around the pixel's square, one line width outside it; the pixel
 // itself keeps its colour.
 void expectBox(const DecodedPng& d, int x, int y, int s, Rgb colour) {
-  const int w = cli::markLineWidth(s);
+  const int w = common::markLineWidth(s);
   EXPECT_EQ(d.at(x * s - w, y * s + s / 2), colour) << x << ", " << y;
   EXPECT_EQ(d.at(x * s + s + w - 1, y * s + s / 2), colour) << x << ", " << y;
   EXPECT_EQ(d.at(x * s + s / 2, y * s - w), colour) << x << ", " << y;
@@ -119,7 +119,7 @@ TEST_P(CliMarks, OutlinesBoxesAndLabelsLieWhereTheirPixelsAre) {
   EXPECT_EQ(run.err, "");
   const DecodedPng d = decodePng(png);
   const Palette& palette = *findPalette(c.palette);
-  const Rgb colour = cli::markColour(palette);
+  const Rgb colour = common::markColour(palette);
   const int s = c.scale;
   for (const MarkedRegion& r : regions) {
     SCOPED_TRACE(r.text);
@@ -128,7 +128,7 @@ TEST_P(CliMarks, OutlinesBoxesAndLabelsLieWhereTheirPixelsAre) {
   // The spot's box and the arm of its cross hair to the left; the hottest
   // and the coldest pixel's boxes.
   expectBox(d, 100, 100, s, colour);
-  const int w = cli::markLineWidth(s);
+  const int w = common::markLineWidth(s);
   EXPECT_EQ(d.at(100 * s - 2 * w - 1, 100 * s + (s - w) / 2), colour);
   expectBox(d, ScenePixels::MAX_X, ScenePixels::MAX_Y, s, colour);
   expectBox(d, ScenePixels::MIN_X, ScenePixels::MIN_Y, s, colour);
@@ -140,13 +140,13 @@ TEST_P(CliMarks, OutlinesBoxesAndLabelsLieWhereTheirPixelsAre) {
   std::snprintf(max, sizeof max, "%.1f", static_cast<double>(e.maximum->temp));
   const std::string label = std::string("1 max ") + max;
   const int f = s >= 3 ? 2 : 1;
-  const int textW = cli::textWidth(label, f), textH = cli::textHeight(f);
-  cli::RgbImage expected(textW, textH, cli::PANEL_BACKGROUND);
-  cli::drawText(expected, 0, 0, label, f, cli::PANEL_TEXT);
+  const int textW = common::textWidth(label, f), textH = common::textHeight(f);
+  common::RgbImage expected(textW, textH, common::PANEL_BACKGROUND);
+  common::drawText(expected, 0, 0, label, f, common::PANEL_TEXT);
   const int lx = 20 * s, ly = 30 * s - textH - 2;
   for (int y = 0; y < textH; ++y) {
     for (int x = 0; x < textW; ++x) {
-      ASSERT_EQ(d.at(lx + x, ly + y) == cli::PANEL_TEXT, expected.at(x, y) == cli::PANEL_TEXT) << x << ", " << y;
+      ASSERT_EQ(d.at(lx + x, ly + y) == common::PANEL_TEXT, expected.at(x, y) == common::PANEL_TEXT) << x << ", " << y;
     }
   }
   // Its frame in the mark colour.
@@ -180,7 +180,7 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const DecodedPng d = decodePng(png);
     const Palette& grey = *findPalette("grey");
-    const cli::RangeColours beyond = cli::rangeColours(grey);
+    const common::RangeColours beyond = common::rangeColours(grey);
     ReferenceFile ref(scene());
     const std::vector<float> temps = ref.spotTemps(sceneFrame());
     size_t band = 0;
@@ -195,7 +195,7 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
         const double celsius = temps[static_cast<size_t>(y) * COLUMNS + x];
         const float t = c.unit[0] == 'C' ? static_cast<float>(celsius) : static_cast<float>(celsius * 9.0 / 5.0 + 32.0);
         if (t >= c.low && t <= c.high) {
-          ASSERT_EQ(shown, cli::ISOTHERM_COLOUR) << x << ", " << y;
+          ASSERT_EQ(shown, common::ISOTHERM_COLOUR) << x << ", " << y;
           ++band;
         } else {
           // A grey of the palette, or a colour beyond its scale.
@@ -207,9 +207,9 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
     EXPECT_GT(band, 1000u);
     // The legend's first line is the isotherm, the last the pixels without
     // an object temperature.
-    const int f = 1, textH = cli::textHeight(f), lineHeight = textH + 3 * f;
+    const int f = 1, textH = common::textHeight(f), lineHeight = textH + 3 * f;
     EXPECT_EQ(d.at(6 + 5, d.height - 6 - lineHeight + textH / 2), grey.noData);
-    EXPECT_EQ(d.at(6 + 5, d.height - 6 - 2 * lineHeight + textH / 2), cli::ISOTHERM_COLOUR);
+    EXPECT_EQ(d.at(6 + 5, d.height - 6 - 2 * lineHeight + textH / 2), common::ISOTHERM_COLOUR);
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "cli_fixture.h"
 #include "png_reader.h"
-#include "irtemp_cli/false_colour.h"
+#include "common/false_colour.h"
 #include "irtemp_cli/reporting.h"
 
 namespace irtemp::test {
@@ -130,7 +130,7 @@ TEST_F(CliMetadata, PngCaptionNamesTheDateWhenThePictureHasOne) {
   const DecodedPng dated = decodePng(with);
   const DecodedPng undated = decodePng(without);
   EXPECT_EQ(dated.width, undated.width);
-  EXPECT_EQ(dated.height, undated.height + cli::textHeight(1) + 3);
+  EXPECT_EQ(dated.height, undated.height + common::textHeight(1) + 3);
 }
 
 TEST_F(CliMetadata, UserDataAreShownAndWrittenOut) {
@@ -186,7 +186,7 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
     EXPECT_EQ(bitsOf(j.at("temperature").get<float>()), bitsOf(expected));
     EXPECT_EQ(j.at("unit").get<std::string>(), std::string(1, static_cast<char>(std::toupper(c.unit[0]))));
     const ToolRun text = runTool({"spot", scene(), "80", "60", "--unit", c.unit});
-    EXPECT_TRUE(contains(text.out, cli::formatFloat(expected) + " " + c.symbol + "\n")) << text.out;
+    EXPECT_TRUE(contains(text.out, common::formatFloat(expected) + " " + c.symbol + "\n")) << text.out;
     // A pixel without an object temperature keeps getSpotTemp's value.
     const nlohmann::json below = parseJson(runTool({"spot", scene(), "0", "0", "--json", "--unit", c.unit}).out);
     EXPECT_EQ(below.at("temperature").get<float>(), -4001.0f);
@@ -204,7 +204,7 @@ TEST_F(CliMetadata, UnitsConvertWhatIsMeasuredAndLeaveThePlaceholders) {
     ASSERT_EQ(rows.size(), static_cast<size_t>(ROWS));
     // No number for a pixel without an object temperature, in any unit.
     EXPECT_EQ(csvCells(rows[0]).at(0), "");
-    EXPECT_EQ(csvCells(rows[60]).at(80), cli::formatFloat(expected));
+    EXPECT_EQ(csvCells(rows[60]).at(80), common::formatFloat(expected));
   }
 }
 
@@ -230,11 +230,11 @@ TEST_F(CliMetadata, NumbersPrintInTheirShortestFormAndCountsAgree) {
   // nearest to the values of the JSON.
   const nlohmann::json j = parseJson(runTool({"stats", sample(), "--json"}).out);
   const ToolRun text = runTool({"stats", sample()});
-  EXPECT_TRUE(contains(text.out, "mean              " + cli::formatFloat(static_cast<float>(j.at("mean").get<double>())) +
+  EXPECT_TRUE(contains(text.out, "mean              " + common::formatFloat(static_cast<float>(j.at("mean").get<double>())) +
                                      " \u00b0C\n"))
       << text.out;
   EXPECT_TRUE(contains(text.out, "std deviation     " +
-                                     cli::formatFloat(static_cast<float>(j.at("stddev").get<double>())) + " \u00b0C\n"))
+                                     common::formatFloat(static_cast<float>(j.at("stddev").get<double>())) + " \u00b0C\n"))
       << text.out;
 }
 

@@ -10,11 +10,12 @@
 #include <optional>
 #include <set>
 
+#include "common/false_colour.h"
+#include "common/marks.h"
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
-#include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/marks.h"
 #include "irtemp_cli/media.h"
+#include "irtemp_cli/picture_options.h"
 #include "irtemp_cli/reporting.h"
 #include "support/numbers.h"
 
@@ -130,6 +131,33 @@ TEST(CliNumberFormat, JsonHoldsTheShortestTextOfAFloat) {
   EXPECT_EQ(countText(0, "pixel"), "0 pixels");
   EXPECT_EQ(countText(1, "pixel"), "1 pixel");
   EXPECT_EQ(countText(2, "file"), "2 files");
+}
+
+// Each range is told by the shortest decimal between its bound and the
+// next float beyond it: the decimal people write, which tells exactly the
+// floats accepted.
+TEST(CliNumberFormat, RangesAreToldByTheShortestTextOfEachBound) {
+  struct Case {
+    Parameter parameter;
+    const char* text;
+  };
+  for (const Case& c : {Case{Parameter::Emissivity, "0.001 to 1.001"}, Case{Parameter::Distance, "0 to 100000"},
+                        Case{Parameter::Ambient, "-273.15 to 4000"}, Case{Parameter::Humidity, "0 to 1"},
+                        Case{Parameter::Reflected, "-273.15 to 4000"}, Case{Parameter::Offset, "-100.001 to 100.001"}}) {
+    const ParameterRange r = parameterRange(c.parameter);
+    const std::string low = boundText(r.low, false);
+    const std::string high = boundText(r.high, true);
+    EXPECT_EQ(low + " to " + high, c.text) << parameterName(c.parameter);
+    const double lowValue = std::strtod(low.c_str(), nullptr);
+    const double highValue = std::strtod(high.c_str(), nullptr);
+    EXPECT_LE(lowValue, static_cast<double>(r.low));
+    EXPECT_GT(lowValue, static_cast<double>(std::nextafter(r.low, -INFINITY)));
+    EXPECT_GE(highValue, static_cast<double>(r.high));
+    EXPECT_LT(highValue, static_cast<double>(std::nextafter(r.high, INFINITY)));
+  }
+  // A bound without a shorter decimal keeps its own shortest text.
+  EXPECT_EQ(boundText(0.1f, true), "0.1");
+  EXPECT_EQ(boundText(1.0009999f, false), "1.0009999");
 }
 
 TEST(CliUnits, EachUnitAndItsWay) {

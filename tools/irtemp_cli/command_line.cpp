@@ -50,7 +50,7 @@ std::string optionName(Parameter p) { return std::string("--") + parameterName(p
 
 std::string rangeText(Parameter p) {
   const ParameterRange r = parameterRange(p);
-  return formatFloat(r.low) + " to " + formatFloat(r.high);
+  return boundText(r.low, false) + " to " + boundText(r.high, true);
 }
 
 const char* optionHelp(Parameter p) {
@@ -66,7 +66,7 @@ const char* optionHelp(Parameter p) {
 }
 
 // "--emissivity 1.001 (held as the float 1.00100005) is outside the
-// accepted range 0.001 to 1.0009999": the note appears when the float
+// accepted range 0.001 to 1.001": the note appears when the float
 // differs from the decimal given, which is what decides at the bounds.
 std::string refusal(Parameter p, const std::string& text, double decimal, float held) {
   std::string message = optionName(p) + " " + text;

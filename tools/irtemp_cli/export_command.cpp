@@ -13,22 +13,22 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <stdexcept>
 #include <system_error>
 
+#include "common/frame_names.h"
+#include "common/marked_picture.h"
+#include "common/temperature_files.h"
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
-#include "common/frame_names.h"
-#include "common/temperature_files.h"
-#include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
-#include "irtemp_cli/marked_picture.h"
-#include "irtemp_cli/marks.h"
 #include "irtemp_cli/measurement.h"
 #include "irtemp_cli/media.h"
+#include "irtemp_cli/output.h"
+#include "irtemp_cli/picture_options.h"
 #include "irtemp_cli/regions.h"
 #include "irtemp_cli/reporting.h"
-#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 
@@ -140,12 +140,22 @@ PixelMark parseSpot(const std::string& text) {
   return m;
 }
 
-// What the command line asks of the picture: palette, scale, range.
+// What the command line asks of the picture: palette, scale, range, marks;
+// checked before any file is read.
 struct PictureChoice {
   PictureMarks marks;
   const Palette* palette = nullptr;
   int pixelScale = 4;
   std::optional<TemperatureRange> givenRange;
+};
+
+// What one file's frames share: the file, its EXIF, the colour scale of all
+// its frames.
+struct FileJob {
+  const InputFile* input = nullptr;
+  std::optional<Exif> exif;
+  std::string exifError;
+  std::optional<TemperatureRange> rangeOfAllFrames;
 };
 
 // Where the outputs go, checked before any file is read: one file, standard
@@ -158,39 +168,6 @@ struct OutputPlan {
   // names (<base>-0000.<ext>, ...).
   std::vector<std::string> outputs;
 };
-
-// One frame's false-colour picture as a PNG, and the warnings it gives.
-struct PngJob {
-  const InputFile* input = nullptr;
-  std::string name;  // the first line of the caption
-  const RadiometricFile* file = nullptr;
-  const std::optional<Exif>* exif = nullptr;
-  Unit unit = Unit::Celsius;
-  const PictureChoice* picture = nullptr;
-  // The range of all frames of a sequence, or the one given; nothing for the
-  // frame's own.
-  std::optional<TemperatureRange> range;
-  bool rangeOfAllFrames = false;
-  std::string out;
-};
-
-// The picture by the one renderer of marked pictures, as a PNG.
-std::vector<uint8_t> renderPng(const PngJob& job, const TemperatureFrame& frame, std::string& warnings) {
-  MarkedPictureRequest request;
-  request.path = job.input->path;
-  request.name = job.name;
-  request.file = job.file;
-  request.exif = job.exif;
-  request.frame = &frame;
-  request.unit = job.unit;
-  request.palette = job.picture->palette;
-  request.pixelScale = job.picture->pixelScale;
-  request.range = job.range;
-  request.rangeGiven = job.picture->givenRange.has_value();
-  request.rangeOfAllFrames = job.rangeOfAllFrames;
-  request.marks = &job.picture->marks;
-  return encodePng(renderMarkedPicture(request, warnings), job.out);
-}
 
 // Outputs in a directory: OUTDIR/<name>.<ext> (or <name>-0000.<ext>, ...
 // for the frames), two inputs never on one; the directory is made.
@@ -387,13 +364,14 @@ class ExportCommand : public Command {
     }
     if (m_placeholderOption->count() > 0) failUsage("--placeholder applies to .csv and .tiff outputs only");
     marks.mark = m_mark;
-    marks.regions = givenRegions(m_regions);
+    const std::vector<GivenRegion> regions = givenRegions(m_regions);
+    for (const GivenRegion& r : regions) marks.regions.push_back({r.pixels, r.label(), ""});
     for (const std::string& s : m_spots) {
       marks.spots.push_back(parseSpot(s));
       marks.spotText.push_back(s);
     }
-    if (!m_mark && (!marks.regions.empty() || !marks.spots.empty())) {
-      failUsage((marks.regions.empty() ? std::string("--spot") : marks.regions.front().option()) +
+    if (!m_mark && (!regions.empty() || !marks.spots.empty())) {
+      failUsage((regions.empty() ? std::string("--spot") : regions.front().option()) +
                 " is drawn by --mark: give --mark as well");
     }
     if (m_isothermOption->count() > 0) marks.isotherm = isothermBand(unit);
@@ -420,8 +398,33 @@ class ExportCommand : public Command {
     for (int i = 0; i < count; ++i) checkOutput(framePath(base, i, count, extensionOf(m_plan.format)), false);
   }
 
-  std::vector<uint8_t> encodeFrame(const PngJob& job, const RadiometricFile& f, const TemperatureFrame& frame,
-                                   const std::string& exifError, std::string& warnings) const {
+  std::vector<uint8_t> renderPng(const FileJob& job, const RadiometricFile& f, const TemperatureFrame& frame,
+                                 const std::string& out, std::string& warnings) const {
+    MarkedPictureRequest request;
+    request.name = baseName(job.input->path) + (m_frameChoice.all ? " frame " + std::to_string(f.frameIndex()) : "");
+    if (job.exif) request.captureTime = job.exif->captureTime();
+    request.emissivity = f.parameters().emissivity;
+    request.unit = m_unit;
+    request.palette = m_picture.palette;
+    request.pixelScale = m_picture.pixelScale;
+    request.range = m_picture.givenRange ? m_picture.givenRange : job.rangeOfAllFrames;
+    request.rangeGiven = m_picture.givenRange.has_value();
+    request.rangeOfAllFrames = !request.rangeGiven && job.rangeOfAllFrames.has_value();
+    request.marks = m_picture.marks;
+    std::vector<std::string> said;
+    RgbImage image = [&] {
+      try {
+        return markedPicture(frame, request, said);
+      } catch (const std::invalid_argument& e) {
+        failUsage(e.what());
+      }
+    }();
+    for (const std::string& w : said) warnings += "irtemp: warning: " + job.input->path + ": " + w + "\n";
+    return encodePng(image, out);
+  }
+
+  std::vector<uint8_t> encodeFrame(const FileJob& job, const RadiometricFile& f, const TemperatureFrame& frame,
+                                   const std::string& out, std::string& warnings) const {
     switch (m_plan.format) {
       case ExportFormat::Csv: {
         const std::string text = encodeTemperatureCsv(frame, m_noData);
@@ -431,15 +434,15 @@ class ExportCommand : public Command {
         TiffTags tags;
         tags.description = tiffDescription(f.parameters(), m_unit, m_noData);
         tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
-        tags.exif = *job.exif;
-        if (!exifError.empty()) {
-          warnings += "irtemp: warning: " + job.input->path + ": EXIF not carried over: " + exifError + "\n";
+        tags.exif = job.exif;
+        if (!job.exifError.empty()) {
+          warnings += "irtemp: warning: " + job.input->path + ": EXIF not carried over: " + job.exifError + "\n";
         }
         return encodeTemperatureTiff(frame, tags, m_noData);
       }
       case ExportFormat::Png: break;
     }
-    return renderPng(job, frame, warnings);
+    return renderPng(job, f, frame, out, warnings);
   }
 
   void exportFile(const RunContext& context, const InputFile& input, FileReport& report) const {
@@ -448,11 +451,11 @@ class ExportCommand : public Command {
     RadiometricFile file = openRadiometricFile(input.path, trace);
     const int count = file.frameCount();
     if (m_frameChoice.all) checkFrameOutputs(m_plan.outputs[index], count);
+    FileJob job;
+    job.input = &input;
     // The frames of a sequence share the file's picture: its EXIF is read
     // once, for the TIFF tags and the PNG caption.
-    std::string exifError;
-    const std::optional<Exif> exif =
-        m_plan.format == ExportFormat::Csv ? std::nullopt : readExif(file.jpeg(), exifError);
+    if (m_plan.format != ExportFormat::Csv) job.exif = readExif(file.jpeg(), job.exifError);
     const auto measure = [&](RadiometricFile& f, std::string& warnings) {
       prepareMeasurement(f, m_measurement, warnings);
       return inUnitFrame(f.temperatures(), m_unit);
@@ -460,36 +463,23 @@ class ExportCommand : public Command {
     // The frames of one file share the threads; several files take them
     // file by file.
     const int frameThreads = m_inputs.files.size() == 1 ? m_jobs : 1;
-    PngJob job;
-    job.input = &input;
-    job.file = &file;
-    job.exif = &exif;
-    job.unit = m_unit;
-    job.picture = &m_picture;
-    job.range = m_picture.givenRange;
-    if (m_plan.format == ExportFormat::Png && m_frameChoice.all && !job.range && count > 1) {
-      job.range = rangeOfAllFrames(file, m_frameChoice, frameThreads, trace, report, measure);
-      job.rangeOfAllFrames = job.range.has_value();
+    if (m_plan.format == ExportFormat::Png && m_frameChoice.all && !m_picture.givenRange && count > 1) {
+      job.rangeOfAllFrames = rangeOfAllFrames(file, m_frameChoice, frameThreads, trace, report, measure);
     }
     std::atomic<bool> interrupted{false};
     measureFrames(file, m_frameChoice, frameThreads, trace, report.err,
                   [&](RadiometricFile& f, int, std::string& warnings) {
                     // Ctrl-C: no output is started any more.
                     if (interrupted.load()) return;
-                    const int frameIndex = f.frameIndex();
-                    PngJob frameJob = job;
-                    frameJob.file = &f;
-                    frameJob.out = m_frameChoice.all ? framePath(m_plan.outputs[index], frameIndex, count,
-                                                                 extensionOf(m_plan.format))
-                                                     : m_plan.outputs[index];
-                    frameJob.name =
-                        baseName(input.path) + (m_frameChoice.all ? " frame " + std::to_string(frameIndex) : "");
-                    const std::vector<uint8_t> bytes = encodeFrame(frameJob, f, measure(f, warnings), exifError, warnings);
+                    const std::string out = m_frameChoice.all ? framePath(m_plan.outputs[index], f.frameIndex(), count,
+                                                                          extensionOf(m_plan.format))
+                                                              : m_plan.outputs[index];
+                    const std::vector<uint8_t> bytes = encodeFrame(job, f, measure(f, warnings), out, warnings);
                     if (interruptRequested()) {
                       interrupted.store(true);
                       return;
                     }
-                    writeFrame(frameJob.out, bytes, report);
+                    writeFrame(out, bytes, report);
                   });
     report.interrupted = interrupted.load();
   }

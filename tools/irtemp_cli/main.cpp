@@ -67,7 +67,9 @@ std::vector<std::unique_ptr<Command>> addCommands(CLI::App& app, const std::stri
 std::string parseErrorText(const CLI::App& app, const CLI::ParseError& e, const std::string& word) {
   if (app.get_subcommands().empty()) {
     if (word.empty()) return "give a command: " + std::string(COMMANDS) + " (irtemp --help tells more)";
-    return "unknown command '" + word + "': give one of " + COMMANDS + " (irtemp --help tells more)";
+    const std::string near = nearestOption(word, {"info", "spot", "stats", "profile", "export", "saveas", "view"});
+    return "unknown command '" + word + "'" + (near.empty() ? "" : " (did you mean " + near + "?)") + ": give one of " +
+           COMMANDS + " (irtemp --help tells more)";
   }
   const CLI::App& command = *app.get_subcommands().front();
   if (dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr) return unexpectedArgumentsText(app, command, e.what());

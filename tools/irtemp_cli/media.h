@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "common/exif.h"
-#include "irtemp_cli/false_colour.h"
+#include "common/false_colour.h"
 #include "irtemp_cli/media_module.h"
 
 namespace irtemp::cli {
 
 using common::Exif;
 using common::GpsCoordinate;
+using common::RgbImage;
 
 // The width and height in the frame header (SOF) of a JPEG picture, or
 // nothing when the bytes hold none before the picture data.

@@ -17,8 +17,10 @@
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/input.h"
-#include "irtemp_cli/marked_picture.h"
+#include "irtemp_cli/picture_options.h"
+#include "common/marked_picture.h"
 #include "irtemp_cli/measurement.h"
+#include "irtemp_cli/media.h"
 #include "irtemp_cli/report_document.h"
 #include "irtemp_cli/output.h"
 #include "common/measurement_set.h"
@@ -44,7 +46,7 @@ struct ReportOptions {
   std::optional<MeasurementSet> sharedSet;  // --regions-from
 };
 
-std::string temperatureText(double value) { return markValue(value); }
+std::string temperatureText(double value) { return common::markValue(value); }
 
 // The set of a picture: --regions-from, else PICTURE.irtemp.json when it
 // is there. A set that cannot be read is left out with a warning line
@@ -72,8 +74,8 @@ MeasurementSet pictureSet(const InputFile& input, const ReportOptions& options, 
 }
 
 // The set's regions and spots as the marked picture takes them.
-PictureMarks setMarks(const MeasurementSet& set) {
-  PictureMarks marks;
+common::PictureMarks setMarks(const MeasurementSet& set) {
+  common::PictureMarks marks;
   marks.mark = true;
   for (size_t i = 0; i < set.regions.size(); ++i) {
     const common::SetEntry& e = set.regions[i];
@@ -83,13 +85,7 @@ PictureMarks setMarks(const MeasurementSet& set) {
       marks.spotText.push_back(label + " " + e.coordinates);
       continue;
     }
-    GivenRegion g;
-    g.kind = regionKind(*e.region);
-    g.text = e.coordinates;
-    g.region = *e.region;
-    g.pixels = regionPixels(g.region).value();
-    marks.regions.push_back(std::move(g));
-    marks.regionNames.push_back(label);
+    marks.regions.push_back({regionPixels(*e.region).value(), e.shape + " " + e.coordinates, label});
   }
   return marks;
 }
@@ -191,20 +187,23 @@ void composePicture(const InputFile& input, RadiometricFile& file, const Measure
   }
   std::string exifError;
   const std::optional<Exif> exif = readExif(file.jpeg(), exifError);
-  const PictureMarks marks = setMarks(set);
-  MarkedPictureRequest request;
-  request.path = input.path;
+  common::MarkedPictureRequest request;
   request.name = input.name;
-  request.file = &file;
-  request.exif = &exif;
-  request.frame = &frame;
+  request.captureTime = exif ? exif->captureTime() : std::string();
+  request.emissivity = file.parameters().emissivity;
   request.unit = options.unit;
   request.palette = &paletteNamed("iron");
   request.pixelScale = 3;
-  request.marks = &marks;
+  request.marks = setMarks(set);
   ReportPicture& page = result.page;
   page.heading = input.path;
-  page.thermal = renderMarkedPicture(request, warnings);
+  std::vector<std::string> lines;
+  try {
+    page.thermal = common::markedPicture(frame, request, lines);
+  } catch (const std::invalid_argument& e) {
+    failUsage(e.what());
+  }
+  for (const std::string& line : lines) warnings += "irtemp: warning: " + input.path + ": " + line + "\n";
   page.camera = file.jpeg();
   std::vector<std::string> hot;
   measurementTables(frame, set, options, page, hot);

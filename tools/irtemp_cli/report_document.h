@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "irtemp_cli/false_colour.h"
+#include "common/false_colour.h"
 
 namespace irtemp::cli {
 
@@ -28,7 +28,7 @@ struct ReportNote {
 
 struct ReportPicture {
   std::string heading;  // the file
-  RgbImage thermal{1, 1, Rgb{0, 0, 0}};  // the marked false-colour picture
+  common::RgbImage thermal{1, 1, Rgb{0, 0, 0}};  // the marked false-colour picture
   std::vector<uint8_t> camera;           // the camera's JPEG ("" when the file holds none)
   std::vector<ReportTable> tables;       // measurements, parameters, picture
   std::vector<ReportNote> notes;         // user data, comment

@@ -12,11 +12,11 @@ class App;
 
 namespace irtemp::cli {
 
-// Of names (options with their dashes, "--rect"), the one given most likely
-// meant: a name that begins the given one or that it begins (at least three
-// letters in common), else the nearest by edits (insertions, deletions,
-// substitutions and swaps of neighbours) within about a third of its
-// length; "" when none is near.
+// Of names (options with their dashes, "--rect", or commands), the one
+// given most likely meant: a name that begins the given one or that it
+// begins (at least three letters in common), else the nearest by edits
+// (insertions, deletions, substitutions and swaps of neighbours) within
+// about a third of its length; "" when none is near.
 std::string nearestOption(const std::string& given, const std::vector<std::string>& names);
 
 // The line for the arguments that CLI11 did not expect (its message

@@ -1,8 +1,9 @@
 #pragma once
 
-// False-colour pictures of a frame: the palette chosen on the command line,
-// the colour scale and its ticks, a tiny bitmap font for the labels, an RGB
-// image and the layout of frame and colour bar.
+// False-colour pictures of a frame, as the tool exports them and the viewer
+// hands them out: the names of the palettes, the colour scale and its
+// ticks, a tiny bitmap font for the labels, an RGB image and the layout of
+// frame and colour bar.
 
 #include <array>
 #include <cstddef>
@@ -14,11 +15,7 @@
 #include <irtemp/irtemp.hpp>
 #include <irtemp/measurement.hpp>
 
-namespace irtemp::cli {
-
-// The library's palette of that name, in any letter case. Throws CliError
-// (usage error) for any other name.
-const Palette& paletteNamed(const std::string& name);
+namespace irtemp::common {
 
 // The names accepted, for help texts and messages: "iron, rainbow, grey".
 std::string paletteNames();
@@ -29,10 +26,6 @@ struct TemperatureRange {
   float low = 0.0f;
   float high = 0.0f;
 };
-
-// "LO:HI" with finite numbers and LO < HI, in the unit named by unitWords.
-// Throws CliError (usage error).
-TemperatureRange parseTemperatureRange(const std::string& text, const std::string& unitWords = "degrees C");
 
 // A range for the measured temperatures of a frame: a frame of one
 // temperature (or none: low == high) is widened by half a degree on either
@@ -127,7 +120,7 @@ RangeColours rangeColours(const Palette& palette);
 // whole frame with its 1st and 99th percentile, for the default range, the
 // warning about a range given and the marks of the hottest and the coldest
 // pixel. A refusal of the library (none is expected of a frame it made)
-// ends the command with a usage error carrying its message.
+// throws std::runtime_error with its message.
 Statistics pictureStatistics(const TemperatureFrame& frame);
 
 // The default range of a picture: the 1st to the 99th percentile of the
@@ -220,4 +213,4 @@ constexpr Rgb ISOTHERM_COLOUR = {255, 200, 0};
 RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette, const ColourScale& scale,
                            int pixelScale, const PictureText& text = PictureText(), const Isotherm* isotherm = nullptr);
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

@@ -1,4 +1,4 @@
-#include "irtemp_cli/false_colour.h"
+#include "common/false_colour.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,17 +8,11 @@
 
 #include <irtemp/measurement.hpp>
 
-#include "irtemp_cli/command_line.h"
+#include <stdexcept>
 
-namespace irtemp::cli {
+namespace irtemp::common {
 
 // The palettes.
-
-const Palette& paletteNamed(const std::string& name) {
-  const Palette* p = findPalette(name);
-  if (p == nullptr) failUsage("--palette '" + name + "': choose one of " + paletteNames());
-  return *p;
-}
 
 std::string paletteNames() {
   std::string names;
@@ -33,14 +27,6 @@ namespace {
 constexpr int WANTED_TICKS = 5;
 
 }  // namespace
-
-TemperatureRange parseTemperatureRange(const std::string& text, const std::string& unitWords) {
-  const std::optional<std::pair<double, double>> ends = parseNumberPair(text);
-  if (!ends) failUsage("--range '" + text + "': expected LO:HI in " + unitWords + ", e.g. 20:40");
-  const TemperatureRange r{static_cast<float>(ends->first), static_cast<float>(ends->second)};
-  if (!(r.low < r.high)) failUsage("--range '" + text + "': LO must be below HI");
-  return r;
-}
 
 TemperatureRange spanningRange(float low, float high) {
   if (low < high) return {low, high};
@@ -285,7 +271,7 @@ Statistics pictureStatistics(const TemperatureFrame& frame) {
   StatisticsOptions options;
   options.percentiles = {1.0, 99.0};
   Result<Statistics> s = statistics(frame, options);
-  if (!s) failUsage(s.error().message);
+  if (!s) throw std::runtime_error(s.error().message);
   return std::move(s).value();
 }
 
@@ -488,4 +474,4 @@ RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette
   return image;
 }
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common
