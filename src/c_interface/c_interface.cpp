@@ -24,7 +24,7 @@ struct irtemp_file {
   // Frames 1 ... n-1 of a sequence, made when first used.
   std::vector<std::unique_ptr<irtemp::RadiometricFile>> frames;
   // The values of the last irtemp_set_parameters, for frames made later.
-  std::optional<irtemp::Parameters> given;
+  std::optional<irtemp_parameters> given;
   // What irtemp_picture and irtemp_user_data handed out, kept until close.
   mutable std::optional<std::vector<uint8_t>> picture;
   mutable std::optional<std::optional<std::vector<uint8_t>>> userData;
@@ -34,24 +34,34 @@ struct irtemp_file {
 namespace {
 
 using irtemp::ErrorKind;
+using irtemp::Outcome;
+
+// The outcomes of the header are the API's own, byte for byte: a frame's
+// outcomes are copied as they are.
+static_assert(sizeof(Outcome) == sizeof(uint8_t), "one byte per outcome");
+static_assert(IRTEMP_MEASURED == static_cast<int>(Outcome::Measured) &&
+                  IRTEMP_BELOW_CURVE == static_cast<int>(Outcome::BelowCurve) &&
+                  IRTEMP_ABOVE_CURVE == static_cast<int>(Outcome::AboveCurve) &&
+                  IRTEMP_NO_OBJECT_TEMPERATURE == static_cast<int>(Outcome::NoObjectTemperature),
+              "the header's outcomes are the API's");
 
 // Fixed room, so that the message of a thread needs no destructor when the
 // thread ends (the Windows module may be unloaded before its threads end).
 constexpr size_t MESSAGE_ROOM = 4096;
 thread_local char t_message[MESSAGE_ROOM];
 
-void keepMessage(const std::string& text) {
-  size_t n = text.size() < MESSAGE_ROOM - 1 ? text.size() : MESSAGE_ROOM - 1;
+void keepMessage(const char* text, size_t size) {
+  size_t n = size < MESSAGE_ROOM - 1 ? size : MESSAGE_ROOM - 1;
   // A cut message ends on a whole UTF-8 character.
-  if (n < text.size()) {
+  if (n < size) {
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   }
-  std::memcpy(t_message, text.data(), n);
+  std::memcpy(t_message, text, n);
   t_message[n] = '\0';
 }
 
 irtemp_status fail(irtemp_status status, const std::string& message) {
-  keepMessage(message);
+  keepMessage(message.data(), message.size());
   return status;
 }
 
@@ -73,17 +83,30 @@ irtemp_status fail(const irtemp::Error& e) { return fail(statusOf(e.kind), e.mes
 
 irtemp_status invalid(const std::string& message) { return fail(IRTEMP_INVALID_ARGUMENT, message); }
 
-// Runs body, which returns a status; memory that runs out (the one
-// exception the API throws) becomes IRTEMP_OUT_OF_MEMORY.
+// Runs body, which returns a status. The API throws nothing but
+// std::bad_alloc (and the standard library's std::length_error for a size
+// beyond all memory): both become IRTEMP_OUT_OF_MEMORY, with a message that
+// needs no memory of its own.
 template <typename Body>
 irtemp_status guarded(Body body) noexcept {
   try {
     return body();
-  } catch (const std::bad_alloc&) {
-    return fail(IRTEMP_OUT_OF_MEMORY, "out of memory");
   } catch (...) {
-    return fail(IRTEMP_OUT_OF_MEMORY, "out of memory");
+    static const char message[] = "out of memory";
+    keepMessage(message, sizeof message - 1);
+    return IRTEMP_OUT_OF_MEMORY;
   }
+}
+
+// The six values of the C record over the rest of into.
+irtemp::Parameters cParameters(const irtemp_parameters& p, irtemp::Parameters into) {
+  into.emissivity = p.emissivity;
+  into.distance = p.distance;
+  into.ambient = p.ambient;
+  into.humidity = p.humidity;
+  into.reflected = p.reflected;
+  into.offset = p.offset;
+  return into;
 }
 
 // The object that measures frame i of the file; nullptr (and the message)
@@ -103,7 +126,7 @@ irtemp::RadiometricFile* frameOf(irtemp_file& f, int i, irtemp_status& status) {
       return nullptr;
     }
     slot.reset(new irtemp::RadiometricFile(std::move(made).value()));
-    if (f.given) slot->setParameters(*f.given);
+    if (f.given) slot->setParameters(cParameters(*f.given, slot->parameters()));
   }
   return slot.get();
 }
@@ -133,15 +156,6 @@ irtemp_status opened(irtemp::Result<irtemp::RadiometricFile> result, irtemp_file
   return IRTEMP_OK;
 }
 
-irtemp::Parameters cParameters(const irtemp_parameters& p, irtemp::Parameters into) {
-  into.emissivity = p.emissivity;
-  into.distance = p.distance;
-  into.ambient = p.ambient;
-  into.humidity = p.humidity;
-  into.reflected = p.reflected;
-  into.offset = p.offset;
-  return into;
-}
 
 std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
   std::string message;
@@ -176,7 +190,7 @@ irtemp_status saveOptionsOf(irtemp_file& f, const irtemp_save_options* c, irtemp
     // The values given apply to every frame; without them each other frame
     // keeps what it stores.
     if (f.given) {
-      for (int i = 1; i < f.file.frameCount(); ++i) options.frameParameters[i] = *f.given;
+      for (int i = 1; i < f.file.frameCount(); ++i) options.frameParameters[i] = cParameters(*f.given, {});
     }
   }
   return IRTEMP_OK;
@@ -321,7 +335,7 @@ irtemp_status irtemp_set_parameters(irtemp_file* file, const irtemp_parameters* 
     for (std::unique_ptr<irtemp::RadiometricFile>& frame : file->frames) {
       if (frame) frame->setParameters(cParameters(*p, frame->parameters()));
     }
-    file->given = wanted;
+    file->given = *p;
     return IRTEMP_OK;
   });
 }
