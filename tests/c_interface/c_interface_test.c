@@ -544,35 +544,55 @@ static void threadsSuite(void) {
 
 /* ---- paths: UTF-8 names ---- */
 
+typedef struct {
+  const char* name;
+  int save;  /* saved to (a new file), else opened (a copy of the sound file) */
+  int works; /* else refused, naming the path, and nothing written */
+} PathCase;
+
+static void checkPathCase(const PathCase* c, irtemp_file* sound) {
+  irtemp_file* f = NULL;
+  const irtemp_status s = c->save ? irtemp_save_as(sound, c->name, NULL) : irtemp_open(c->name, &f);
+  if (c->works) {
+    checkRecord(s == IRTEMP_OK, __FILE__, __LINE__, "%s %s: %s", c->save ? "save" : "open", c->name,
+                irtemp_error_message());
+    if (c->save) CHECK_INT_EQ(hostUtf8FileSize(c->name), hostUtf8FileSize(FIXTURE_SOUND));
+  } else {
+    CHECK_INT_EQ(s, c->save ? IRTEMP_CANNOT_WRITE : IRTEMP_CANNOT_READ);
+    CHECK_MESSAGE_HAS(c->name);
+    if (c->save) CHECK_INT_EQ(hostUtf8FileSize(c->name), -1);
+  }
+  irtemp_close(f);
+}
+
 static void pathsSuite(void) {
-  /* "wärme ü.irt" (Latin-1 letters) and "热像.irt" (outside every Western code page). */
-  static const char* const names[] = {"w\xC3\xA4rme \xC3\xBC.irt", "\xE7\x83\xAD\xE5\x83\x8F.irt"};
-  static const char saved[] = "kopie \xC3\xA4.irt";
+  static const char latin[] = "w\xC3\xA4rme \xC3\xBC.irt";      /* Latin-1 letters */
+  static const char han[] = "\xE7\x83\xAD\xE5\x83\x8F.irt";    /* outside every Western code page */
+  static const char hanDirectory[] = "\xE7\x9B\xAE\xE5\xBD\x95";
+  static const char inHanDirectory[] = "\xE7\x9B\xAE\xE5\xBD\x95/kopie.irt";
+  static const char newHan[] = "\xE6\x96\xB0.irt";
+  /* On Windows the library names files in the ANSI code page: a name that
+     it lacks is reached through short names where the system has them. */
+  const int anyName = hostUtf8NamesWork();
+  PathCase cases[5];
+  irtemp_file* sound = openOk(FIXTURE_SOUND);
+  irtemp_file* f = NULL;
   size_t k;
-  for (k = 0; k < 2; ++k) {
-    irtemp_file* f = NULL;
-    irtemp_status s;
-    const int nameable = hostUtf8NamesWork() || k == 0;
-    CHECK(hostWriteUtf8Copy(FIXTURE_SOUND, names[k]));
-    s = irtemp_open(names[k], &f);
-    if (nameable) {
-      checkRecord(s == IRTEMP_OK, __FILE__, __LINE__, "open %s: %s", names[k], irtemp_error_message());
-      if (s == IRTEMP_OK && k == 0) {
-        CHECK_INT_EQ(irtemp_save_as(f, saved, NULL), IRTEMP_OK);
-        CHECK(hostUtf8FileSize(saved) == hostUtf8FileSize(names[k]) && hostUtf8FileSize(saved) > 0);
-      }
-    } else {
-      /* Refused by name, never a best-fit look-alike's file. */
-      CHECK_INT_EQ(s, IRTEMP_CANNOT_READ);
-      CHECK_MESSAGE_HAS(names[k]);
-    }
-    irtemp_close(f);
-  }
-  {
-    irtemp_file* f = NULL;
-    CHECK_INT_EQ(irtemp_open("missing \xC3\xA4.irt", &f), IRTEMP_CANNOT_READ);
-    CHECK_MESSAGE_HAS("missing \xC3\xA4.irt");
-  }
+  if (sound == NULL) return;
+  CHECK(hostWriteUtf8Copy(FIXTURE_SOUND, latin));
+  CHECK(hostWriteUtf8Copy(FIXTURE_SOUND, han));
+  CHECK(hostMakeUtf8Directory(hanDirectory));
+  hostRemoveUtf8File(inHanDirectory);
+  hostRemoveUtf8File(newHan);
+  cases[0].name = latin, cases[0].save = 0, cases[0].works = 1;
+  cases[1].name = han, cases[1].save = 0, cases[1].works = anyName || hostShortNameUsable(han);
+  cases[2].name = "kopie \xC3\xA4.irt", cases[2].save = 1, cases[2].works = 1;
+  cases[3].name = inHanDirectory, cases[3].save = 1, cases[3].works = anyName || hostShortNameUsable(hanDirectory);
+  cases[4].name = newHan, cases[4].save = 1, cases[4].works = anyName;
+  for (k = 0; k < 5; ++k) checkPathCase(&cases[k], sound);
+  CHECK_INT_EQ(irtemp_open("missing \xC3\xA4.irt", &f), IRTEMP_CANNOT_READ);
+  CHECK_MESSAGE_HAS("missing \xC3\xA4.irt");
+  irtemp_close(sound);
 }
 
 /* ---- quiet: the interface prints nothing ---- */
