@@ -81,7 +81,9 @@ bool NativePath::convert(const char* utf8) {
     return false;
   }
   if (!toReachableAnsi(wide, m_native)) {
-    m_failure = m_utf8 + ": the path holds a character that this system's code page for file names lacks";
+    m_failure = m_utf8 +
+                ": the path holds a character that this system's code page for file names lacks, and no short name "
+                "avoids it";
     return false;
   }
   return true;
