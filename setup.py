@@ -6,12 +6,14 @@ interpreter that runs pip, and the module goes into the package beside
 python/irtemp/*.py. CMAKE_ARGS in the environment are passed on to CMake.
 """
 
+import atexit
 import os
 import re
 import shlex
 import shutil
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 from setuptools import Extension, setup
@@ -63,11 +65,28 @@ class CMakeBuild(build_ext):
         shutil.copyfile(modules[0], built)
 
 
+def work_dir():
+    """Where setuptools builds and writes its metadata: outside the source
+    tree, so that `pip install .` leaves nothing in it. IRTEMP_PYTHON_BUILD_DIR
+    names a directory to keep (a rebuild then reuses its CMake build);
+    otherwise a fresh one, removed when setup is done."""
+    kept = os.environ.get("IRTEMP_PYTHON_BUILD_DIR")
+    if kept:
+        Path(kept).mkdir(parents=True, exist_ok=True)
+        return str(Path(kept).resolve())
+    fresh = tempfile.mkdtemp(prefix="irtemp-python-build-")
+    atexit.register(shutil.rmtree, fresh, ignore_errors=True)
+    return fresh
+
+
+WORK = work_dir()
+
 setup(
     version=version(),
     ext_modules=[CMakeExtension("irtemp._irtemp", target="irtemp_python")],
     cmdclass={"build_ext": CMakeBuild},
-    # The CMake build directory of the source tree is build/; setuptools
-    # works beside it.
-    options={"build": {"build_base": "build-python-setuptools"}},
+    options={
+        "build": {"build_base": os.path.join(WORK, "build")},
+        "egg_info": {"egg_base": WORK},
+    },
 )

@@ -18,16 +18,7 @@ build=build-fuzz
 
 # The packages: clang with its sanitizer and fuzzer runtimes, and what the
 # build itself needs.
-packages=(clang libclang-rt-14-dev cmake ninja-build libgtest-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/install-deps.sh fuzz
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=ON -DIRTEMP_FUZZ=ON -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON

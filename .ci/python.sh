@@ -5,11 +5,11 @@
 # installed package (not a build tree), the example's PNG of the sample
 # (test_example.py) among it.
 #
-# A build directory provides what the tests compare the package with: the
-# shared library of the C exports, the writer of the fuzz seeds (the damaged
-# files of the hostile tests) and the sample tool. IRTEMP_PYTHON_BUILD names
-# one to reuse (CI passes the one of the README's test command); otherwise a
-# build of its own, build-python-ci.
+# A build directory provides what the tests compare the package with (the
+# conftest finds them there): the shared library of the C exports, the
+# writer of the fuzz seeds (the damaged files of the hostile tests) and the
+# sample tool. IRTEMP_PYTHON_BUILD names one to reuse (CI passes the one of
+# the README's test command); otherwise a build of its own, build-python-ci.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -23,24 +23,18 @@ if [[ ! -f "$build/CMakeCache.txt" ]]; then
     -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_BUILD_PYTHON=OFF
 fi
 cmake --build "$build" -j"$jobs" --target irtemp irtemp_fuzz_seeds
+build=$(cd "$build" && pwd)
+
+# The sample tool needs libjpeg and libexiv2; should it not build, the tests
+# of the samples are skipped, and say so.
+cmake --build "$build" -j"$jobs" --target make_sample || true
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-"$build/tests/fuzz/irtemp_fuzz_seeds" "$scratch/seeds"
-# The example plots the sample of the sample tool (IRTEMP_SAMPLE) besides a
-# file of the package's own writer; should the tool not build, only the
-# latter (the sample's case is skipped, and says so).
-sample=()
-if cmake --build "$build" -j"$jobs" --target make_sample; then
-  "$build/tools/make_sample/make_sample" "$scratch/sample.jpg"
-  sample=("IRTEMP_SAMPLE=$scratch/sample.jpg")
-fi
 
 printf '\n== pip install into a fresh venv\n'
 venv="$scratch/venv"
 /usr/bin/python3 -m venv --system-site-packages "$venv"
-# setuptools' own build directory of the tree: a fresh build for a fresh venv.
-rm -rf build-python-setuptools
 "$venv/bin/pip" install --no-build-isolation --no-index --no-cache-dir .
 "$venv/bin/pip" wheel --no-build-isolation --no-deps --no-index --no-cache-dir -w "$scratch/wheels" .
 "$venv/bin/python" - "$scratch/wheels" <<'PY'
@@ -59,10 +53,5 @@ installed=$("$venv/bin/python" -c 'import sysconfig; print(sysconfig.get_paths()
 printf '\n== the pytest suite against the installed package\n'
 # Run from the scratch directory: nothing of the source tree's python/ is on
 # the path but the tests themselves.
-(cd "$scratch" && env -u IRTEMP_SAMPLE ${sample[@]+"${sample[@]}"} \
-  IRTEMP_EXPECTED_MODULE_DIR="$installed" \
-  IRTEMP_C_LIBRARY="$repo/$build/src/exports/libirtemp.so" \
-  IRTEMP_SEED_DIRS="$scratch/seeds:$repo/tests/fuzz/corpus" \
-  MPLBACKEND=Agg MPLCONFIGDIR="$scratch/mpl" \
-  "$venv/bin/python" -m pytest -q -p no:cacheprovider -rs "$repo/python/tests")
-
+(cd "$scratch" && "$venv/bin/python" -B -m pytest -q "$repo/python/tests" \
+  --irtemp-build="$build" --irtemp-module-dir="$installed")

@@ -15,16 +15,7 @@ jobs=${IRTEMP_VALGRIND_JOBS:-$((cores < 4 ? cores : 4))}
 # its own.
 build=${IRTEMP_VALGRIND_BUILD:-build-valgrind}
 
-packages=(valgrind cmake ninja-build g++ libgtest-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/install-deps.sh valgrind
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=OFF -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON

@@ -19,33 +19,9 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 native=${IRTEMP_WINDOWS_NATIVE_BUILD:-build-win/native}
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-
-# The native build needs the project's own packages.
-bash scripts/install-deps.sh
-
-# The cross compiler and wine; wine32 is an i386 package, so the package
-# lists must know that architecture.
-need_update=no
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
-  need_update=yes
-fi
-packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  need_update=yes
-fi
-if [ "$need_update" = yes ]; then
-  $SUDO apt-get update
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "${missing[@]}"
-fi
+# The native build needs the project's own packages; the cross compiler
+# and wine come with the windows set.
+bash scripts/install-deps.sh build windows
 
 # The Linux results: the fixture files and the table written by the native
 # library.

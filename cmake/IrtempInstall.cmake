@@ -1,10 +1,16 @@
 # What `cmake --install` puts under the prefix: the C header and the shared
 # library of the seven exports (with its import library on Windows), the C
 # interface's header and shared library (irtemp_c.h, irtemp::c, irtemp-c.pc), the C++
-# API's headers and static library, the command-line tool when it is built,
+# API's headers and static library, the command-line tool when it is built
+# (with its on-demand modules, make_sample and the manual page irtemp(1)),
 # a CMake package with the targets irtemp::irtemp and irtemp::cpp, and the
 # pkg-config files irtemp.pc and irtemp-cpp.pc. Every path follows
 # GNUInstallDirs.
+#
+# Three components, one per Debian package (cmake/IrtempPackage.cmake):
+# Runtime (the shared library), Development (headers, static library, CMake
+# and pkg-config files, the namelink) and Tool (the programs, their modules
+# and the manual page).
 #
 # A host that pulls irtemp in with add_subdirectory or FetchContent gets the
 # same rules by default, so that installing the host also installs the
@@ -39,13 +45,36 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/irtemp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development
   FILES_MATCHING PATTERN "*.hpp")
 
-# The tool links the C++ API statically; its media module (PNG, EXIF) goes
-# to <libdir>/irtemp, where the tool looks for it beside its own bin.
+# The tool links the C++ API statically; its media module (PNG, EXIF) and
+# the viewer's module go to <libdir>/irtemp, where the tool looks for them
+# beside its own bin. make_sample goes beside the tool.
 if(TARGET irtemp_cli)
   install(TARGETS irtemp_cli
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tool)
   install(TARGETS irtemp_media
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/irtemp COMPONENT Runtime)
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/irtemp COMPONENT Tool)
+  if(TARGET irtemp_view_module)
+    install(TARGETS irtemp_view_module
+      LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/irtemp COMPONENT Tool)
+  endif()
+  # irtemp(1), written by the tool from its own command line (irtemp
+  # --man-page), so that the page lists what the program takes; compressed
+  # as manual pages are installed.
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(IRTEMP_MAN_PAGE ${PROJECT_BINARY_DIR}/man/irtemp.1)
+    add_custom_command(OUTPUT ${IRTEMP_MAN_PAGE} ${IRTEMP_MAN_PAGE}.gz
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:irtemp_cli> -DOUT=${IRTEMP_MAN_PAGE}
+        -P ${PROJECT_SOURCE_DIR}/cmake/IrtempManPage.cmake
+      DEPENDS irtemp_cli ${PROJECT_SOURCE_DIR}/cmake/IrtempManPage.cmake
+      COMMENT "Writing the manual page irtemp(1)")
+    add_custom_target(irtemp_man_page ALL DEPENDS ${IRTEMP_MAN_PAGE}.gz)
+    install(FILES ${IRTEMP_MAN_PAGE}.gz
+      DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Tool)
+  endif()
+endif()
+if(TARGET make_sample)
+  install(TARGETS make_sample
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Tool)
 endif()
 
 # Both libraries hold the core themselves and link their flags privately, so

@@ -39,15 +39,56 @@ enum class FilePart {
 // "extra block", or "" for FilePart::None.
 const char* filePartName(FilePart part);
 
+// The name of each kind, for programs and logs: "none", "cannot read",
+// "not radiometric", "damaged", "invalid argument", "parameter refused",
+// "not storable", "cannot write".
+const char* errorKindName(ErrorKind kind);
+
+// Every kind but None, in the order of the enumeration.
+constexpr ErrorKind ALL_ERROR_KINDS[] = {ErrorKind::CannotRead,       ErrorKind::NotRadiometric,
+                                         ErrorKind::Damaged,          ErrorKind::InvalidArgument,
+                                         ErrorKind::ParameterRefused, ErrorKind::NotStorable,
+                                         ErrorKind::CannotWrite};
+
+// What went wrong. Make one with makeError (or the helpers below it), so that
+// message is composed of the kind, the part, the path and the detail in one
+// way for every error:
+//   CannotRead      "cannot read PATH: DETAIL"   (no path: "cannot read: DETAIL")
+//   CannotWrite     "cannot write PATH: DETAIL"
+//   NotRadiometric  "not a radiometric image file: DETAIL"
+//   Damaged         "damaged PART: DETAIL"       ("damaged trailer: ...")
+//   the others      "DETAIL"                     (it names the value refused)
+// A face that puts the path or the kind in words of its own ("x.jpg is
+// damaged (trailer): ...") takes kind, part, path and detail; one that
+// shows the library's line takes message. Neither strips words.
 struct Error {
   ErrorKind kind = ErrorKind::None;
   FilePart part = FilePart::None;  // for ErrorKind::Damaged
   int systemError = 0;             // errno for CannotRead and CannotWrite, else 0
-  std::string message;             // one line, without a line end, for people
+  std::string message;             // the whole line (above), without a line end, for people
+  std::string path;                // the file read or written, for CannotRead and CannotWrite; else ""
+  std::string detail;              // what is wrong, without kind, part or path
 
   // True when this is an error (kind is not None).
   explicit operator bool() const { return kind != ErrorKind::None; }
+
+  // The same error with lead in front of its detail ("frame 3: "), the
+  // message composed again.
+  Error within(const std::string& lead) const;
 };
+
+// The message of an error of this kind, part, path and detail (above).
+std::string composeErrorMessage(ErrorKind kind, FilePart part, const std::string& path, const std::string& detail);
+
+// An error with its message composed.
+Error makeError(ErrorKind kind, std::string detail, FilePart part = FilePart::None, std::string path = std::string(),
+                int systemError = 0);
+inline Error damagedError(FilePart part, std::string detail) {
+  return makeError(ErrorKind::Damaged, std::move(detail), part);
+}
+inline Error invalidArgumentError(std::string detail) {
+  return makeError(ErrorKind::InvalidArgument, std::move(detail));
+}
 
 // Either a value or an Error. Reading the value of a Result that holds an
 // error (or the error of one that holds a value) ends the program.

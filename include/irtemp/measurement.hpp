@@ -301,7 +301,9 @@ struct Statistics {
 // not finite, a region of another frame size or with runs outside the frame
 // or out of reading order, a percentile outside
 // 0 ... 100, bins outside 1 ... HISTOGRAM_MAX_BINS, a histogram range with
-// only one end, not finite, or low >= high, a threshold that is not finite;
+// only one end, not finite, or low >= high, or whose width high - low (or
+// bins / width) is no finite double (the message names the widest and the
+// narrowest width accepted), a threshold that is not finite;
 // and those of regionPixels.
 Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels& region,
                               const StatisticsOptions& options = {});

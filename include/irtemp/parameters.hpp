@@ -3,19 +3,28 @@
 #ifndef IRTEMP_PARAMETERS_HPP
 #define IRTEMP_PARAMETERS_HPP
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "irtemp/error.hpp"
+#include "irtemp/numbers.hpp"
+
+// The C record of the seven exports (irtemp.h).
+struct IRParaSetup;
+
 namespace irtemp {
 
-// The measurement parameters of a picture, in the units of the calculator.
-// The defaults are those of a calculator before any file is loaded.
+// The measurement parameters of a picture, in the units of the calculator,
+// in the order of the C record IRParaSetup (and of the parameter block).
+// The defaults are those of a calculator before any file is loaded
+// (DEFAULT_PARAMETERS).
 struct Parameters {
   float emissivity = 0.95f;  // fraction (0.95)
-  float distance = 5.0f;     // metres between camera and object
   float ambient = 25.0f;     // ambient (air) temperature, degrees C
   float humidity = 0.6f;     // relative humidity, fraction (0.6 is 60 %)
   float reflected = 25.0f;   // reflected apparent temperature, degrees C
+  float distance = 5.0f;     // metres between camera and object
   float offset = 0.0f;       // degrees C added to every object temperature
   float reserved1 = 0.0f;    // kept and reported, used by nothing
   float reserved2 = 0.0f;    // kept and reported, used by nothing
@@ -24,8 +33,25 @@ struct Parameters {
   bool operator!=(const Parameters& o) const { return !(*this == o); }
 };
 
+// The values of a calculator before any file is loaded.
+inline const Parameters DEFAULT_PARAMETERS{};
+
+// The same values as the C record carries them, and back: field by field,
+// all eight, bit for bit.
+::IRParaSetup toIRParaSetup(const Parameters& p);
+Parameters fromIRParaSetup(const ::IRParaSetup& record);
+
+// The six parameters. The numbers of the enumerators are names, not an
+// order: list the parameters with PARAMETER_ORDER.
 enum class Parameter { Emissivity, Distance, Ambient, Humidity, Reflected, Offset };
 
+// The one order of the six, that of the C record and of Parameters.
+constexpr Parameter PARAMETER_ORDER[] = {Parameter::Emissivity, Parameter::Ambient,  Parameter::Humidity,
+                                         Parameter::Reflected,  Parameter::Distance, Parameter::Offset};
+
+// Deprecated: the order the faces list today (emissivity, distance,
+// ambient, humidity, reflected, offset); kept until each has moved to
+// PARAMETER_ORDER.
 constexpr Parameter ALL_PARAMETERS[] = {Parameter::Emissivity, Parameter::Distance, Parameter::Ambient,
                                         Parameter::Humidity,   Parameter::Reflected, Parameter::Offset};
 
@@ -36,6 +62,11 @@ const char* parameterUnit(Parameter parameter);
 
 float& field(Parameters& parameters, Parameter parameter);
 float field(const Parameters& parameters, Parameter parameter);
+// The value of DEFAULT_PARAMETERS.
+float defaultValue(Parameter parameter);
+// The calculator takes emissivity, distance and offset only together: true
+// for those three.
+bool inObjectPara(Parameter parameter);
 
 // The floats accepted, bounds included: every float from low to high is
 // accepted, and nothing else (not-a-number never). The bounds are floats, so
@@ -58,17 +89,57 @@ struct ParameterRange {
 };
 ParameterRange parameterRange(Parameter parameter);
 
-// One refused value: which, the value, its range, and a message such as
+// The accepted range as text, the shortest text of each bound with the
+// unit: "0.001 to 1.0009999", "-273.15 to 4000 °C" (UTF-8).
+std::string acceptedRangeText(Parameter parameter);
+
+// One refused value: which, the value, its range, whether it is the file's
+// own value (not one the caller gave), and a message such as
 // "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999".
 struct Refusal {
   Parameter parameter;
   float value;
   ParameterRange range;
   std::string message;
+  bool filesValue = false;
 };
 
-// Every value of p outside its range, in the order of ALL_PARAMETERS.
+// Every value of p outside its range, in the order of ALL_PARAMETERS
+// (deprecated: faces move to refusedOverrides and refusalError).
 std::vector<Refusal> refusedParameters(const Parameters& p);
+
+// Values a user gives for some of the parameters; the others are not given.
+struct ParameterOverrides {
+  std::optional<float> emissivity;
+  std::optional<float> ambient;
+  std::optional<float> humidity;
+  std::optional<float> reflected;
+  std::optional<float> distance;
+  std::optional<float> offset;
+
+  std::optional<float>& operator[](Parameter parameter);
+  const std::optional<float>& operator[](Parameter parameter) const;
+  // True when no value is given.
+  bool empty() const;
+};
+
+// The rule of the user's values over the file's, the same in every face:
+// each value given replaces base's, every value not given stays base's, and
+// base is what the file is measured with (RadiometricFile::parameters()).
+// So a given emissivity goes with the distance and offset in use, which the
+// calculator then takes together with it; the reserved fields stay base's.
+Parameters withOverrides(const Parameters& base, const ParameterOverrides& given);
+
+// Every value of withOverrides(base, given) outside its range, in
+// PARAMETER_ORDER. A value given reads "emissivity 1.5 is outside the
+// accepted range 0.001 to 1.0009999"; one not given (the file's own,
+// filesValue) "the file's ambient 5000 °C is outside the accepted range
+// -273.15 to 4000 °C; give ambient as well".
+std::vector<Refusal> refusedOverrides(const Parameters& base, const ParameterOverrides& given);
+
+// One ParameterRefused error naming every refusal, in order, joined by
+// "; ". None when refused is empty.
+Error refusalError(const std::vector<Refusal>& refused);
 
 // The shortest decimal text that reads back as exactly this float ("0.95",
 // "1.0009999", "-0", "inf", "nan").

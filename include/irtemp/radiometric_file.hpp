@@ -126,7 +126,10 @@ class RadiometricFile {
   // setting the shutter temperature, conversions outside the measuring
   // range) go to trace, when one is given; none are printed otherwise.
   static Result<RadiometricFile> open(const std::string& path, TraceSink trace = nullptr);
-  // The same for a file's bytes in memory.
+  // The same for a file's bytes in memory, by the same rule: more bytes
+  // than the largest file open reads (2 GB less one byte, as far as the
+  // format's 32-bit offsets reach) are refused, NotRadiometric, with the
+  // reason open gives ("it is larger than 2 GB, ...").
   static Result<RadiometricFile> fromBytes(const void* data, size_t size, TraceSink trace = nullptr);
   static Result<RadiometricFile> fromBytes(std::vector<uint8_t> bytes, TraceSink trace = nullptr);
 
@@ -193,6 +196,16 @@ class RadiometricFile {
   // nothing; or, when any of the six lies outside its range
   // (parameterRange), changes nothing and returns every refusal.
   std::vector<Refusal> setParameters(const Parameters& p);
+  // The user's values over the file's, by the one rule of withOverrides
+  // (parameters.hpp): the values given replace those in use (parameters()),
+  // the others stay, and the result is applied as setParameters applies
+  // it. When any resulting value lies outside its range nothing changes and
+  // the error (ParameterRefused) names each refused value with its range,
+  // saying which are the file's own. No values given changes nothing.
+  Error applyOverrides(const ParameterOverrides& given);
+  // What applyOverrides would apply, or its refusal, changing nothing: for a
+  // copy that stores the values a user measured with.
+  Result<Parameters> overriddenParameters(const ParameterOverrides& given) const;
 
   // The transmittance of the air between camera and object that the
   // conversions use, from distance, ambient temperature and humidity.

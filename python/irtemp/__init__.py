@@ -18,12 +18,13 @@ Contents:
   open, from_bytes     a RadiometricFile from a path or from bytes
   RadiometricFile      temperatures, outcomes, parameters, stats, profile, isotherm,
                        frames of a sequence (frame_count, frame, temperature_frames),
-                       save_as, ...
+                       exif, save_as, ...
   Parameters           emissivity, ambient, humidity, reflected, distance, offset
   Rect, Ellipse, Polygon, Line, parse_region
                        regions of the frame
   Curve, Spot, Stats, Histogram, Profile
                        the calibration curve and measurement results
+  Exif, GpsPosition    the picture's capture time, camera and position (RadiometricFile.exif)
   Outcome              MEASURED, BELOW_CURVE, ABOVE_CURVE, NO_OBJECT_TEMPERATURE
   encode, write        new radiometric files
   FormatError          a file that is no radiometric file, or damaged (a ValueError)
@@ -39,7 +40,9 @@ from ._irtemp import (
     PARAMETER_NAMES,
     Curve,
     Ellipse,
+    Exif,
     FormatError,
+    GpsPosition,
     Histogram,
     Line,
     Outcome,
@@ -69,7 +72,9 @@ __all__ = [
     "PARAMETER_NAMES",
     "Curve",
     "Ellipse",
+    "Exif",
     "FormatError",
+    "GpsPosition",
     "Histogram",
     "Line",
     "Outcome",

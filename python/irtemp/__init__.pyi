@@ -3,7 +3,8 @@
 import enum
 import os
 from types import TracebackType
-from typing import Dict, Mapping, Optional, Sequence, Tuple, Union, overload
+import datetime
+from typing import Dict, Mapping, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -26,6 +27,7 @@ class FormatError(ValueError):
     path: Optional[str]
     kind: str
     part: Optional[str]
+    detail: str
 
 class Outcome(enum.IntEnum):
     """How the conversion of an AD value ended."""
@@ -203,6 +205,8 @@ class Stats:
     @property
     def cut(self) -> bool: ...
     @property
+    def measured(self) -> int: ...
+    @property
     def count(self) -> int: ...
     @property
     def left_out(self) -> int: ...
@@ -215,6 +219,8 @@ class Stats:
     @property
     def mean(self) -> float: ...
     @property
+    def stddev(self) -> float: ...
+    @property
     def std(self) -> float: ...
     @property
     def median(self) -> float: ...
@@ -222,6 +228,10 @@ class Stats:
     def argmin(self) -> Optional[Tuple[int, int]]: ...
     @property
     def argmax(self) -> Optional[Tuple[int, int]]: ...
+    @property
+    def argmin_index(self) -> Optional[Tuple[int, int]]: ...
+    @property
+    def argmax_index(self) -> Optional[Tuple[int, int]]: ...
     # percents ... below_share: None when not asked for, a number for one number asked for,
     # an array for a sequence.
     @property
@@ -279,6 +289,31 @@ class Spot:
     def value(self) -> float: ...
     @property
     def outcome(self) -> Outcome: ...
+
+class GpsPosition(NamedTuple):
+    """Where a picture was taken: degrees (north, east positive), metres above sea level."""
+
+    latitude: float
+    longitude: float
+    altitude: Optional[float]
+
+class Exif:
+    """The EXIF fields of the picture in front of the measurement data."""
+
+    @property
+    def date_time_original(self) -> Optional[str]: ...
+    @property
+    def date_time(self) -> Optional[str]: ...
+    @property
+    def capture_time(self) -> Optional[datetime.datetime]: ...
+    @property
+    def make(self) -> Optional[str]: ...
+    @property
+    def model(self) -> Optional[str]: ...
+    @property
+    def camera(self) -> Optional[str]: ...
+    @property
+    def gps(self) -> Optional[GpsPosition]: ...
 
 class RadiometricFile:
     """A radiometric image file, opened for measuring."""
@@ -456,6 +491,10 @@ class RadiometricFile:
     def stored_shutter_shift(self) -> Optional[int]: ...
     @property
     def jpeg(self) -> bytes: ...
+    @property
+    def exif(self) -> Optional[Exif]: ...
+    @property
+    def picture_size(self) -> Optional[Tuple[int, int]]: ...
     @property
     def user_data(self) -> Optional[bytes]: ...
     @property

@@ -19,7 +19,7 @@ namespace py = pybind11;
 
 // irtemp.Outcome, MEASURED ... NO_OBJECT_TEMPERATURE, FRAME_WIDTH, ...
 void bindConstants(py::module_& m);
-// irtemp.Parameters, irtemp.parameter_range, PARAMETER_NAMES.
+// irtemp.Parameters, irtemp.parameter_range, PARAMETER_NAMES (parameters.cpp).
 void bindParameters(py::module_& m);
 // irtemp.Curve, irtemp.Stats, irtemp.Spot (an irtemp::Pixel, what RadiometricFile.spot gives).
 void bindResults(py::module_& m);
@@ -39,12 +39,8 @@ irtemp::Outcome outcomeFromState(py::handle value);
 std::optional<irtemp::Parameter> parameterNamed(const std::string& name);
 
 // The names of the measurement parameters, in the order of
-// irtemp::ALL_PARAMETERS (and of PARAMETER_NAMES): "emissivity, distance, ...".
+// irtemp::PARAMETER_ORDER (and of PARAMETER_NAMES): "emissivity, ambient, ...".
 std::string parameterNames();
-
-// Refusals of the C++ API as one message: "emissivity 1.5 is outside the
-// accepted range 0.001 to 1.0009999; ...".
-std::string refusalMessage(const std::vector<irtemp::Refusal>& refused);
 
 // Makes every class and function of the module report "irtemp" as its
 // module, the package that users import them from (and that pickle finds

@@ -15,13 +15,14 @@ PyObject* g_formatError = nullptr;
 const char* const FORMAT_ERROR_DOC =
     "The file is not a radiometric image file, or its measurement data are damaged.\n"
     "\n"
-    "A ValueError. The message names what is wrong (\"damaged trailer: ...\",\n"
-    "\"a JPEG picture without measurement data\"). Attributes:\n"
-    "  path   the file's path as given (str), or None for irtemp.from_bytes\n"
-    "  kind   \"not radiometric\" or \"damaged\"\n"
-    "  part   for a damaged file the part that is damaged: \"trailer\", \"header\",\n"
-    "         \"block directory\", \"radiometric block\", \"user data\",\n"
-    "         \"extra block\"; otherwise None\n";
+    "A ValueError. The message is the path and the library's line, which names what is wrong\n"
+    "(\"damaged trailer: ...\", \"not a radiometric image file: a JPEG picture without measurement\n"
+    "data\"). Attributes:\n"
+    "  path    the file's path as given (str), or None for irtemp.from_bytes\n"
+    "  kind    the library's name of the kind: \"not radiometric\" or \"damaged\"\n"
+    "  part    for a damaged file the library's name of the part that is damaged (\"trailer\",\n"
+    "          \"header\", \"block directory\", ...); otherwise None\n"
+    "  detail  what is wrong, without path, kind or part\n";
 
 void raiseFormatError(const LibraryError& e) {
   py::object path = e.hasPath() ? shownPath(e.path()) : py::none();
@@ -29,10 +30,10 @@ void raiseFormatError(const LibraryError& e) {
   if (e.hasPath()) message = py::str(path).cast<std::string>() + ": " + message;
   py::object error = py::reinterpret_borrow<py::object>(g_formatError)(message);
   error.attr("path") = path;
-  const bool damaged = e.error().kind == irtemp::ErrorKind::Damaged;
-  error.attr("kind") = damaged ? "damaged" : "not radiometric";
+  error.attr("kind") = irtemp::errorKindName(e.error().kind);
   const char* part = irtemp::filePartName(e.error().part);
-  error.attr("part") = (damaged && part[0] != '\0') ? py::object(py::str(part)) : py::object(py::none());
+  error.attr("part") = part[0] != '\0' ? py::object(py::str(part)) : py::object(py::none());
+  error.attr("detail") = e.error().detail;
   PyErr_SetObject(g_formatError, error.ptr());
 }
 

@@ -28,6 +28,7 @@
 #include "bindings.h"
 #include "errors.h"
 #include "measurement.h"
+#include "picture_info.h"
 #include "regions.h"
 
 namespace irtemp_python {
@@ -44,22 +45,9 @@ constexpr int WIDTH = irtemp::FRAME_WIDTH;
 constexpr int HEIGHT = irtemp::FRAME_HEIGHT;
 constexpr size_t PIXELS = irtemp::FRAME_PIXELS;
 
-// Parameters given as keyword arguments of one call (irtemp::Parameter
-// numbers irtemp::ALL_PARAMETERS in order).
-struct Overrides {
-  std::optional<float> values[std::size(irtemp::ALL_PARAMETERS)];
+using Overrides = irtemp::ParameterOverrides;
 
-  std::optional<float>& operator[](Parameter p) { return values[static_cast<size_t>(p)]; }
-  const std::optional<float>& operator[](Parameter p) const { return values[static_cast<size_t>(p)]; }
-
-  bool empty() const {
-    for (const std::optional<float>& v : values) {
-      if (v) return false;
-    }
-    return true;
-  }
-};
-
+// The parameters given as keyword arguments of one call.
 Overrides parseOverrides(const py::kwargs& kwargs, const char* function) {
   Overrides o;
   for (const auto& item : kwargs) {
@@ -72,31 +60,6 @@ Overrides parseOverrides(const py::kwargs& kwargs, const char* function) {
     o[*p] = floatArgument(item.second, name);
   }
   return o;
-}
-
-// The parameters of file with the overrides applied, or nothing when they
-// change none of them. ValueError naming every refused value; one that the
-// overrides did not give is whose value, in use by file.
-std::optional<Parameters> overriddenParameters(const RadiometricFile& file, const Overrides& overrides,
-                                               const std::string& whose) {
-  if (overrides.empty()) return std::nullopt;
-  const Parameters current = file.parameters();
-  Parameters p = current;
-  for (Parameter q : irtemp::ALL_PARAMETERS) {
-    if (overrides[q]) irtemp::field(p, q) = *overrides[q];
-  }
-  if (p == current) return std::nullopt;
-  std::vector<irtemp::Refusal> refused = irtemp::refusedParameters(p);
-  if (!refused.empty()) {
-    for (irtemp::Refusal& r : refused) {
-      if (!overrides[r.parameter]) {
-        r.message += " (" + whose + " value in use; give " + std::string(irtemp::parameterName(r.parameter)) +
-                     "= to replace it)";
-      }
-    }
-    throw py::value_error(refusalMessage(refused));
-  }
-  return p;
 }
 
 py::array_t<bool> boolMask(const std::vector<uint8_t>& mask, int width, int height) {
@@ -171,21 +134,24 @@ class FileObject {
 
  private:
   // With the mutex held. Without overrides the file itself; with them a
-  // second calculator of the same frame, given the file's parameters with
-  // the overrides applied, so that the file's own state is never touched
-  // (a file may measure with values that no setter accepts, such as a
-  // humidity of 2.55 from its parameter block, and those could not be put
-  // back).
+  // second calculator of the same frame, given the parameters the library
+  // makes of the file's and the overrides, so that the file's own state is
+  // never touched (a file may measure with values that no setter accepts,
+  // such as a humidity of 2.55 from its parameter block, and those could not
+  // be put back).
   RadiometricFile& measuring(const Overrides& overrides) {
     RadiometricFile& file = *m_file;
-    const std::optional<Parameters> p = overriddenParameters(file, overrides, "the file's");
-    if (!p) return file;
+    if (overrides.empty()) return file;
+    const irtemp::Result<Parameters> p = file.overriddenParameters(overrides);
+    if (!p) throw LibraryError(p.error());
+    if (p.value() == file.parameters()) return file;
     if (!m_scratch) {
       irtemp::Result<RadiometricFile> copy = file.frame(file.frameIndex());
       if (!copy) throw LibraryError(copy.error());
       m_scratch = std::make_unique<RadiometricFile>(std::move(copy).value());
     }
-    m_scratch->setParameters(*p);
+    const std::vector<irtemp::Refusal> refused = m_scratch->setParameters(p.value());
+    if (!refused.empty()) throw LibraryError(irtemp::refusalError(refused));
     return *m_scratch;
   }
 
@@ -462,9 +428,8 @@ py::array_t<float> temperatureFrames(FileObject& self, const py::kwargs& kwargs)
         irtemp::Result<RadiometricFile> frame = file.frame(i);
         if (!frame) throw LibraryError(frame.error());
         RadiometricFile& g = frame.value();
-        if (const std::optional<Parameters> p = overriddenParameters(g, o, "frame " + std::to_string(i) + "'s")) {
-          g.setParameters(*p);
-        }
+        const irtemp::Error refused = g.applyOverrides(o);
+        if (refused) throw LibraryError(refused.within("frame " + std::to_string(i) + ": "));
         g.temperaturesOf(g.adFrame().data(), PIXELS, t, outcomes.data());
       }
       maskUnmeasured(t, outcomes.data(), PIXELS);
@@ -484,7 +449,7 @@ void setParameters(FileObject& self, const Parameters& p) {
     Session s(self);
     refused = s.file().setParameters(p);
   }
-  if (!refused.empty()) throw py::value_error(refusalMessage(refused));
+  if (!refused.empty()) throw LibraryError(irtemp::refusalError(refused));
 }
 
 using FrameParameters = std::optional<std::map<int, Parameters>>;
@@ -736,6 +701,18 @@ void bindFile(py::module_& m) {
       "jpeg",
       [](FileObject& f) { return asBytes(read<std::vector<uint8_t>>(f, [](RadiometricFile& r) { return r.jpeg(); })); },
       "The picture in front of the measurement data (bytes).");
+  c.def_property_readonly(
+      "exif",
+      [](FileObject& f) { return exifOf(read<std::vector<uint8_t>>(f, [](RadiometricFile& r) { return r.jpeg(); })); },
+      "The picture's EXIF (irtemp.Exif: capture_time, camera, gps, ...), or None when the picture\n"
+      "holds none. ValueError when it holds EXIF that cannot be read, saying why.");
+  c.def_property_readonly(
+      "picture_size",
+      [](FileObject& f) {
+        return pictureSizeOf(read<std::vector<uint8_t>>(f, [](RadiometricFile& r) { return r.jpeg(); }));
+      },
+      "The size of the picture in front as (width, height) in pixels, or None when it is no JPEG\n"
+      "with a frame header.");
   c.def_property_readonly(
       "user_data",
       [](FileObject& f) {

@@ -75,6 +75,12 @@ py::object pixelOf(const std::optional<irtemp::PixelTemperature>& p) {
   return py::make_tuple(p->x, p->y);
 }
 
+// The pixel as numpy indexes a frame: row first.
+py::object arrayIndexOf(const std::optional<irtemp::PixelTemperature>& p) {
+  if (!p) return py::none();
+  return py::make_tuple(p->y, p->x);
+}
+
 py::object temperatureOf(const std::optional<irtemp::PixelTemperature>& p) {
   return py::float_(p ? static_cast<double>(p->temp) : NOT_A_NUMBER);
 }
@@ -92,10 +98,10 @@ std::string regionRepr(const irtemp::Region& region) {
 std::string statsRepr(const StatsResult& r) {
   const Statistics& s = r.statistics;
   std::string text = "<irtemp.Stats of " + regionRepr(r.region) + (s.cut ? " (cut)" : "") +
-                     ": count=" + std::to_string(s.measured) + " left_out=" + std::to_string(s.leftOut.total());
+                     ": measured=" + std::to_string(s.measured) + " left_out=" + std::to_string(s.leftOut.total());
   if (s.measured > 0) {
     text += " min=" + irtemp::shortestText(s.minimum->temp) + " max=" + irtemp::shortestText(s.maximum->temp) +
-            " mean=" + numberRepr(*s.mean) + " std=" + numberRepr(*s.standardDeviation) +
+            " mean=" + numberRepr(*s.mean) + " stddev=" + numberRepr(*s.standardDeviation) +
             " median=" + numberRepr(*s.median);
   }
   return text + ">";
@@ -110,6 +116,17 @@ std::optional<double> numberOrNothing(py::handle v) {
   return v.cast<double>();
 }
 
+// A count of a pickled result: a whole number from 0 to limit (a frame's
+// pixels, say), which no count of a real frame exceeds.
+size_t countFromState(py::handle v, size_t limit, const std::string& what) {
+  const py::int_ n = wholeArgument(v, "a pickled " + what + " must be a whole number");
+  if (!wholeInRange(n, 0, static_cast<long long>(limit))) {
+    throw py::value_error("a pickled " + what + " of " + wholeText(n) + " is impossible: a frame has " +
+                          std::to_string(irtemp::FRAME_PIXELS) + " pixels");
+  }
+  return static_cast<size_t>(n.cast<long long>());
+}
+
 py::object pixelState(const std::optional<irtemp::PixelTemperature>& p) {
   if (!p) return py::none();
   return py::make_tuple(p->x, p->y, static_cast<double>(p->temp));
@@ -118,7 +135,13 @@ py::object pixelState(const std::optional<irtemp::PixelTemperature>& p) {
 std::optional<irtemp::PixelTemperature> pixelFromState(py::handle v) {
   if (v.is_none()) return std::nullopt;
   const py::tuple t = v.cast<py::tuple>();
-  return irtemp::PixelTemperature{t[0].cast<int>(), t[1].cast<int>(), toFloat(t[2].cast<double>())};
+  if (t.size() != 3) throw py::value_error("a pickled Stats holds pixels as (x, y, temperature)");
+  const irtemp::PixelTemperature p{t[0].cast<int>(), t[1].cast<int>(), toFloat(t[2].cast<double>())};
+  if (p.x < 0 || p.x >= irtemp::FRAME_WIDTH || p.y < 0 || p.y >= irtemp::FRAME_HEIGHT) {
+    throw py::value_error("a pickled Stats holds the pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                          "), outside the frame");
+  }
+  return p;
 }
 
 py::list thresholdsState(const std::vector<irtemp::ThresholdCount>& list) {
@@ -127,19 +150,67 @@ py::list thresholdsState(const std::vector<irtemp::ThresholdCount>& list) {
   return l;
 }
 
-std::vector<irtemp::ThresholdCount> thresholdsFromState(py::handle v) {
+std::vector<irtemp::ThresholdCount> thresholdsFromState(py::handle v, size_t measured) {
   std::vector<irtemp::ThresholdCount> list;
   for (py::handle item : v.cast<py::list>()) {
     const py::tuple t = item.cast<py::tuple>();
-    list.push_back(irtemp::ThresholdCount{t[0].cast<double>(), t[1].cast<size_t>(), numberOrNothing(t[2])});
+    if (t.size() != 3) throw py::value_error("a pickled Stats holds thresholds as (threshold, count, share)");
+    const size_t count = countFromState(t[1], measured, "count of pixels beyond a threshold");
+    list.push_back(irtemp::ThresholdCount{t[0].cast<double>(), count, numberOrNothing(t[2])});
   }
   return list;
+}
+
+// The counts of a pickled Stats as a frame can have them: the region's
+// pixels, each counted once, as measured or left out by outcome.
+void countsFromState(const py::tuple& t, Statistics& s) {
+  s.pixels = countFromState(t[1], irtemp::FRAME_PIXELS, "region of pixels");
+  s.measured = countFromState(t[3], s.pixels, "count of measured pixels");
+  s.leftOut.belowCurve = countFromState(t[4], s.pixels, "count of pixels below the curve");
+  s.leftOut.aboveCurve = countFromState(t[5], s.pixels, "count of pixels above the curve");
+  s.leftOut.noObjectTemperature = countFromState(t[6], s.pixels, "count of pixels without an object temperature");
+  if (s.measured + s.leftOut.total() != s.pixels) {
+    throw py::value_error("a pickled Stats counts " + std::to_string(s.measured) + " measured and " +
+                          std::to_string(s.leftOut.total()) + " left-out pixels in a region of " +
+                          std::to_string(s.pixels));
+  }
 }
 
 Given givenFromState(py::handle v) {
   const int g = v.cast<int>();
   if (g < 0 || g > static_cast<int>(Given::Sequence)) throw py::value_error("a pickled Stats holds a bad request");
   return static_cast<Given>(g);
+}
+
+size_t histogramTotal(const Histogram& h) {
+  size_t total = h.belowRange + h.aboveRange;
+  for (size_t c : h.counts) total += c;
+  return total;
+}
+
+Histogram histogramFromState(const py::tuple& t) {
+  Histogram h;
+  h.low = t[0].cast<double>();
+  h.high = t[1].cast<double>();
+  if (!(std::isfinite(h.low) && std::isfinite(h.high) && h.low < h.high)) {
+    throw py::value_error("a pickled Histogram holds the range " + numberRepr(h.low) + " to " + numberRepr(h.high));
+  }
+  h.edges = t[2].cast<std::vector<double>>();
+  const py::list counts = t[3].cast<py::list>();
+  if (counts.empty() || counts.size() > static_cast<size_t>(irtemp::HISTOGRAM_MAX_BINS)) {
+    throw py::value_error("a pickled Histogram holds " + std::to_string(counts.size()) +
+                          " bins; a histogram has 1 to " + std::to_string(irtemp::HISTOGRAM_MAX_BINS));
+  }
+  // Each count at most a frame's pixels, so that their sum cannot wrap.
+  for (py::handle c : counts) h.counts.push_back(countFromState(c, irtemp::FRAME_PIXELS, "bin"));
+  h.belowRange = countFromState(t[4], irtemp::FRAME_PIXELS, "count below the range");
+  h.aboveRange = countFromState(t[5], irtemp::FRAME_PIXELS, "count above the range");
+  if (h.edges.size() != h.counts.size() + 1) throw py::value_error("a pickled Histogram needs bins + 1 edges");
+  if (histogramTotal(h) > irtemp::FRAME_PIXELS) {
+    throw py::value_error("a pickled Histogram counts " + std::to_string(histogramTotal(h)) +
+                          " pixels; a frame has " + std::to_string(irtemp::FRAME_PIXELS));
+  }
+  return h;
 }
 
 py::tuple statsState(const StatsResult& r) {
@@ -161,12 +232,8 @@ StatsResult statsFromState(const py::tuple& t) {
   StatsResult r;
   r.region = regionArgument(t[0], "a pickled Stats' region");
   Statistics& s = r.statistics;
-  s.pixels = t[1].cast<size_t>();
+  countsFromState(t, s);
   s.cut = t[2].cast<bool>();
-  s.measured = t[3].cast<size_t>();
-  s.leftOut.belowCurve = t[4].cast<size_t>();
-  s.leftOut.aboveCurve = t[5].cast<size_t>();
-  s.leftOut.noObjectTemperature = t[6].cast<size_t>();
   s.minimum = pixelFromState(t[7]);
   s.maximum = pixelFromState(t[8]);
   s.mean = numberOrNothing(t[9]);
@@ -177,13 +244,24 @@ StatsResult statsFromState(const py::tuple& t) {
   }
   for (py::handle item : t[12].cast<py::list>()) {
     const py::tuple p = item.cast<py::tuple>();
-    s.percentiles.push_back(irtemp::Percentile{p[0].cast<double>(), numberOrNothing(p[1])});
+    if (p.size() != 2) throw py::value_error("a pickled Stats holds percentiles as (percent, value)");
+    const double percent = p[0].cast<double>();
+    if (!(percent >= 0.0 && percent <= 100.0)) {
+      throw py::value_error("a pickled Stats holds the percentile " + numberRepr(percent) + ", outside 0 ... 100");
+    }
+    s.percentiles.push_back(irtemp::Percentile{percent, numberOrNothing(p[1])});
   }
   r.form.percentiles = givenFromState(t[13]);
-  if (!t[14].is_none()) s.histogram = t[14].cast<Histogram>();
-  s.above = thresholdsFromState(t[15]);
+  if (!t[14].is_none()) {
+    s.histogram = t[14].cast<Histogram>();
+    if (histogramTotal(*s.histogram) != s.measured) {
+      throw py::value_error("a pickled Stats holds a histogram of " + std::to_string(histogramTotal(*s.histogram)) +
+                            " pixels for " + std::to_string(s.measured) + " measured ones");
+    }
+  }
+  s.above = thresholdsFromState(t[15], s.measured);
   r.form.above = givenFromState(t[16]);
-  s.below = thresholdsFromState(t[17]);
+  s.below = thresholdsFromState(t[17], s.measured);
   r.form.below = givenFromState(t[18]);
   const auto fits = [](Given g, size_t n) { return g == Given::Sequence || n == (g == Given::Scalar ? 1u : 0u); };
   const StatsForm& form = r.form;
@@ -198,11 +276,16 @@ const char* const STATS_DOC = R"doc(Statistics of the object temperatures over a
 (RadiometricFile.stats).
 
 Only pixels with an object temperature (irtemp.MEASURED) are measured:
-count of them; the others are counted in left_out, and by outcome in
-left_out_by_outcome. min and max are float32 temperatures as the frame
+measured (or count) of them; the others are counted in left_out, and by
+outcome in left_out_by_outcome. The names are those of the tool's JSON
+(pixels, cut, measured, left_out, min, max, mean, stddev, median, ...). min and max are float32 temperatures as the frame
 holds them, argmin and argmax the first pixel (x, y) in reading order (row
-by row from the top left) that holds them; mean and std (population
-standard deviation) are taken in double precision, the sums in reading
+by row from the top left) that holds them, column first like every pixel
+of irtemp; argmin_index and argmax_index are the same pixels as numpy
+indexes a frame, (row, column), so that t[s.argmax_index] == s.max for
+t = f.temperatures(); mean and stddev
+(population standard deviation, std as numpy names it) are taken in double
+precision, the sums in reading
 order; median and percentiles are numpy.median's and numpy.percentile's
 (default method) of the measured temperatures as float64; the histogram
 is numpy.histogram's. Without any measured pixel, min, max, mean, std,
@@ -270,15 +353,7 @@ void bindHistogram(py::module_& m) {
       },
       [](const py::tuple& t) {
         if (t.size() != 6) throw py::value_error("a pickled Histogram holds 6 values");
-        Histogram h;
-        h.low = t[0].cast<double>();
-        h.high = t[1].cast<double>();
-        h.edges = t[2].cast<std::vector<double>>();
-        h.counts = t[3].cast<std::vector<size_t>>();
-        h.belowRange = t[4].cast<size_t>();
-        h.aboveRange = t[5].cast<size_t>();
-        if (h.edges.size() != h.counts.size() + 1) throw py::value_error("a pickled Histogram needs bins + 1 edges");
-        return h;
+        return histogramFromState(t);
       }));
 }
 
@@ -301,7 +376,10 @@ void bindStats(py::module_& m) {
       "cut", [](const StatsResult& r) { return r.statistics.cut; },
       "True when the region reached outside the frame and was cut to it.");
   c.def_property_readonly(
-      "count", [](const StatsResult& r) { return r.statistics.measured; }, "The number of measured pixels.");
+      "measured", [](const StatsResult& r) { return r.statistics.measured; },
+      "The number of measured pixels (those with an object temperature); count is the same.");
+  c.def_property_readonly(
+      "count", [](const StatsResult& r) { return r.statistics.measured; }, "The number of measured pixels (measured).");
   c.def_property_readonly(
       "left_out", [](const StatsResult& r) { return r.statistics.leftOut.total(); },
       "The number of pixels of the region without an object temperature.");
@@ -324,15 +402,28 @@ void bindStats(py::module_& m) {
       "The highest object temperature, degrees C.");
   c.def_property_readonly(
       "argmin", [](const StatsResult& r) { return pixelOf(r.statistics.minimum); },
-      "The pixel (x, y) of min, or None.");
+      "The pixel (x, y) of min, column first as in Spot and the regions, or None. To index a frame\n"
+      "(numpy counts row first) use argmin_index: t[s.argmin_index] is s.min.");
   c.def_property_readonly(
       "argmax", [](const StatsResult& r) { return pixelOf(r.statistics.maximum); },
-      "The pixel (x, y) of max, or None.");
+      "The pixel (x, y) of max, column first as in Spot and the regions, or None. To index a frame\n"
+      "(numpy counts row first) use argmax_index: t[s.argmax_index] is s.max.");
+  c.def_property_readonly(
+      "argmin_index", [](const StatsResult& r) { return arrayIndexOf(r.statistics.minimum); },
+      "The pixel of min as a numpy index (row, column), or None: f.temperatures()[s.argmin_index]\n"
+      "is s.min.");
+  c.def_property_readonly(
+      "argmax_index", [](const StatsResult& r) { return arrayIndexOf(r.statistics.maximum); },
+      "The pixel of max as a numpy index (row, column), or None: f.temperatures()[s.argmax_index]\n"
+      "is s.max.");
   c.def_property_readonly(
       "mean", [](const StatsResult& r) { return orNan(r.statistics.mean); }, "The mean object temperature, degrees C.");
   c.def_property_readonly(
+      "stddev", [](const StatsResult& r) { return orNan(r.statistics.standardDeviation); },
+      "The population standard deviation of the object temperatures, degrees C; std is the same.");
+  c.def_property_readonly(
       "std", [](const StatsResult& r) { return orNan(r.statistics.standardDeviation); },
-      "The population standard deviation of the object temperatures, degrees C.");
+      "The population standard deviation (stddev), degrees C, as numpy names it.");
   c.def_property_readonly(
       "median", [](const StatsResult& r) { return orNan(r.statistics.median); },
       "The median object temperature (numpy.median's), degrees C.");
@@ -449,8 +540,15 @@ void bindProfile(py::module_& m) {
         p.line = t[0].cast<irtemp::LineRegion>();
         for (py::handle item : t[1].cast<py::list>()) {
           const py::tuple q = item.cast<py::tuple>();
-          p.points.push_back(ProfilePoint{q[0].cast<int>(), q[1].cast<int>(), q[2].cast<int>(), q[3].cast<double>(),
-                                          toFloat(q[4].cast<double>()), outcomeFromState(q[5])});
+          if (q.size() != 6) throw py::value_error("a pickled Profile holds points of 6 values");
+          const ProfilePoint point{q[0].cast<int>(), q[1].cast<int>(), q[2].cast<int>(), q[3].cast<double>(),
+                                   toFloat(q[4].cast<double>()), outcomeFromState(q[5])};
+          // A line inside the frame has a pixel per column or per row.
+          if (point.index != static_cast<int>(p.points.size()) || p.points.size() >= irtemp::FRAME_WIDTH ||
+              point.x < 0 || point.x >= irtemp::FRAME_WIDTH || point.y < 0 || point.y >= irtemp::FRAME_HEIGHT) {
+            throw py::value_error("a pickled Profile holds a point that no line of the frame has");
+          }
+          p.points.push_back(point);
         }
         return p;
       }));

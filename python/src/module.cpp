@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,12 +18,14 @@
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
+#include <irtemp/numbers.hpp>
 #include <irtemp_version.h>
 
 #include "arrays.h"
 #include "bindings.h"
 #include "errors.h"
 #include "measurement.h"
+#include "picture_info.h"
 #include "regions.h"
 
 namespace irtemp_python {
@@ -30,7 +33,6 @@ namespace irtemp_python {
 namespace {
 
 using irtemp::CalibrationCurve;
-using irtemp::Parameter;
 using irtemp::Parameters;
 using irtemp::Pixel;
 
@@ -39,160 +41,6 @@ using irtemp::Pixel;
 py::object* g_outcome = nullptr;
 
 constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
-
-// The parameters in the order of the C exports' record (and of the
-// keyword arguments, repr and pickle of Parameters).
-struct FieldInfo {
-  const char* name;
-  float Parameters::*member;
-  const char* doc;
-};
-
-const FieldInfo FIELDS[] = {
-    {"emissivity", &Parameters::emissivity, "Emissivity of the object, a fraction (0.95)."},
-    {"ambient", &Parameters::ambient, "Ambient (air) temperature in degrees C."},
-    {"humidity", &Parameters::humidity, "Relative humidity of the air, a fraction (0.6 is 60 %)."},
-    {"reflected", &Parameters::reflected, "Reflected apparent temperature in degrees C."},
-    {"distance", &Parameters::distance, "Distance between camera and object in metres."},
-    {"offset", &Parameters::offset, "Degrees C added to every object temperature."},
-    {"reserved1", &Parameters::reserved1, "Kept and reported, used by no conversion."},
-    {"reserved2", &Parameters::reserved2, "Kept and reported, used by no conversion."},
-};
-
-// The shortest text of the float, written as Python writes a float
-// ("25.0", "-0.0", "0.95", "1e-07", "inf", "nan").
-std::string floatText(float value) {
-  std::string text = irtemp::shortestText(value);
-  if (text.find_first_of(".ein") == std::string::npos) text += ".0";
-  return text;
-}
-
-std::string parametersRepr(const Parameters& p) {
-  std::string s = "irtemp.Parameters(";
-  bool first = true;
-  for (const FieldInfo& f : FIELDS) {
-    if (!first) s += ", ";
-    first = false;
-    s += std::string(f.name) + "=" + floatText(p.*f.member);
-  }
-  return s + ")";
-}
-
-py::dict parametersDict(const Parameters& p) {
-  py::dict d;
-  for (const FieldInfo& f : FIELDS) d[f.name] = static_cast<double>(p.*f.member);
-  return d;
-}
-
-const FieldInfo* fieldNamed(const std::string& name) {
-  for (const FieldInfo& f : FIELDS) {
-    if (name == f.name) return &f;
-  }
-  return nullptr;
-}
-
-std::string fieldNames() {
-  std::string names;
-  for (const FieldInfo& f : FIELDS) names += (names.empty() ? "" : ", ") + std::string(f.name);
-  return names;
-}
-
-const char* const PARAMETERS_DOC = R"doc(The measurement parameters of a picture.
-
-    irtemp.Parameters(*, emissivity=0.95, ambient=25.0, humidity=0.6,
-                      reflected=25.0, distance=5.0, offset=0.0,
-                      reserved1=0.0, reserved2=0.0)
-
-Each field is a 32-bit float, as the library computes with it: assigning
-0.95 stores the float nearest to 0.95, and reading it back gives that float
-as a Python float (0.949999988079071). repr() shows each value in its
-shortest form. Equality compares the floats bit for bit.
-
-A Parameters object only holds values. They are checked where they are
-applied (RadiometricFile.parameters, the keyword overrides of the
-measuring methods), against these ranges, bounds included
-(irtemp.parameter_range):
-
-    emissivity   0.001 ... 1.0009999
-    distance     0 ... 100000 m
-    offset       -100.001 ... 100.001 C
-    ambient      -273.15 ... 4000 C
-    reflected    -273.15 ... 4000 C
-    humidity     0 ... 1
-
-reserved1 and reserved2 are carried along and used by no conversion.
-)doc";
-
-void bindParametersClass(py::module_& m) {
-  py::class_<Parameters> c(m, "Parameters", PARAMETERS_DOC);
-  c.def(py::init([](py::handle emissivity, py::handle ambient, py::handle humidity, py::handle reflected,
-                    py::handle distance, py::handle offset, py::handle reserved1, py::handle reserved2) {
-          const py::handle given[std::size(FIELDS)] = {emissivity, ambient, humidity,  reflected,
-                                                       distance,   offset,  reserved1, reserved2};
-          Parameters p;
-          for (size_t i = 0; i < std::size(FIELDS); ++i) {
-            p.*(FIELDS[i].member) = floatArgument(given[i], FIELDS[i].name);
-          }
-          return p;
-        }),
-        py::kw_only(), py::arg("emissivity") = 0.95, py::arg("ambient") = 25.0, py::arg("humidity") = 0.6,
-        py::arg("reflected") = 25.0, py::arg("distance") = 5.0, py::arg("offset") = 0.0, py::arg("reserved1") = 0.0,
-        py::arg("reserved2") = 0.0,
-        "Parameters(*, emissivity=0.95, ambient=25.0, humidity=0.6, reflected=25.0, distance=5.0,\n"
-        "           offset=0.0, reserved1=0.0, reserved2=0.0)\n\n"
-        "Parameters with the given values; the defaults are those of a calculator before any file is\n"
-        "loaded.");
-  for (const FieldInfo& f : FIELDS) {
-    float Parameters::*member = f.member;
-    const char* name = f.name;
-    c.def_property(
-        f.name, [member](const Parameters& p) { return static_cast<double>(p.*member); },
-        [member, name](Parameters& p, py::handle value) { p.*member = floatArgument(value, name); }, f.doc);
-  }
-  c.def(py::self == py::self, "Bit for bit, field by field.");
-  c.def(py::self != py::self, "Not bit for bit equal.");
-  c.def("__repr__", &parametersRepr, "The constructor call that makes these parameters.");
-  c.def(
-      "replace",
-      [](const Parameters& p, const py::kwargs& changes) {
-        Parameters copy = p;
-        for (const auto& item : changes) {
-          const std::string name = py::str(item.first).cast<std::string>();
-          const FieldInfo* f = fieldNamed(name);
-          if (f == nullptr) {
-            throw py::type_error("replace() got an unexpected keyword argument '" + name + "'; the fields are " +
-                                 fieldNames());
-          }
-          copy.*(f->member) = floatArgument(item.second, name);
-        }
-        return copy;
-      },
-      "replace(**changes) -> Parameters\n\nA copy with the given fields changed: p.replace(emissivity=0.9).");
-  c.def("as_dict", &parametersDict,
-        "as_dict() -> dict[str, float]\n\nThe eight fields as a dict of floats, in the order of the constructor.");
-  c.def(
-      "refusals",
-      [](const Parameters& p) {
-        std::vector<std::string> messages;
-        for (const irtemp::Refusal& r : irtemp::refusedParameters(p)) messages.push_back(r.message);
-        return messages;
-      },
-      "refusals() -> list[str]\n\n"
-      "The values that lie outside their accepted ranges, as messages (\"emissivity 1.5 is outside the\n"
-      "accepted range 0.001 to 1.0009999\"); an empty list when all are accepted.");
-  c.def(py::pickle(
-      [](const Parameters& p) {
-        py::tuple t(std::size(FIELDS));
-        for (size_t i = 0; i < std::size(FIELDS); ++i) t[i] = static_cast<double>(p.*(FIELDS[i].member));
-        return t;
-      },
-      [](const py::tuple& t) {
-        if (t.size() != std::size(FIELDS)) throw py::value_error("a pickled Parameters holds 8 floats");
-        Parameters p;
-        for (size_t i = 0; i < std::size(FIELDS); ++i) p.*(FIELDS[i].member) = toFloat(t[i].cast<double>());
-        return p;
-      }));
-}
 
 // ---- results -------------------------------------------------------------
 
@@ -221,10 +69,9 @@ py::array_t<int16_t> curveTemperature(const CalibrationCurve& c) {
   return py::array_t<int16_t>(static_cast<py::ssize_t>(n), c.pointTemp);
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 bool sameCurve(const CalibrationCurve& a, const CalibrationCurve& b) {
-  if (!sameBits(a.temp0, b.temp0) || !sameBits(a.temp1, b.temp1) || !sameBits(a.temp2, b.temp2) ||
+  if (!irtemp::sameBits(a.temp0, b.temp0) || !irtemp::sameBits(a.temp1, b.temp1) ||
+      !irtemp::sameBits(a.temp2, b.temp2) ||
       a.maxAD != b.maxAD || a.minAD != b.minAD || a.reservedA != b.reservedA || a.pointCount != b.pointCount ||
       a.reservedB != b.reservedB) {
     return false;
@@ -373,6 +220,10 @@ void bindSpot(py::module_& m) {
         s.ad = t[2].cast<uint16_t>();
         s.conversion.temp = toFloat(t[3].cast<double>());
         s.conversion.outcome = outcomeFromState(t[4]);
+        if (s.x < 0 || s.x >= irtemp::FRAME_WIDTH || s.y < 0 || s.y >= irtemp::FRAME_HEIGHT) {
+          throw py::value_error("a pickled Spot holds the pixel (" + std::to_string(s.x) + ", " + std::to_string(s.y) +
+                                "), outside the frame");
+        }
         return s;
       }));
 }
@@ -515,80 +366,41 @@ py::object outcomeObject(irtemp::Outcome outcome) { return (*g_outcome)(static_c
 
 irtemp::Outcome outcomeFromState(py::handle value) {
   const int outcome = value.cast<int>();
-  if (outcome < 0 || outcome > static_cast<int>(irtemp::Outcome::NoObjectTemperature)) {
-    throw py::value_error("not an outcome: " + std::to_string(outcome));
+  for (irtemp::Outcome o : irtemp::ALL_OUTCOMES) {
+    if (outcome == static_cast<int>(o)) return o;
   }
-  return static_cast<irtemp::Outcome>(outcome);
+  throw py::value_error("not an outcome: " + std::to_string(outcome));
 }
 
-std::optional<Parameter> parameterNamed(const std::string& name) {
-  for (Parameter p : irtemp::ALL_PARAMETERS) {
-    if (name == irtemp::parameterName(p)) return p;
-  }
-  return std::nullopt;
+// "BELOW_CURVE": the name of an outcome in Python, from its key.
+std::string outcomeName(irtemp::Outcome outcome) {
+  std::string name = irtemp::outcomeKey(outcome);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
 }
 
-std::string parameterNames() {
-  std::string names;
-  for (Parameter p : irtemp::ALL_PARAMETERS) {
-    names += (names.empty() ? "" : ", ") + std::string(irtemp::parameterName(p));
+std::string outcomeDoc() {
+  std::string doc = "How the conversion of an AD value ended; the values of RadiometricFile.outcomes().\n\n";
+  for (irtemp::Outcome o : irtemp::ALL_OUTCOMES) {
+    const std::string name = outcomeName(o);
+    doc += "  " + name + std::string(23 - name.size(), ' ') + std::to_string(static_cast<int>(o)) + "  " +
+           irtemp::outcomeText(o) + "\n";
   }
-  return names;
-}
-
-std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
-  std::string message;
-  for (const irtemp::Refusal& r : refused) {
-    if (!message.empty()) message += "; ";
-    message += r.message;
-  }
-  return message;
+  return doc + "\nAn object temperature lies from " + irtemp::shortestText(irtemp::LOWEST_OBJECT_TEMPERATURE) +
+         " to " + irtemp::shortestText(irtemp::HIGHEST_OBJECT_TEMPERATURE) + " C.\n";
 }
 
 void bindConstants(py::module_& m) {
   py::list members;
-  const irtemp::Outcome outcomes[] = {irtemp::Outcome::Measured, irtemp::Outcome::BelowCurve,
-                                      irtemp::Outcome::AboveCurve, irtemp::Outcome::NoObjectTemperature};
-  const char* const names[] = {"MEASURED", "BELOW_CURVE", "ABOVE_CURVE", "NO_OBJECT_TEMPERATURE"};
-  for (size_t i = 0; i < std::size(outcomes); ++i) {
-    members.append(py::make_tuple(names[i], static_cast<int>(outcomes[i])));
-  }
+  for (irtemp::Outcome o : irtemp::ALL_OUTCOMES) members.append(py::make_tuple(outcomeName(o), static_cast<int>(o)));
   py::object intEnum = py::module_::import("enum").attr("IntEnum");
   g_outcome = new py::object(intEnum("Outcome", members, py::arg("module") = "irtemp"));
-  g_outcome->attr("__doc__") =
-      "How the conversion of an AD value ended; the values of RadiometricFile.outcomes().\n"
-      "\n"
-      "  MEASURED               0  an object temperature\n"
-      "  BELOW_CURVE            1  the AD value lies below the calibration curve\n"
-      "  ABOVE_CURVE            2  the AD value lies above the curve\n"
-      "  NO_OBJECT_TEMPERATURE  3  on the curve, but the radiation balance leaves no\n"
-      "                            object temperature inside -60 ... 4000 C\n";
+  g_outcome->attr("__doc__") = outcomeDoc();
   m.attr("Outcome") = *g_outcome;
-  for (size_t i = 0; i < std::size(outcomes); ++i) m.attr(names[i]) = g_outcome->attr(names[i]);
+  for (irtemp::Outcome o : irtemp::ALL_OUTCOMES) m.attr(outcomeName(o).c_str()) = g_outcome->attr(outcomeName(o).c_str());
   m.attr("FRAME_WIDTH") = irtemp::FRAME_WIDTH;
   m.attr("FRAME_HEIGHT") = irtemp::FRAME_HEIGHT;
   m.attr("__version__") = IRTEMP_VERSION_STRING;
-}
-
-void bindParameters(py::module_& m) {
-  bindParametersClass(m);
-  py::tuple names(std::size(irtemp::ALL_PARAMETERS));
-  for (size_t i = 0; i < std::size(irtemp::ALL_PARAMETERS); ++i) {
-    names[i] = irtemp::parameterName(irtemp::ALL_PARAMETERS[i]);
-  }
-  m.attr("PARAMETER_NAMES") = names;
-  m.def(
-      "parameter_range",
-      [](const std::string& name) {
-        const std::optional<Parameter> p = parameterNamed(name);
-        if (!p) throw py::value_error("no parameter named '" + name + "'; the parameters are " + parameterNames());
-        const irtemp::ParameterRange r = irtemp::parameterRange(*p);
-        return py::make_tuple(static_cast<double>(r.low), static_cast<double>(r.high));
-      },
-      py::arg("name"),
-      "parameter_range(name) -> (low, high)\n\n"
-      "The floats accepted for a measurement parameter, bounds included: every float from low to\n"
-      "high is accepted, nothing else (NaN never). name is one of PARAMETER_NAMES.");
 }
 
 void bindResults(py::module_& m) {
@@ -596,6 +408,7 @@ void bindResults(py::module_& m) {
   bindSpot(m);
   bindRegions(m);
   bindMeasurement(m);
+  bindPictureInfo(m);
 }
 
 void bindWriter(py::module_& m) {

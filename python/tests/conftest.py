@@ -1,21 +1,24 @@
 """Fixtures of the irtemp tests: files written with the module's own writer, and the C exports
 of the library's shared library (through ctypes) as the reference the module must match.
 
-Environment (CTest and .ci/python.sh set all of them):
-  IRTEMP_C_LIBRARY            libirtemp.so of the same source tree; the tests that compare with
-                              the C exports are skipped without it
-  IRTEMP_SEED_DIRS            directories (separated by ':') of damaged and sound files: the
-                              fuzz seeds (tests/fuzz/write_seed_corpus.cpp) and the corpus
-  IRTEMP_EXPECTED_MODULE_DIR  the directory the imported irtemp must come from, so that a run
-                              against the installed package cannot test a build tree instead
-  IRTEMP_SAMPLE               a file of the sample tool (tools/make_sample), which the example
-                              plots besides a file of the package's own writer; where the tool is
-                              not built, that case is skipped
+The suite runs one way, from CTest and from .ci/python.sh alike:
+
+    python3 -B -m pytest python/tests --irtemp-build=BUILD [--irtemp-module-dir=DIR]
+
+  --irtemp-build       a CMake build directory of this source tree. Its C exports
+                       (src/exports/libirtemp.so) are the reference; its fuzz seed writer
+                       (tests/fuzz/irtemp_fuzz_seeds) makes the damaged files of the hostile tests,
+                       beside the committed corpus; its sample tool (tools/make_sample/make_sample)
+                       the camera-like samples. Tests that need a program the build lacks are
+                       skipped, saying which; without the option all of them are.
+  --irtemp-module-dir  the directory the imported irtemp must come from, so that a run against
+                       the installed package cannot test a build tree instead.
 """
 
 import contextlib
 import ctypes
 import os
+import subprocess
 import sys
 from pathlib import Path
 
@@ -32,8 +35,16 @@ def pytest_report_header(config):
     return "irtemp %s from %s" % (irtemp.__version__, Path(irtemp.__file__).parent)
 
 
+def pytest_addoption(parser):
+    group = parser.getgroup("irtemp")
+    group.addoption("--irtemp-build", metavar="DIR", help="a CMake build directory of this source tree")
+    group.addoption("--irtemp-module-dir", metavar="DIR", help="the directory irtemp must be imported from")
+
+
 def pytest_configure(config):
-    expected = os.environ.get("IRTEMP_EXPECTED_MODULE_DIR")
+    # The example's plots are written without a display.
+    os.environ.setdefault("MPLBACKEND", "Agg")
+    expected = config.getoption("--irtemp-module-dir")
     if expected:
         got = Path(irtemp.__file__).resolve().parent
         if got != Path(expected).resolve():
@@ -161,22 +172,55 @@ class CExports:
             self.lib.setIRParaSetup(handle, record)
 
 
+# ---- what the build directory provides -----------------------------------
+
 @pytest.fixture(scope="session")
-def c_exports():
-    path = os.environ.get("IRTEMP_C_LIBRARY")
-    if not path:
-        pytest.skip("IRTEMP_C_LIBRARY (libirtemp.so of this source tree) is not set")
-    return CExports(path)
+def build_file(request):
+    """The path of a file of the build directory, or a skip that names what is missing."""
+    build = request.config.getoption("--irtemp-build")
+
+    def find(relative, what):
+        if not build:
+            pytest.skip("%s: no --irtemp-build given" % what)
+        path = Path(build) / relative
+        if not path.exists():
+            pytest.skip("%s: the build %s has no %s" % (what, build, relative))
+        return path
+    return find
 
 
 @pytest.fixture(scope="session")
-def seed_files():
-    dirs = [d for d in os.environ.get("IRTEMP_SEED_DIRS", "").split(os.pathsep) if d]
-    if not dirs:
-        pytest.skip("IRTEMP_SEED_DIRS (the fuzz seeds and corpus) is not set")
-    files = sorted(p for d in dirs for p in Path(d).iterdir() if p.is_file())
-    assert files, "no files in %s" % dirs
+def c_exports(build_file):
+    return CExports(build_file("src/exports/libirtemp.so", "the C exports"))
+
+
+@pytest.fixture(scope="session")
+def seed_files(build_file, tmp_path_factory):
+    seeds = tmp_path_factory.mktemp("seeds")
+    writer = build_file("tests/fuzz/irtemp_fuzz_seeds", "the fuzz seeds")
+    subprocess.run([str(writer), str(seeds)], check=True, stdout=subprocess.DEVNULL)
+    files = sorted(p for d in (seeds, REPOSITORY / "tests" / "fuzz" / "corpus") for p in d.iterdir() if p.is_file())
+    assert len(files) > 10, files
     return files
+
+
+def _make_sample(build_file, tmp_path_factory, *options):
+    tool = build_file("tools/make_sample/make_sample", "the sample tool")
+    path = tmp_path_factory.mktemp("sample") / "sample.jpg"
+    subprocess.run([str(tool), *options, str(path)], check=True)
+    return path
+
+
+@pytest.fixture(scope="session")
+def sample(build_file, tmp_path_factory):
+    """A camera-like picture of the sample tool."""
+    return _make_sample(build_file, tmp_path_factory)
+
+
+@pytest.fixture(scope="session")
+def sample_exif(build_file, tmp_path_factory):
+    """The sample with EXIF: capture time, camera, position."""
+    return _make_sample(build_file, tmp_path_factory, "--exif")
 
 
 def same_bits(a, b):

@@ -105,8 +105,8 @@ def test_a_file_measuring_with_a_value_no_setter_accepts_keeps_it():
     f = irtemp.from_bytes(encode_file(parameters=irtemp.Parameters(humidity=2.55)))
     assert f.parameters.humidity == np.float32(2.55)
     before = f.temperatures()
-    with pytest.raises(ValueError, match=r"^humidity 2\.55 is outside the accepted range 0 to 1 .*"
-                                         r"\(the file's value in use; give humidity= to replace it\)$"):
+    with pytest.raises(ValueError, match=r"^the file's humidity 2\.55 is outside the accepted range 0 to 1 .*; "
+                                         r"give humidity as well$"):
         f.temperatures(emissivity=0.9)
     assert not same_bits(f.temperatures(humidity=0.5), before)
     assert same_bits(f.temperatures(), before)

@@ -1,10 +1,9 @@
 """The example python/examples/plot_sample.py writes a PNG picture of a file: one of the package's
-own writer, and the sample of the sample tool when IRTEMP_SAMPLE names one."""
+own writer, and the sample of the sample tool where the build has it."""
 
 import os
 import subprocess
 import sys
-from pathlib import Path
 
 import pytest
 
@@ -14,13 +13,8 @@ EXAMPLE = REPOSITORY / "python" / "examples" / "plot_sample.py"
 
 
 @pytest.fixture(params=["ramp", "sample"])
-def picture(request, ramp_path):
-    if request.param == "ramp":
-        return ramp_path
-    sample = os.environ.get("IRTEMP_SAMPLE")
-    if not sample:
-        pytest.skip("IRTEMP_SAMPLE (a file of tools/make_sample) is not set")
-    return Path(sample)
+def picture(request):
+    return request.getfixturevalue(request.param + "_path" if request.param == "ramp" else "sample")
 
 
 def test_the_example_writes_a_png_that_decodes(tmp_path, picture):

@@ -81,6 +81,9 @@ def test_not_radiometric_and_damaged_files_raise_format_error(tmp_path, ramp_byt
         assert isinstance(e, ValueError)
         assert (e.kind, e.part, e.path) == (kind, part, str(path))
         assert str(e).startswith(str(path) + ": ") and message in str(e)
+        # The library's line: the kind (and part) once, then the detail.
+        lead = "damaged %s: " % part if part else "not a radiometric image file: "
+        assert str(e) == str(path) + ": " + lead + e.detail
         with pytest.raises(irtemp.FormatError) as caught:
             irtemp.from_bytes(data)
         assert caught.value.path is None and message in str(caught.value)

@@ -65,11 +65,11 @@ def test_the_stubs_name_everything_the_module_has():
         if inspect.isclass(value) and stubs[name] is not None:
             members = public(vars(value)) - {"name", "value"}  # an enum's own attributes
             if issubclass(value, BaseException):
-                members = {"path", "kind", "part"}
+                members = {"path", "kind", "part", "detail"}
                 assert all(hasattr(e, m) for e in [_format_error()] for m in members)
             assert sorted(members - stubs[name]) == [], name
             assert sorted(public(stubs[name]) - public(dir(value)) - (
-                {"path", "kind", "part"} if issubclass(value, BaseException) else set())) == [], name
+                {"path", "kind", "part", "detail"} if issubclass(value, BaseException) else set())) == [], name
 
 
 def _format_error():

@@ -25,6 +25,18 @@ def test_defaults_and_float32_fields():
         irtemp.Parameters(0.9)  # keywords only
 
 
+def test_one_order_of_the_parameters_that_of_the_c_record():
+    assert PARA_FIELDS == tuple(irtemp.Parameters().as_dict())
+    assert irtemp.PARAMETER_NAMES == PARA_FIELDS[:6]
+    assert irtemp.Parameters.__init__.__doc__.startswith("Parameters(*, emissivity=0.95, ambient=25.0, humidity=0.6, "
+                                                          "reflected=25.0, distance=5.0, offset=0.0, reserved1")
+    # A pickle of the eight floats in that order (as every version wrote them) loads.
+    p = irtemp.Parameters.__new__(irtemp.Parameters)
+    p.__setstate__((0.9, 10.0, 0.5, 20.0, 3.0, 1.5, 0.0, 0.0))
+    assert p == irtemp.Parameters(emissivity=0.9, ambient=10.0, humidity=0.5, reflected=20.0, distance=3.0,
+                                  offset=1.5)
+
+
 def test_repr_reads_back_as_the_same_parameters():
     p = irtemp.Parameters(emissivity=0.93, ambient=-12.25, humidity=0.01, reflected=1e-7, distance=99999.0,
                           offset=-0.0, reserved1=math.nan, reserved2=3.0)

@@ -99,8 +99,8 @@ def test_an_override_that_a_frame_cannot_start_from(sequence_bytes):
     params[1] = irtemp.Parameters(humidity=2.55)
     f = irtemp.from_bytes(irtemp.encode(sequence_ad(), CURVES, parameters=params, shutter_temperature=SHUTTERS,
                                         shutter_shift=SHIFTS))
-    with pytest.raises(ValueError, match=r"^humidity 2\.55 is outside the accepted range 0 to 1 .*"
-                                         r"\(frame 1's value in use; give humidity= to replace it\)$"):
+    with pytest.raises(ValueError, match=r"^frame 1: the file's humidity 2\.55 is outside the accepted range 0 to 1 "
+                                         r".*; give humidity as well$"):
         f.temperature_frames(emissivity=0.9)
     assert same_bits(f.temperature_frames(emissivity=0.9, humidity=0.5)[1],
                      f.frame(1).temperatures(emissivity=0.9, humidity=0.5))

@@ -1,8 +1,10 @@
 """RadiometricFile.stats: the measured pixels of a rectangle, extremes first in reading order,
 mean and population standard deviation in double precision."""
 
+import json
 import math
 import pickle
+import subprocess
 
 import numpy as np
 import pytest
@@ -67,14 +69,21 @@ def test_stats_follow_their_definition(rect):
 
 
 def test_the_first_extreme_in_reading_order_is_named():
-    s = irtemp.from_bytes(encode_file(plateau_frame())).stats()
+    f = irtemp.from_bytes(encode_file(plateau_frame()))
+    s = f.stats()
     assert s.argmax == (100, 50) and s.argmin == (60, 5)
+    # (x, y) for irtemp's pixels, (row, column) for numpy's index.
+    t = f.temperatures()
+    assert s.argmax_index == (50, 100) and s.argmin_index == (5, 60)
+    assert t[s.argmax_index] == s.max and t[s.argmin_index] == s.min
+    assert f.spot(*s.argmax).temperature == s.max
     assert s.left_out == 320 and s.count == 19200 - 320
 
 
 def test_a_rectangle_without_measured_pixels():
     s = irtemp.from_bytes(encode_file(plateau_frame())).stats((0, 0, 160, 1))
     assert (s.count, s.left_out, s.argmin, s.argmax) == (0, 160, None, None)
+    assert (s.argmin_index, s.argmax_index) == (None, None)
     assert all(math.isnan(v) for v in (s.min, s.max, s.mean, s.std))
 
 
@@ -172,6 +181,7 @@ def test_region_statistics_are_numpys(region):
         flat = np.where(mask & (o == irtemp.MEASURED), f.temperatures(**overrides), np.nan).ravel()
         assert s.argmin == (np.nanargmin(flat) % 160, np.nanargmin(flat) // 160)
         assert s.argmax == (np.nanargmax(flat) % 160, np.nanargmax(flat) // 160)
+        assert s.argmax_index == np.unravel_index(np.nanargmax(flat), (120, 160))
         assert (s.mean, s.std) == mean_and_std(values.tolist())  # reading order
 
 
@@ -284,3 +294,73 @@ def test_stats_of_every_kind_pickle():
             assert back.histogram.counts.tolist() == s.histogram.counts.tolist()
             assert back.histogram.edges.tolist() == s.histogram.edges.tolist()
             assert repr(pickle.loads(pickle.dumps(s.histogram))) == repr(s.histogram)
+
+
+def _changed(state, **changes):
+    """state (a tuple) with the values at the given positions (p0=..., p12=...) replaced."""
+    values = list(state)
+    for key, value in changes.items():
+        values[int(key[1:])] = value
+    return tuple(values)
+
+
+def test_a_pickled_result_holds_only_what_a_frame_can_have():
+    f = irtemp.from_bytes(encode_file(plateau_frame()))
+    s = f.stats(histogram=4, above=30, percentiles=50)
+    state = s.__getstate__()
+    pixels, measured, below, above, none = state[1], state[3], state[4], state[5], state[6]
+    assert (pixels, measured, below + above + none) == (19200, 18880, 320)
+    histogram = s.histogram.__getstate__()
+    spot = f.spot(3, 4).__getstate__()
+    profile = f.profile(irtemp.Line(0, 5, 3, 5)).__getstate__()
+    cases = [
+        (irtemp.Stats, _changed(state, p1=10 ** 12), r"region of pixels of 1000000000000 is impossible"),
+        # A left_out that wrapped around, with the measured count to match.
+        (irtemp.Stats, _changed(state, p4=2 ** 64 - 1, p3=measured + 1), r"is impossible: a frame has 19200 pixels"),
+        (irtemp.Stats, _changed(state, p3=measured - 1), r"counts 18879 measured and 320 left-out pixels in a region"),
+        (irtemp.Stats, _changed(state, p1=-1), r"region of pixels of -1 is impossible"),
+        (irtemp.Stats, _changed(state, p8=(160, 0, 30.0)), r"the pixel \(160, 0\), outside the frame"),
+        (irtemp.Stats, _changed(state, p12=[(101.0, 30.0)]), r"the percentile 101.0, outside 0 ... 100"),
+        (irtemp.Stats, _changed(state, p15=[(30.0, measured + 1, 1.0)]), r"beyond a threshold of 18881 is impossible"),
+        (irtemp.Stats, _changed(state, p14=f.stats(rect=(1, 1, 9, 9), histogram=4).histogram),
+         r"a histogram of 81 pixels for 18880 measured ones"),
+        (irtemp.Histogram, _changed(histogram, p3=[2 ** 63, 2 ** 63, 0, 0]), r"bin of 9223372036854775808"),
+        (irtemp.Histogram, _changed(histogram, p3=[19200, 19200, 0, 0]), r"counts 38400 pixels; a frame has 19200"),
+        (irtemp.Histogram, _changed(histogram, p0=float("-inf")), r"the range -inf to"),
+        (irtemp.Histogram, _changed(histogram, p2=[], p3=[]), r"holds 0 bins; a histogram has 1 to 10000"),
+        (irtemp.Spot, _changed(spot, p1=120), r"the pixel \(3, 120\), outside the frame"),
+        (irtemp.Profile, _changed(profile, p1=profile[1][:1] * 2), r"a point that no line of the frame has"),
+        (irtemp.Profile, _changed(profile, p1=[(i, 0, 5, 0.0, 20.0, 0) for i in range(161)]),
+         r"a point that no line of the frame has"),
+    ]
+    for cls, bad, says in cases:
+        with pytest.raises(ValueError, match=says):
+            cls.__new__(cls).__setstate__(bad)
+    # What the cases changed was the only fault: the states themselves load.
+    for cls, good in ((irtemp.Stats, state), (irtemp.Histogram, histogram), (irtemp.Spot, spot),
+                      (irtemp.Profile, profile)):
+        cls.__new__(cls).__setstate__(good)
+
+
+def test_the_names_and_numbers_are_those_of_the_tools_json(build_file, sample):
+    """Where Stats and `irtemp stats --json` show the same thing they give it the same name."""
+    tool = build_file("tools/irtemp_cli/irtemp", "the tool")
+    done = subprocess.run([str(tool), "stats", str(sample), "--json", "--histogram", "3", "--percentiles", "50",
+                           "--above", "30"], capture_output=True, text=True, check=True)
+    j = json.loads(done.stdout)
+    s = irtemp.open(sample).stats(histogram=3, percentiles=[50], above=[30])
+    for key in ("pixels", "cut", "measured", "mean", "median", "stddev"):
+        assert getattr(s, key) == j[key], key
+    assert (s.count, s.std) == (s.measured, s.stddev)
+    assert s.left_out == sum(j["left_out"].values())
+    for end in ("min", "max"):
+        assert np.float32(getattr(s, end)) == np.float32(j[end]["temperature"])
+        assert getattr(s, "arg" + end) == (j[end]["x"], j[end]["y"])
+    for key in ("bins", "low", "high", "below_range", "above_range"):
+        assert getattr(s.histogram, key) == j["histogram"][key], key
+    assert (s.histogram.edges.tolist(), s.histogram.counts.tolist()) == (j["histogram"]["edges"],
+                                                                         j["histogram"]["counts"])
+    assert (s.percents.tolist(), s.percentiles.tolist()) == ([p["percent"] for p in j["percentiles"]],
+                                                             [p["temperature"] for p in j["percentiles"]])
+    assert (s.above_thresholds.tolist(), s.above.tolist(), s.above_share.tolist()) == (
+        [a["threshold"] for a in j["above"]], [a["pixels"] for a in j["above"]], [a["share"] for a in j["above"]])

@@ -13,11 +13,8 @@ namespace irtemp {
 namespace {
 
 Error cannotWrite(const std::string& path, int systemError, const std::string& why) {
-  Error e;
-  e.kind = ErrorKind::CannotWrite;
-  e.systemError = systemError;
-  e.message = "cannot write " + path + ": " + (systemError != 0 ? std::strerror(systemError) : why);
-  return e;
+  return makeError(ErrorKind::CannotWrite, systemError != 0 ? std::strerror(systemError) : why, FilePart::None, path,
+                   systemError);
 }
 
 }  // namespace
@@ -51,23 +48,19 @@ Error writeFileAtomically(const std::string& path, const void* data, size_t size
   return Error{};
 }
 
+const char* tooLargeToReadText() { return "it is larger than 2 GB, more than any radiometric file holds"; }
+
 Error wholeFileReadError(const std::string& path, WholeFileRead result, int systemError) {
-  Error e;
-  e.kind = ErrorKind::CannotRead;
+  const auto cannotRead = [&](std::string detail, int error) {
+    return makeError(ErrorKind::CannotRead, std::move(detail), FilePart::None, path, error);
+  };
   switch (result) {
-    case WholeFileRead::Done: return Error{};
-    case WholeFileRead::SystemError:
-      e.systemError = systemError;
-      e.message = "cannot read " + path + ": " + std::strerror(systemError);
-      break;
-    case WholeFileRead::NotOrdinaryFile:
-      e.message = "cannot read " + path + ": it is no ordinary file (a pipe, a device or a socket)";
-      break;
-    case WholeFileRead::TooLarge:
-      e.message = "cannot read " + path + ": it is larger than 2 GB, more than any radiometric file holds";
-      break;
+    case WholeFileRead::Done: break;
+    case WholeFileRead::SystemError: return cannotRead(std::strerror(systemError), systemError);
+    case WholeFileRead::NotOrdinaryFile: return cannotRead("it is no ordinary file (a pipe, a device or a socket)", 0);
+    case WholeFileRead::TooLarge: return cannotRead(tooLargeToReadText(), 0);
   }
-  return e;
+  return Error{};
 }
 
 Result<std::vector<uint8_t>> readWholeFile(const std::string& path) {

@@ -1,7 +1,8 @@
 #include <irtemp/parameters.hpp>
 
+#include <irtemp.h>
+
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "measure/measure_text.h"
@@ -10,8 +11,6 @@
 namespace irtemp {
 
 namespace {
-
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The smallest float whose value is at least bound, and the largest whose
 // value is at most bound: the floats that a test of the widened value
@@ -38,6 +37,32 @@ bool Parameters::operator==(const Parameters& o) const {
   return sameBits(emissivity, o.emissivity) && sameBits(distance, o.distance) && sameBits(ambient, o.ambient) &&
          sameBits(humidity, o.humidity) && sameBits(reflected, o.reflected) && sameBits(offset, o.offset) &&
          sameBits(reserved1, o.reserved1) && sameBits(reserved2, o.reserved2);
+}
+
+IRParaSetup toIRParaSetup(const Parameters& p) {
+  IRParaSetup record{};
+  record.emissivity = p.emissivity;
+  record.envTemp = p.ambient;
+  record.humidity = p.humidity;
+  record.reflectTemp = p.reflected;
+  record.distance = p.distance;
+  record.tempOffset = p.offset;
+  record.reserved1 = p.reserved1;
+  record.reserved2 = p.reserved2;
+  return record;
+}
+
+Parameters fromIRParaSetup(const IRParaSetup& record) {
+  Parameters p;
+  p.emissivity = record.emissivity;
+  p.ambient = record.envTemp;
+  p.humidity = record.humidity;
+  p.reflected = record.reflectTemp;
+  p.distance = record.distance;
+  p.offset = record.tempOffset;
+  p.reserved1 = record.reserved1;
+  p.reserved2 = record.reserved2;
+  return p;
 }
 
 const char* parameterName(Parameter parameter) {
@@ -78,6 +103,12 @@ float& field(Parameters& p, Parameter parameter) {
 
 float field(const Parameters& p, Parameter parameter) { return field(const_cast<Parameters&>(p), parameter); }
 
+float defaultValue(Parameter parameter) { return field(DEFAULT_PARAMETERS, parameter); }
+
+bool inObjectPara(Parameter parameter) {
+  return parameter == Parameter::Emissivity || parameter == Parameter::Distance || parameter == Parameter::Offset;
+}
+
 ParameterRange parameterRange(Parameter parameter) {
   switch (parameter) {
     case Parameter::Emissivity: return {lowestAtLeast(EMISSIVITY_MIN), highestAtMost(EMISSIVITY_MAX)};
@@ -93,22 +124,89 @@ ParameterRange parameterRange(Parameter parameter) {
 // Plain digits for the numbers people type (100000, not 1e+05).
 std::string shortestText(float value) { return measure::shortestNumberText(value, 1e-4f, 1e15f); }
 
+std::string acceptedRangeText(Parameter parameter) {
+  const ParameterRange range = parameterRange(parameter);
+  return shortestText(range.low) + " to " + shortestText(range.high) + parameterUnit(parameter);
+}
+
+namespace {
+
+// "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999", and for
+// a humidity given in per cent what it would be as a fraction.
+std::string outsideText(Parameter parameter, float value) {
+  std::string message = std::string(parameterName(parameter)) + " " + shortestText(value) + parameterUnit(parameter) +
+                        " is outside the accepted range " + acceptedRangeText(parameter);
+  if (parameter == Parameter::Humidity && value > 1.0f && value <= 100.0f) {
+    message += " (a fraction: " + shortestText(value) + " % is " + shortestText(value / 100.0f) + ")";
+  }
+  return message;
+}
+
+Refusal refusal(Parameter parameter, float value, bool filesValue) {
+  std::string message = outsideText(parameter, value);
+  if (filesValue) message = "the file's " + message + "; give " + parameterName(parameter) + " as well";
+  return Refusal{parameter, value, parameterRange(parameter), std::move(message), filesValue};
+}
+
+}  // namespace
+
 std::vector<Refusal> refusedParameters(const Parameters& p) {
   std::vector<Refusal> refused;
   for (Parameter parameter : ALL_PARAMETERS) {
     const float value = field(p, parameter);
-    const ParameterRange range = parameterRange(parameter);
-    if (range.contains(value)) continue;
-    const std::string unit = parameterUnit(parameter);
-    std::string message = std::string(parameterName(parameter)) + " " + shortestText(value) + unit +
-                          " is outside the accepted range " + shortestText(range.low) + " to " +
-                          shortestText(range.high) + unit;
-    if (parameter == Parameter::Humidity && value > 1.0f && value <= 100.0f) {
-      message += " (a fraction: " + shortestText(value) + " % is " + shortestText(value / 100.0f) + ")";
-    }
-    refused.push_back(Refusal{parameter, value, range, std::move(message)});
+    if (!parameterRange(parameter).contains(value)) refused.push_back(refusal(parameter, value, false));
   }
   return refused;
+}
+
+std::optional<float>& ParameterOverrides::operator[](Parameter parameter) {
+  switch (parameter) {
+    case Parameter::Emissivity: return emissivity;
+    case Parameter::Distance: return distance;
+    case Parameter::Ambient: return ambient;
+    case Parameter::Humidity: return humidity;
+    case Parameter::Reflected: return reflected;
+    case Parameter::Offset: return offset;
+  }
+  return emissivity;
+}
+
+const std::optional<float>& ParameterOverrides::operator[](Parameter parameter) const {
+  return const_cast<ParameterOverrides&>(*this)[parameter];
+}
+
+bool ParameterOverrides::empty() const {
+  for (Parameter parameter : PARAMETER_ORDER) {
+    if ((*this)[parameter]) return false;
+  }
+  return true;
+}
+
+Parameters withOverrides(const Parameters& base, const ParameterOverrides& given) {
+  Parameters p = base;
+  for (Parameter parameter : PARAMETER_ORDER) {
+    if (given[parameter]) field(p, parameter) = *given[parameter];
+  }
+  return p;
+}
+
+std::vector<Refusal> refusedOverrides(const Parameters& base, const ParameterOverrides& given) {
+  std::vector<Refusal> refused;
+  const Parameters p = withOverrides(base, given);
+  for (Parameter parameter : PARAMETER_ORDER) {
+    const float value = field(p, parameter);
+    if (!parameterRange(parameter).contains(value)) {
+      refused.push_back(refusal(parameter, value, !given[parameter].has_value()));
+    }
+  }
+  return refused;
+}
+
+Error refusalError(const std::vector<Refusal>& refused) {
+  if (refused.empty()) return Error{};
+  std::string detail;
+  for (const Refusal& r : refused) detail += (detail.empty() ? "" : "; ") + r.message;
+  return makeError(ErrorKind::ParameterRefused, std::move(detail));
 }
 
 }  // namespace irtemp

@@ -17,8 +17,10 @@
 #include "radiometric_file/block_readers.h"
 #include "radiometric_file/byte_order.h"
 #include "radiometric_file/byte_source.h"
+#include "radiometric_file/cut_short.h"
 #include "radiometric_file/file_layout.h"
 #include "radiometric_file/param_block.h"
+#include "radiometric_file/layout_writer.h"
 #include "radiometric_file/save_plan.h"
 #include "api/stored_parameters.h"
 #include "api/whole_file.h"
@@ -44,27 +46,11 @@ class SinkTrace final : public TraceOutput {
   TraceSink sink;
 };
 
-Error damaged(FilePart part, std::string message) {
-  Error e;
-  e.kind = ErrorKind::Damaged;
-  e.part = part;
-  e.message = std::move(message);
-  return e;
-}
+Error damaged(FilePart part, std::string detail) { return damagedError(part, std::move(detail)); }
 
-Error notRadiometric(std::string message) {
-  Error e;
-  e.kind = ErrorKind::NotRadiometric;
-  e.message = std::move(message);
-  return e;
-}
+Error notRadiometric(std::string detail) { return makeError(ErrorKind::NotRadiometric, std::move(detail)); }
 
-Error invalidArgument(std::string message) {
-  Error e;
-  e.kind = ErrorKind::InvalidArgument;
-  e.message = std::move(message);
-  return e;
-}
+Error invalidArgument(std::string detail) { return invalidArgumentError(std::move(detail)); }
 
 std::string number(int64_t n) { return std::to_string(n); }
 
@@ -73,7 +59,7 @@ bool endsAsJpeg(const uint8_t* b, size_t size) { return size >= 4 && b[size - 2]
 
 // Whether the file holds sound measurement data, by the rule of the header:
 // the same test as the reader's (readRadiometricFrame), each failure named.
-Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
+Error findDamage(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
   const int64_t size = d.fileSize;
   if (size < static_cast<int64_t>(TRAILER_SIZE + DIRECTORY_END)) {
     if (startsAsJpeg(bytes, byteCount) && endsAsJpeg(bytes, byteCount)) {
@@ -85,26 +71,26 @@ Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t 
   const int64_t n = d.jpegLength;
   if (n < 0 || n > trailer) {
     if (!startsAsJpeg(bytes, byteCount)) {
-      return notRadiometric("not a radiometric image file: it does not begin with a JPEG picture");
+      return notRadiometric("it does not begin with a JPEG picture");
     }
     if (endsAsJpeg(bytes, byteCount)) return notRadiometric("a JPEG picture without measurement data");
-    return damaged(FilePart::Trailer, "damaged trailer: it gives the picture a length of " + number(n) +
+    return damaged(FilePart::Trailer, "it gives the picture a length of " + number(n) +
                                           " bytes, outside the file's " + number(size) + " bytes");
   }
   if (n + static_cast<int64_t>(FILE_HEADER_SIZE) > trailer) {
-    return damaged(FilePart::Header, "damaged: the file header at " + number(n) + " reaches past the trailer at " +
+    return damaged(FilePart::Header, "the file header at " + number(n) + " reaches past the trailer at " +
                                          number(trailer));
   }
   if (!d.directoryInside()) {
-    return damaged(FilePart::Directory, "damaged: the block directory at " + number(n + FILE_HEADER_SIZE) +
-                                            " reaches past the trailer at " + number(trailer));
+    return damaged(FilePart::Directory, "it lies at " + number(n + FILE_HEADER_SIZE) +
+                                            " and reaches past the trailer at " + number(trailer));
   }
   const int entry = d.radiometricEntry();
   if (entry == 0) return notRadiometric("the block directory holds no radiometric block");
   const int64_t pointer = d.directory.entries[entry - 1].pointer;
   if (!d.frameInside(pointer)) {
     return damaged(FilePart::RadiometricBlock,
-                   "damaged: the radiometric block of entry " + number(entry) + " at " + number(pointer) + " (" +
+                   "the radiometric block of entry " + number(entry) + " at " + number(pointer) + " (" +
                        number(RADIOMETRIC_FRAME_SIZE) + " bytes) does not lie between the end of the block directory (" +
                        number(n + DIRECTORY_END) + ") and the trailer (" + number(trailer) + ")");
   }
@@ -115,12 +101,50 @@ Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t 
     const int64_t first = n + static_cast<int64_t>(DIRECTORY_END);
     const int64_t held = (trailer - first) / static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE);
     return damaged(FilePart::RadiometricBlock,
-                   "damaged: the radiometric block of entry " + number(entry) + " promises a sequence of " +
+                   "the radiometric block of entry " + number(entry) + " promises a sequence of " +
                        number(frames) + " frames (" + number(d.directory.entries[entry - 1].length) +
                        " bytes from " + number(pointer) + "), but the file holds " + number(held) +
                        " whole frames in front of the trailer (" + number(trailer) + ")");
   }
   return Error{};
+}
+
+// What the block of a directory entry is, in words: "its radiometric block
+// (entry 1)".
+std::string blockWords(const CutShort& cut) {
+  const std::string entry = " (entry " + number(cut.entry) + ")";
+  switch (cut.type) {
+    case BLOCK_RADIOMETRIC: return "its radiometric block" + entry;
+    case BLOCK_USERDATA: return "its user data" + entry;
+    case BLOCK_EXTRA: return "its extra block" + entry;
+    default: return "the block of its entry " + number(cut.entry);
+  }
+}
+
+// A damaged file whose bytes show that it lost its end says so first, in
+// words a user knows what to do with, keeping what the check found.
+Error checkMeasurementData(const DirectoryRead& d, const uint8_t* bytes, size_t byteCount) {
+  Error e = findDamage(d, bytes, byteCount);
+  if (e.kind != ErrorKind::Damaged) return e;
+  const std::optional<CutShort> cut = findCutShort(bytes, byteCount);
+  // A trailer that points at the header found is the file's own: its end is
+  // there, and the damage is another.
+  if (!cut || (cut->directoryFound && cut->jpegLength == d.jpegLength)) return e;
+  const std::string size = number(static_cast<int64_t>(byteCount));
+  std::string what;
+  if (!cut->directoryFound) {
+    what = "it is " + size + " bytes long and ends inside its JPEG picture, before any measurement data";
+  } else if (cut->dataEnd > static_cast<int64_t>(byteCount)) {
+    what = "it is " + size + " bytes long, but " + blockWords(*cut) + " runs to byte " + number(cut->blockEnd);
+  } else {
+    what = "it is " + size + " bytes long, but its blocks end at byte " + number(cut->dataEnd) +
+           ", where its four-byte trailer should follow";
+  }
+  const std::string found = e.part == FilePart::Trailer ? "its last four bytes, read as the trailer, give the picture "
+                                                           "a length of " + number(d.jpegLength) + " bytes"
+                                                        : e.detail;
+  return damaged(e.part, "the file ends early: " + what +
+                             "; was it cut short by a copy or download that did not finish? (" + found + ")");
 }
 
 FileLayout layoutOf(const DirectoryRead& d) {
@@ -190,12 +214,25 @@ Result<RadiometricFile> RadiometricFile::open(const std::string& path, TraceSink
   return wholeFileReadError(path, result, systemError);
 }
 
+namespace {
+
+// The size rule of open, for bytes in memory: no radiometric file is larger
+// than its 32-bit offsets reach.
+Error tooLargeBytes(size_t size) {
+  if (size <= static_cast<uint64_t>(LARGEST_RADIOMETRIC_FILE)) return Error{};
+  return notRadiometric(tooLargeToReadText());
+}
+
+}  // namespace
+
 Result<RadiometricFile> RadiometricFile::fromBytes(const void* data, size_t size, TraceSink trace) {
+  if (Error e = tooLargeBytes(size)) return e;  // before a copy of it all is made
   const uint8_t* begin = static_cast<const uint8_t*>(data);
   return fromBytes(std::vector<uint8_t>(begin, begin + size), std::move(trace));
 }
 
 Result<RadiometricFile> RadiometricFile::fromBytes(std::vector<uint8_t> bytes, TraceSink trace) {
+  if (Error e = tooLargeBytes(bytes.size())) return e;
   return load(std::make_shared<const Content>(std::move(bytes)), std::move(trace));
 }
 
@@ -343,17 +380,22 @@ std::vector<Refusal> RadiometricFile::setParameters(const Parameters& p) {
   if (!refused.empty()) return refused;
   // The same steps as setIRParaSetup, so that the conversions give the
   // same bits as the C exports after the same values.
-  IRParaSetup record{};
-  record.emissivity = p.emissivity;
-  record.envTemp = p.ambient;
-  record.humidity = p.humidity;
-  record.reflectTemp = p.reflected;
-  record.distance = p.distance;
-  record.tempOffset = p.offset;
-  record.reserved1 = p.reserved1;
-  record.reserved2 = p.reserved2;
-  m_state->calculator.applyIRParaSetup(record);
+  m_state->calculator.applyIRParaSetup(toIRParaSetup(p));
   return refused;
+}
+
+Result<Parameters> RadiometricFile::overriddenParameters(const ParameterOverrides& given) const {
+  const Parameters inUse = parameters();
+  if (Error e = refusalError(refusedOverrides(inUse, given))) return e;
+  return withOverrides(inUse, given);
+}
+
+Error RadiometricFile::applyOverrides(const ParameterOverrides& given) {
+  if (given.empty()) return Error{};
+  Result<Parameters> p = overriddenParameters(given);
+  if (!p) return p.error();
+  m_state->calculator.applyIRParaSetup(toIRParaSetup(*p));
+  return Error{};
 }
 
 float RadiometricFile::transmittance() const { return m_state->calculator.transmittance(); }
@@ -411,121 +453,126 @@ std::optional<std::vector<uint8_t>> RadiometricFile::extraBlock() const {
   return std::vector<uint8_t>(c.extraBlockData(), c.extraBlockData() + c.extraBlockLength());
 }
 
-Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& options) const {
-  const State& s = *m_state;
-  const std::vector<uint8_t> oldJpeg = jpeg();
-  const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
-  const bool newUserData = options.userData && options.userData != userData();
-  // The parameter blocks that change, by frame, each as the copy will hold
-  // it, checked before anything is laid out. A block in the file holds what
-  // the frame was loaded from: this object's from its calculator, another
-  // frame's from its place in the sequence.
-  const int radiometric = s.directory.radiometricEntry();
-  std::map<int, std::vector<uint8_t>> newBlocks;
-  const auto change = [&](int frame, const Parameters& p, bool named) -> Error {
-    // Another frame than this object's exists only in a sequence, whose
-    // frames follow one another from its radiometric entry's pointer.
-    const size_t start = static_cast<size_t>(s.directory.directory.entries[radiometric - 1].pointer);
-    const uint8_t* old = frame == s.frameIndex
-                             ? s.calculator.paramBlock()
-                             : s.bytes->data() + start + static_cast<size_t>(frame) * RADIOMETRIC_FRAME_SIZE;
-    if (sameStoredParameters(p, storedParametersOfBlock(old))) return Error{};
-    std::vector<uint8_t> block(old, old + PARAM_BLOCK_SIZE);
-    if (Error e = storeParameters(p, block.data())) {
-      if (named && s.frameCount > 1) e.message = "frame " + std::to_string(frame) + ": " + e.message;
-      return e;
-    }
-    newBlocks[frame] = std::move(block);
-    return Error{};
-  };
+namespace {
+
+// What a copy reads of a file: its bytes and directory, and the parameter
+// block of the object's own frame as it was loaded.
+struct CopySource {
+  const DirectoryRead& directory;
+  const uint8_t* bytes;
+  size_t size;
+  const uint8_t* ownBlock;
+  int frameIndex;
+  int frameCount;
+
+  // The parameter block a frame was loaded from: the object's own from its
+  // calculator, another frame's from its place in the sequence (a frame
+  // other than the object's exists only in a sequence, whose frames follow
+  // one another from its radiometric entry's pointer).
+  const uint8_t* blockOf(int frame) const {
+    if (frame == frameIndex) return ownBlock;
+    const int entry = directory.radiometricEntry();
+    const size_t start = static_cast<size_t>(directory.directory.entries[entry - 1].pointer);
+    return bytes + start + static_cast<size_t>(frame) * RADIOMETRIC_FRAME_SIZE;
+  }
+};
+
+using NewBlocks = std::map<int, std::vector<uint8_t>>;
+
+// The parameter block of frame with p stored, into blocks when it changes.
+Error changeBlock(const CopySource& c, int frame, const Parameters& p, bool named, NewBlocks& blocks) {
+  const uint8_t* old = c.blockOf(frame);
+  if (sameStoredParameters(p, storedParametersOfBlock(old))) return Error{};
+  std::vector<uint8_t> block(old, old + PARAM_BLOCK_SIZE);
+  if (Error e = storeParameters(p, block.data())) {
+    return named && c.frameCount > 1 ? e.within("frame " + std::to_string(frame) + ": ") : e;
+  }
+  blocks[frame] = std::move(block);
+  return Error{};
+}
+
+// The parameter blocks that change, by frame, each as the copy will hold
+// it, checked before anything is laid out.
+Error changedBlocks(const CopySource& c, const SaveOptions& options, NewBlocks& blocks) {
   if (options.parameters) {
-    if (Error e = change(s.frameIndex, *options.parameters, false)) return e;
+    if (Error e = changeBlock(c, c.frameIndex, *options.parameters, false, blocks)) return e;
   }
   for (const auto& [frame, p] : options.frameParameters) {
-    if (frame < 0 || frame >= s.frameCount) {
+    if (frame < 0 || frame >= c.frameCount) {
       return invalidArgument("parameters for frame " + std::to_string(frame) + ": the file holds " +
-                             std::to_string(s.frameCount) + (s.frameCount == 1 ? " frame" : " frames") +
-                             ", 0 to " + std::to_string(s.frameCount - 1));
+                             std::to_string(c.frameCount) + (c.frameCount == 1 ? " frame" : " frames") + ", 0 to " +
+                             std::to_string(c.frameCount - 1));
     }
-    if (frame == s.frameIndex && options.parameters) {
+    if (frame == c.frameIndex && options.parameters) {
       return invalidArgument("parameters for frame " + std::to_string(frame) +
                              " given twice: as this frame's and among the frames'");
     }
-    if (Error e = change(frame, p, true)) return e;
+    if (Error e = changeBlock(c, frame, p, true, blocks)) return e;
   }
-  const bool newParameters = !newBlocks.empty();
-  if (!newJpeg && !newUserData && !newParameters) {
-    return std::vector<uint8_t>(s.bytes->data(), s.bytes->data() + s.bytes->size());
-  }
+  return Error{};
+}
 
-  const std::vector<uint8_t>& picture = newJpeg ? *options.jpeg : oldJpeg;
-  const std::vector<uint8_t> noUserData;
-  const std::vector<uint8_t>& user = newUserData ? *options.userData : noUserData;
-  if (picture.size() > static_cast<size_t>(INT32_MAX) || user.size() > static_cast<size_t>(INT32_MAX)) {
+Error planCopy(const CopySource& c, const SaveRequest& request, SavePlan& plan) {
+  MemorySource source(c.bytes, c.size);
+  switch (planSave(source, request, &plan)) {
+    case PlanResult::Ok: return Error{};
+    case PlanResult::Damaged:
+    case PlanResult::Changed:  // not asked for: the bytes in memory are those the file was loaded from
+      return damaged(FilePart::Directory, "a block it names does not lie inside the file");
+    case PlanResult::NoUserDataSlot:
+      return makeError(ErrorKind::NotStorable, "the block directory has no empty entry for user data");
+    case PlanResult::TooLarge:
+      return invalidArgument("the copy would be larger than the 2 GB that a radiometric file can hold");
+  }
+  return Error{};
+}
+
+// The copy laid out by the one layout writer, a sequence's radiometric
+// block first, the changed parameter blocks written over their frames.
+Result<std::vector<uint8_t>> layOutCopy(const CopySource& c, const std::vector<uint8_t>& picture,
+                                        const std::vector<uint8_t>* user, const NewBlocks& blocks) {
+  if (picture.size() > static_cast<size_t>(INT32_MAX) || (user && user->size() > static_cast<size_t>(INT32_MAX))) {
     return invalidArgument("a picture or user data of more than 2 GB do not fit a radiometric file");
   }
   SaveRequest request;
   request.jpegLength = static_cast<int32_t>(picture.size());
-  request.newUserData = newUserData;
-  request.userLength = static_cast<int32_t>(user.size());
+  request.newUserData = user != nullptr;
+  request.userLength = user ? static_cast<int32_t>(user->size()) : 0;
   request.slotRule = UserDataSlot::OldUserData;
-  MemorySource source(s.bytes->data(), s.bytes->size());
   SavePlan plan;
-  switch (planSave(source, request, &plan)) {
-    case PlanResult::Ok: break;
-    case PlanResult::Damaged:
-    case PlanResult::Changed:  // not asked for: the bytes in memory are those the file was loaded from
-      return damaged(FilePart::Directory, "damaged: a block of the directory does not lie inside the file");
-    case PlanResult::NoUserDataSlot: {
-      Error e;
-      e.kind = ErrorKind::NotStorable;
-      e.message = "the block directory has no empty entry for user data";
-      return e;
-    }
-    case PlanResult::TooLarge:
-      return invalidArgument("the copy would be larger than the 2 GB that a radiometric file can hold");
-  }
+  if (Error e = planCopy(c, request, plan)) return e;
 
+  MemorySource source(c.bytes, c.size);
+  CopyLayout copy(plan, source, picture.data(), request.jpegLength, user ? user->data() : nullptr,
+                  request.userLength, c.frameCount > 1);
+  if (LayoutSlot* frames = copy.slot(c.directory.radiometricEntry())) {
+    for (const auto& [frame, block] : blocks) {
+      frames->overwrites.push_back(
+          {static_cast<int64_t>(frame) * static_cast<int64_t>(RADIOMETRIC_FRAME_SIZE), block.data(), block.size()});
+    }
+  }
   std::vector<uint8_t> out;
   out.reserve(static_cast<size_t>(plan.newFileSize));
-  out.insert(out.end(), picture.begin(), picture.end());
-  out.insert(out.end(), s.directory.header.bytes, s.directory.header.bytes + FILE_HEADER_SIZE);
-  out.resize(out.size() + BLOCK_DIRECTORY_SIZE, 0);
-  // The blocks in directory order; a sequence's radiometric block first, as
-  // its frames must start right behind the directory (a block of another
-  // slot in front of it would leave the copy with one frame).
-  int order[BLOCK_DIRECTORY_ENTRIES];
-  int slots = 0;
-  if (s.frameCount > 1) order[slots++] = radiometric;
-  for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
-    if (s.frameCount <= 1 || i != radiometric) order[slots++] = i;
-  }
-  for (const int i : order) {
-    BlockEntry e = s.directory.directory.entries[i - 1];
-    const size_t at = out.size();
-    if (i == plan.userSlot) {
-      e.type = BLOCK_USERDATA;
-      e.length = static_cast<int32_t>(user.size());
-      out.insert(out.end(), user.begin(), user.end());
-    } else if (plan.copies(i)) {
-      const uint8_t* begin = s.bytes->data() + e.pointer;
-      out.insert(out.end(), begin, begin + plan.copyLength(i));
-      if (i == radiometric) {
-        for (const auto& [frame, block] : newBlocks) {
-          const size_t frameAt = at + static_cast<size_t>(frame) * RADIOMETRIC_FRAME_SIZE;
-          std::copy(block.begin(), block.end(), out.begin() + static_cast<std::ptrdiff_t>(frameAt));
-        }
-      }
-    } else {
-      continue;  // the slot stays empty
-    }
-    e.pointer = static_cast<int32_t>(at);
-    encodeBlockEntry(e, out.data() + blockEntryOffset(request.jpegLength, i));
-  }
-  uint8_t trailer[TRAILER_SIZE];
-  writeLE32(trailer, static_cast<uint32_t>(request.jpegLength));
-  out.insert(out.end(), trailer, trailer + TRAILER_SIZE);
+  VectorSink sink(out);
+  // Memory comes from the vector (which throws when there is none); the
+  // source is memory: nothing else can fail.
+  if (writeLayout(copy.layout(), sink) != LayoutResult::Written) throw std::bad_alloc();
   return out;
+}
+
+}  // namespace
+
+Result<std::vector<uint8_t>> RadiometricFile::copyBytes(const SaveOptions& options) const {
+  const State& s = *m_state;
+  const CopySource c{s.directory, s.bytes->data(), s.bytes->size(), s.calculator.paramBlock(), s.frameIndex,
+                     s.frameCount};
+  NewBlocks blocks;
+  if (Error e = changedBlocks(c, options, blocks)) return e;
+  const std::vector<uint8_t> oldJpeg = jpeg();
+  const bool newJpeg = options.jpeg && *options.jpeg != oldJpeg;
+  const bool newUserData = options.userData && options.userData != userData();
+  if (!newJpeg && !newUserData && blocks.empty()) return std::vector<uint8_t>(c.bytes, c.bytes + c.size);
+  return layOutCopy(c, newJpeg ? *options.jpeg : oldJpeg, newUserData ? &*options.userData : nullptr, blocks);
 }
 
 Error RadiometricFile::saveAs(const std::string& path, const SaveOptions& options) const {

@@ -12,13 +12,9 @@ namespace irtemp {
 
 namespace {
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 Error notStorable(const std::string& what, float value, const std::string& holds) {
-  Error e;
-  e.kind = ErrorKind::NotStorable;
-  e.message = what + " " + shortestText(value) + " cannot be stored in the parameter block, which holds " + holds;
-  return e;
+  return makeError(ErrorKind::NotStorable,
+                   what + " " + shortestText(value) + " cannot be stored in the parameter block, which holds " + holds);
 }
 
 const char* const TENTHS = "tenths of a degree from -100 to 6453.5";

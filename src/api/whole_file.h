@@ -15,6 +15,10 @@ namespace irtemp {
 // value.
 constexpr int64_t LARGEST_RADIOMETRIC_FILE = INT32_MAX;
 
+// Why a file or buffer larger than LARGEST_RADIOMETRIC_FILE is refused,
+// whether it comes from a path or from memory.
+const char* tooLargeToReadText();
+
 Error wholeFileReadError(const std::string& path, WholeFileRead result, int systemError);
 
 }  // namespace irtemp

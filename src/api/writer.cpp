@@ -3,24 +3,20 @@
 #include <irtemp/format.hpp>
 #include <irtemp/output_file.hpp>
 
-#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "api/stored_parameters.h"
 #include "radiometric_file/byte_order.h"
 #include "radiometric_file/file_layout.h"
+#include "radiometric_file/layout_writer.h"
 #include "radiometric_file/param_block.h"
 
 namespace irtemp {
 
 namespace {
 
-Error invalid(std::string message) {
-  Error e;
-  e.kind = ErrorKind::InvalidArgument;
-  e.message = std::move(message);
-  return e;
-}
+Error invalid(std::string detail) { return invalidArgumentError(std::move(detail)); }
 
 // The lowest and highest shift a parameter block can store: the word holds
 // shift + 10000, and the word 0 means none.
@@ -29,10 +25,7 @@ constexpr int32_t HIGHEST_SHIFT = 65535 - 10000;
 
 // The frame's error, its message led by the frame's name, so that a value
 // refused in a sequence says where it is.
-Error inFrame(const std::string& which, Error e) {
-  e.message = which + ": " + e.message;
-  return e;
-}
+Error inFrame(const std::string& which, const Error& e) { return e.within(which + ": "); }
 
 Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
   const std::string which = "frame " + std::to_string(index);
@@ -45,16 +38,15 @@ Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
     return invalid(which + ": a curve holds at most " + std::to_string(CURVE_MAX_POINTS) + " points");
   }
   std::memset(out, 0, RADIOMETRIC_FRAME_SIZE);
-  if (Error e = storeParameters(frame.parameters, out)) return inFrame(which, std::move(e));
-  if (Error e = storeShutterTemperature(frame.shutterTemperature, out)) return inFrame(which, std::move(e));
+  if (Error e = storeParameters(frame.parameters, out)) return inFrame(which, e);
+  if (Error e = storeShutterTemperature(frame.shutterTemperature, out)) return inFrame(which, e);
   if (frame.shutterShift) {
     const int32_t shift = *frame.shutterShift;
     if (shift < LOWEST_SHIFT || shift > HIGHEST_SHIFT) {
-      Error e;
-      e.kind = ErrorKind::NotStorable;
-      e.message = "shutter shift " + std::to_string(shift) + " cannot be stored in the parameter block, which holds " +
-                  std::to_string(LOWEST_SHIFT) + " to " + std::to_string(HIGHEST_SHIFT);
-      return inFrame(which, std::move(e));
+      return inFrame(which, makeError(ErrorKind::NotStorable,
+                                      "shutter shift " + std::to_string(shift) +
+                                          " cannot be stored in the parameter block, which holds " +
+                                          std::to_string(LOWEST_SHIFT) + " to " + std::to_string(HIGHEST_SHIFT)));
     }
     writeLE16(out + ParamBlock::SHUTTER_SHIFT, static_cast<uint16_t>(shift + 10000));
   }
@@ -69,6 +61,29 @@ Error encodeFrame(const NewFrame& frame, size_t index, uint8_t* out) {
   return Error{};
 }
 
+// The frames of the radiometric block, each encoded as it is written (so
+// that no second copy of a long sequence is held); the first frame that
+// cannot be encoded ends the write and is kept in error.
+class FramesContent final : public BlockContent {
+ public:
+  explicit FramesContent(const std::vector<NewFrame>& frames) : m_frames(frames) {}
+  LayoutResult writeTo(LayoutSink& sink, int64_t offset, int64_t /*length*/) const override {
+    std::vector<uint8_t> frame(RADIOMETRIC_FRAME_SIZE);
+    for (size_t i = 0; i < m_frames.size(); ++i) {
+      error = encodeFrame(m_frames[i], i, frame.data());
+      if (error) return LayoutResult::WriteFailed;
+      if (!sink.writeAt(offset + static_cast<int64_t>(i * RADIOMETRIC_FRAME_SIZE), frame.data(), frame.size())) {
+        return LayoutResult::WriteFailed;
+      }
+    }
+    return LayoutResult::Written;
+  }
+  mutable Error error;
+
+ private:
+  const std::vector<NewFrame>& m_frames;
+};
+
 }  // namespace
 
 Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& file) {
@@ -80,31 +95,38 @@ Result<std::vector<uint8_t>> encodeRadiometricFile(const NewRadiometricFile& fil
     return invalid("the file would be larger than the 2 GB that a radiometric file can hold");
   }
 
-  std::vector<uint8_t> out(static_cast<size_t>(size), 0);
-  const int32_t n = static_cast<int32_t>(file.jpeg.size());
-  // An empty vector may hold no storage at all, which memcpy must not see.
-  std::copy(file.jpeg.begin(), file.jpeg.end(), out.begin());
-  writeLE16(out.data() + n + FILE_TYPE_OFFSET, file.fileType);
-
-  BlockEntry radiometric;
-  radiometric.type = BLOCK_RADIOMETRIC;
-  radiometric.pointer = n + static_cast<int32_t>(DIRECTORY_END);
-  radiometric.length = static_cast<int32_t>(frames);
-  encodeBlockEntry(radiometric, out.data() + blockEntryOffset(n, 1));
-  for (size_t i = 0; i < file.frames.size(); ++i) {
-    if (Error e = encodeFrame(file.frames[i], i, out.data() + radiometric.pointer + i * RADIOMETRIC_FRAME_SIZE)) {
-      return e;
-    }
-  }
+  // Header and directory are zeros but for the file type and the entries of
+  // the radiometric block (1) and the user data (2), which the layout
+  // writer points at the blocks it appends in that order.
+  uint8_t header[FILE_HEADER_SIZE] = {};
+  writeLE16(header + FILE_TYPE_OFFSET, file.fileType);
+  Layout layout = Layout::emptySlots(BlockDirectory{});
+  layout.jpeg = file.jpeg.data();
+  layout.jpegLength = static_cast<int32_t>(file.jpeg.size());
+  layout.header = header;
+  layout.size = static_cast<int64_t>(size);
+  const FramesContent radiometric(file.frames);
+  LayoutSlot& first = layout.slots[0];
+  first.entry.type = BLOCK_RADIOMETRIC;
+  first.entry.length = static_cast<int32_t>(frames);
+  first.content = &radiometric;
+  first.length = static_cast<int64_t>(frames);
+  const MemoryContent userData(file.userData ? file.userData->data() : nullptr);
   if (file.userData) {
-    BlockEntry entry;
-    entry.type = BLOCK_USERDATA;
-    entry.pointer = radiometric.pointer + radiometric.length;
-    entry.length = static_cast<int32_t>(user);
-    encodeBlockEntry(entry, out.data() + blockEntryOffset(n, 2));
-    std::copy(file.userData->begin(), file.userData->end(), out.begin() + entry.pointer);
+    LayoutSlot& second = layout.slots[1];
+    second.entry.type = BLOCK_USERDATA;
+    second.entry.length = static_cast<int32_t>(user);
+    second.content = &userData;
+    second.length = static_cast<int64_t>(user);
   }
-  writeLE32(out.data() + out.size() - TRAILER_SIZE, static_cast<uint32_t>(n));
+
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(size));
+  VectorSink sink(out);
+  if (writeLayout(layout, sink) != LayoutResult::Written) {
+    if (radiometric.error) return radiometric.error;
+    throw std::bad_alloc();  // memory alone can fail a write into a vector
+  }
   return out;
 }
 

@@ -15,9 +15,9 @@
 #include "platform/platform_file.h"
 #include "platform/replacement_file.h"
 #include "platform/trace.h"
-#include "radiometric_file/byte_order.h"
 #include "radiometric_file/byte_source.h"
 #include "radiometric_file/file_layout.h"
+#include "radiometric_file/layout_writer.h"
 #include "radiometric_file/save_plan.h"
 #include "temphandler/temp_handler.h"
 
@@ -43,27 +43,9 @@ void traceNewEntry(TraceOutput* output, const BlockEntry& e) {
         static_cast<unsigned int>(e.length));
 }
 
-// Where the new file goes: straight into the replacement's temporary file,
-// or into memory first when the target is rewritten in place (nothing may
-// be written there before the whole content is known).
-class NewFileSink {
- public:
-  virtual ~NewFileSink() = default;
-  virtual bool writeAt(int64_t offset, const void* data, size_t count) = 0;
-};
-
-class DescriptorSink final : public NewFileSink {
- public:
-  explicit DescriptorSink(int fd) : m_fd(fd) {}
-  bool writeAt(int64_t offset, const void* data, size_t count) override {
-    return seekTo(m_fd, offset, SEEK_FROM_START) == offset && writeFully(m_fd, data, count);
-  }
-
- private:
-  int m_fd;
-};
-
-class MemorySink final : public NewFileSink {
+// The copy in memory first, when the target is rewritten in place (nothing
+// may be written there before the whole content is known).
+class MemorySink final : public LayoutSink {
  public:
   // Room for size bytes; false when the memory cannot be had.
   bool reserve(int64_t size) {
@@ -84,73 +66,96 @@ class MemorySink final : public NewFileSink {
   int64_t m_size = 0;
 };
 
-bool writeEntry(NewFileSink& sink, int32_t jpegLength, int i, const BlockEntry& e) {
-  uint8_t bytes[BLOCK_ENTRY_SIZE];
-  encodeBlockEntry(e, bytes);
-  return sink.writeAt(blockEntryOffset(jpegLength, i), bytes, sizeof bytes);
-}
+// The lines of the copy, as the layout writer reports its steps: the old
+// picture's length and the file type, the old and the new entry of every
+// slot, and the size written.
+class CopyTrace final : public LayoutSteps {
+ public:
+  CopyTrace(const SavePlan& plan, TraceOutput* output) : m_plan(plan), m_output(output) {}
+  void pictureWritten() override {
+    trace(m_output, "\t get old jpeg date length %d \n", m_plan.old.jpegLength);
+    trace(m_output, " file type:%d\n", m_plan.old.header.fileType());
+  }
+  void slotDone(const LayoutSlot& slot, const BlockEntry& entry) override {
+    traceOldEntry(m_output, slot.slot, m_plan.old.directory.entries[slot.slot - 1]);
+    traceNewEntry(m_output, entry);
+  }
+  void finished(int64_t size) override {
+    trace(m_output, "final file size:0x%x", static_cast<unsigned int>(size));
+  }
 
-// The new file: the picture, the old header, a directory of empty entries,
-// then slot by slot the old blocks (old user data left out) and the new
-// user data, each appended at the end, and the trailer. Every write is
-// checked; the first that fails ends the save. The trace lines go to
+ private:
+  const SavePlan& m_plan;
+  TraceOutput* m_output;
+};
+
+// What the host gives the copy.
+struct NewContent {
+  const uint8_t* jpeg;
+  int32_t jpegLength;
+  const uint8_t* user;
+  int32_t userLength;
+};
+
+// The new file, laid out by the one layout writer: the picture, the old
+// header, an empty directory, slot by slot the old blocks (old user data
+// left out) and the new user data, and the trailer. The trace lines go to
 // copyTrace, to be printed only once the file is in place.
-int32_t writeNewFile(ByteSource& old, NewFileSink& sink, const SavePlan& plan, const uint8_t* jpeg, int32_t jpegLength,
-                     const uint8_t* user, int32_t userLength, TraceOutput* copyTrace) {
-  if (!sink.writeAt(0, jpeg, static_cast<size_t>(jpegLength))) return SAVE_FAILED;
-  trace(copyTrace, "\t get old jpeg date length %d \n", plan.old.jpegLength);
-
-  const FileHeader& header = plan.old.header;
-  trace(copyTrace, " file type:%d\n", header.fileType());
-  if (!sink.writeAt(jpegLength, header.bytes, FILE_HEADER_SIZE)) return SAVE_FAILED;
-  const uint8_t emptyDirectory[BLOCK_DIRECTORY_SIZE] = {};
-  if (!sink.writeAt(static_cast<int64_t>(jpegLength) + static_cast<int64_t>(FILE_HEADER_SIZE), emptyDirectory,
-                    sizeof emptyDirectory)) {
-    return SAVE_FAILED;
+int32_t writeNewFile(ByteSource& old, LayoutSink& sink, const SavePlan& plan, const NewContent& content,
+                     TraceOutput* copyTrace) {
+  CopyLayout copy(plan, old, content.jpeg, content.jpegLength, content.user, content.userLength, false);
+  CopyTrace steps(plan, copyTrace);
+  switch (writeLayout(copy.layout(), sink, &steps)) {
+    case LayoutResult::Written: return 0;
+    case LayoutResult::OutOfMemory: return SAVE_OUT_OF_MEMORY;
+    case LayoutResult::WriteFailed: break;
   }
-
-  int64_t end = static_cast<int64_t>(jpegLength) + static_cast<int64_t>(FILE_HEADER_SIZE + BLOCK_DIRECTORY_SIZE);
-  for (int i = 1; i <= BLOCK_DIRECTORY_ENTRIES; ++i) {
-    BlockEntry e = plan.old.directory.entries[i - 1];
-    traceOldEntry(copyTrace, i, e);
-    if (i == plan.userSlot) {
-      // reserved stays as read from the slot's old entry.
-      e.type = BLOCK_USERDATA;
-      e.pointer = static_cast<int32_t>(end);
-      e.length = userLength;
-      if (!writeEntry(sink, jpegLength, i, e) || !sink.writeAt(end, user, static_cast<size_t>(userLength))) {
-        return SAVE_FAILED;
-      }
-      end += userLength;
-    } else if (plan.copies(i)) {
-      // The plan has checked that the bytes lie inside the old file, so the
-      // buffer is never larger than that file. The entry is written as it
-      // stands but for its pointer; its bytes are those the plan copies (a
-      // radiometric block at least a whole frame).
-      const int64_t length = plan.copyLength(i);
-      std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[static_cast<size_t>(length)]);
-      if (!block) return SAVE_OUT_OF_MEMORY;
-      if (old.readAt(e.pointer, block.get(), static_cast<size_t>(length)) != length) return SAVE_FAILED;
-      e.pointer = static_cast<int32_t>(end);
-      if (!writeEntry(sink, jpegLength, i, e) || !sink.writeAt(end, block.get(), static_cast<size_t>(length))) {
-        return SAVE_FAILED;
-      }
-      end += length;
-    }
-    // Other slots (old user data, empty entries after the user data's slot)
-    // stay empty in the new directory; the trace shows the old entry.
-    traceNewEntry(copyTrace, e);
-  }
-
-  uint8_t trailer[TRAILER_SIZE];
-  writeLE32(trailer, static_cast<uint32_t>(jpegLength));
-  if (!sink.writeAt(end, trailer, sizeof trailer)) return SAVE_FAILED;
-  end += static_cast<int64_t>(TRAILER_SIZE);
-  // Planned to the byte: anything else is a file this save did not write.
-  if (end != plan.newFileSize) return SAVE_FAILED;
-  trace(copyTrace, "final file size:0x%x", static_cast<unsigned int>(end));
-  return 0;
+  return SAVE_FAILED;
 }
+
+// Where the copy goes: a new file beside the target that replaces it once
+// complete or, for a target that may be written but not replaced (its
+// directory refuses a new file, or its owner could not be kept), the target
+// rewritten in place from a copy in memory.
+class SaveTarget {
+ public:
+  int fd = -1;  // -1 when the target can be written neither way
+
+  void open(const char* fileName) {
+    switch (m_replacement.create(fileName)) {
+      case ReplacementFile::Opened::Created: fd = m_replacement.fd(); break;
+      case ReplacementFile::Opened::NotReplaceable:
+        m_writeInPlace = m_inPlace.open(m_replacement.target());
+        fd = m_inPlace.fd();
+        break;
+      case ReplacementFile::Opened::Refused:
+      case ReplacementFile::Opened::Failed: break;
+    }
+  }
+
+  // Writes the copy and puts it in place: 0, or the export's failure.
+  int32_t write(ByteSource& old, const SavePlan& plan, const NewContent& content, TraceOutput* copyTrace) {
+    if (m_writeInPlace) {
+      MemorySink sink;
+      if (!sink.reserve(plan.newFileSize)) return SAVE_OUT_OF_MEMORY;
+      const int32_t result = writeNewFile(old, sink, plan, content, copyTrace);
+      if (result != 0) return result;
+      return m_inPlace.rewrite(sink.bytes(), static_cast<size_t>(sink.size())) ? 0 : SAVE_FAILED;
+    }
+    DescriptorSink sink(fd);
+    const int32_t result = writeNewFile(old, sink, plan, content, copyTrace);
+    if (result != 0) return result;
+    // Only the bytes written here may be in the file (never a stray write
+    // of anyone else into the descriptor).
+    if (fileSizeOf(fd) != plan.newFileSize) return SAVE_FAILED;
+    return m_replacement.commit() ? 0 : SAVE_FAILED;
+  }
+
+ private:
+  ReplacementFile m_replacement;
+  InPlaceFile m_inPlace;
+  bool m_writeInPlace = false;
+};
 
 }  // namespace
 
@@ -197,46 +202,19 @@ extern "C" IRTEMP_API int32_t IRTEMP_CALL saveas(FileHandle* fileHandle, const c
 
   // The new file is written beside the target and takes its place only when
   // complete, so a failed save never leaves a truncated or mixed target.
-  // A target that may be written but not replaced (its directory refuses a
-  // new file, or its owner could not be kept) is rewritten in place.
-  irtemp::ReplacementFile replacement;
-  irtemp::InPlaceFile inPlace;
-  int newFd = -1;
-  bool writeInPlace = false;
-  switch (replacement.create(fileName)) {
-    case irtemp::ReplacementFile::Opened::Created: newFd = replacement.fd(); break;
-    case irtemp::ReplacementFile::Opened::NotReplaceable:
-      writeInPlace = inPlace.open(replacement.target());
-      newFd = inPlace.fd();
-      break;
-    case irtemp::ReplacementFile::Opened::Refused:
-    case irtemp::ReplacementFile::Opened::Failed: break;
-  }
-  trace(out(), "saveas filename:%s new fd:%d \n", fileName, newFd);
+  irtemp::SaveTarget target;
+  target.open(fileName);
+  trace(out(), "saveas filename:%s new fd:%d \n", fileName, target.fd);
   trace(out(), "old fd:%d\n", fileHandle->fd);
-  if (newFd < 0) return irtemp::SAVE_FAILED;
+  if (target.fd < 0) return irtemp::SAVE_FAILED;
 
   // The lines of the copy, down to "final file size", are printed only for
   // a file that is in place; a save that fails from here on ends its trace
   // with "old fd" (and "not malloc memory:0" when memory ran out).
   irtemp::DeferredTrace copyTrace;
-  const uint8_t* jpeg = static_cast<const uint8_t*>(jpegData);
-  const uint8_t* user = static_cast<const uint8_t*>(userData);
-  int32_t result = irtemp::SAVE_FAILED;
-  if (!writeInPlace) {
-    irtemp::DescriptorSink sink(newFd);
-    result = irtemp::writeNewFile(old, sink, plan, jpeg, jpegLength, user, userLength, &copyTrace);
-    // Only the bytes written here may be in the file (never a stray write
-    // of anyone else into the descriptor).
-    if (result == 0 && irtemp::fileSizeOf(newFd) != plan.newFileSize) result = irtemp::SAVE_FAILED;
-    if (result == 0 && !replacement.commit()) result = irtemp::SAVE_FAILED;
-  } else {
-    irtemp::MemorySink sink;
-    result = sink.reserve(plan.newFileSize)
-                 ? irtemp::writeNewFile(old, sink, plan, jpeg, jpegLength, user, userLength, &copyTrace)
-                 : irtemp::SAVE_OUT_OF_MEMORY;
-    if (result == 0 && !inPlace.rewrite(sink.bytes(), static_cast<size_t>(sink.size()))) result = irtemp::SAVE_FAILED;
-  }
+  const irtemp::NewContent content{static_cast<const uint8_t*>(jpegData), jpegLength,
+                                   static_cast<const uint8_t*>(userData), userLength};
+  const int32_t result = target.write(old, plan, content, &copyTrace);
   if (result == irtemp::SAVE_OUT_OF_MEMORY) trace(out(), "not malloc memory:%d\n", 0);
   if (result != 0) return result;  // the replacement removes its temporary file
   copyTrace.printTo(out());

@@ -4,12 +4,7 @@
 
 namespace irtemp::measure {
 
-Error invalidArgument(std::string message) {
-  Error e;
-  e.kind = ErrorKind::InvalidArgument;
-  e.message = std::move(message);
-  return e;
-}
+Error invalidArgument(std::string message) { return invalidArgumentError(std::move(message)); }
 
 std::string numberText(double v) { return shortestNumberText(v, 1e-5, 1e16); }
 

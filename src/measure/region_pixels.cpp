@@ -319,10 +319,7 @@ Result<RegionPixels> regionPixels(const Region& region, int width, int height) {
     return measure::invalidArgument("a frame of " + std::to_string(width) + " x " + std::to_string(height) +
                                     " pixels: width and height must be at least 1");
   }
-  if (Error e = measure::checkShape(region)) {
-    e.message = measure::regionText(region) + ": " + e.message;
-    return e;
-  }
+  if (Error e = measure::checkShape(region)) return e.within(measure::regionText(region) + ": ");
   RegionPixels out;
   out.width = width;
   out.height = height;

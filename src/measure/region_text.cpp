@@ -111,10 +111,7 @@ Result<Region> parseRegion(RegionKind kind, const std::string& text) {
     }
     case RegionKind::Line: region = LineRegion{wholes[0], wholes[1], wholes[2], wholes[3]}; break;
   }
-  if (Error e = measure::checkShape(region)) {
-    e.message = quoted + ": " + e.message;
-    return e;
-  }
+  if (Error e = measure::checkShape(region)) return e.within(quoted + ": ");
   return region;
 }
 

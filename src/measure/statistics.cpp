@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -71,6 +72,18 @@ Error checkOptions(const StatisticsOptions& o) {
       if (!std::isfinite(*h.low) || !std::isfinite(*h.high) || !(*h.low < *h.high)) {
         return invalidArgument("histogram range " + numberText(*h.low) + " to " + numberText(*h.high) +
                                ": the range needs finite ends with LO below HI");
+      }
+      // The bins are laid out by the width and its inverse: both finite, or
+      // the edges and the bin of a temperature are not numbers.
+      const double largest = std::numeric_limits<double>::max();
+      const double width = *h.high - *h.low;
+      if (!std::isfinite(width) || !std::isfinite(h.bins / width)) {
+        double narrowest = h.bins / largest;
+        if (!std::isfinite(h.bins / narrowest)) narrowest = std::nextafter(narrowest, largest);
+        return invalidArgument("histogram range " + numberText(*h.low) + " to " + numberText(*h.high) +
+                               ": the ends must lie at most " + numberText(largest) + " apart, and for " +
+                               std::to_string(h.bins) + (h.bins == 1 ? " bin" : " bins") + " at least " +
+                               numberText(narrowest));
       }
     }
   }

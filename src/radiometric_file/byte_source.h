@@ -20,6 +20,9 @@ class ByteSource {
   // position of the file (negative, or out of the platform's reach). The
   // bytes not read keep what the buffer held.
   virtual int64_t readAt(int64_t offset, uint8_t* buffer, size_t count) = 0;
+  // The count bytes at offset where they lie in memory, when the source
+  // holds them there whole; nullptr otherwise (then read them).
+  virtual const uint8_t* view(int64_t /*offset*/, size_t /*count*/) const { return nullptr; }
 };
 
 class MemorySource final : public ByteSource {
@@ -27,6 +30,12 @@ class MemorySource final : public ByteSource {
   MemorySource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
   int64_t size() override { return static_cast<int64_t>(m_size); }
   int64_t readAt(int64_t offset, uint8_t* buffer, size_t count) override;
+  const uint8_t* view(int64_t offset, size_t count) const override {
+    if (offset < 0 || static_cast<uint64_t>(offset) > m_size || count > m_size - static_cast<size_t>(offset)) {
+      return nullptr;
+    }
+    return m_data + offset;
+  }
 
  private:
   const uint8_t* m_data;

@@ -1,5 +1,6 @@
 #include "radiometric_file/save_plan.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "radiometric_file/byte_source.h"
@@ -114,6 +115,41 @@ PlanResult planSave(ByteSource& source, const SaveRequest& request, SavePlan* pl
 
   *plan = p;
   return PlanResult::Ok;
+}
+
+CopyLayout::CopyLayout(const SavePlan& plan, ByteSource& old, const uint8_t* jpeg, int32_t jpegLength,
+                       const uint8_t* user, int32_t userLength, bool radiometricFirst)
+    : m_user(user) {
+  m_layout = Layout::emptySlots(plan.old.directory);
+  m_layout.jpeg = jpeg;
+  m_layout.jpegLength = jpegLength;
+  m_layout.header = plan.old.header.bytes;
+  m_layout.size = plan.newFileSize;
+  m_blocks.reserve(BLOCK_DIRECTORY_ENTRIES);  // never moved: the slots point at them
+  for (LayoutSlot& s : m_layout.slots) {
+    if (s.slot == plan.userSlot) {
+      s.entry.type = BLOCK_USERDATA;
+      s.entry.length = userLength;
+      s.content = &m_user;
+      s.length = userLength;
+    } else if (plan.copies(s.slot)) {
+      m_blocks.emplace_back(old, static_cast<int64_t>(s.entry.pointer));
+      s.content = &m_blocks.back();
+      s.length = plan.copyLength(s.slot);
+    }
+  }
+  const int frame = plan.old.radiometricEntry();
+  if (radiometricFirst && frame > 1) {
+    const auto first = m_layout.slots.begin() + (frame - 1);
+    std::rotate(m_layout.slots.begin(), first, first + 1);
+  }
+}
+
+LayoutSlot* CopyLayout::slot(int i) {
+  for (LayoutSlot& s : m_layout.slots) {
+    if (s.slot == i) return &s;
+  }
+  return nullptr;
 }
 
 }  // namespace irtemp

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "radiometric_file/file_layout.h"
+#include "radiometric_file/layout_writer.h"
 
 // What a save learns from the old file before it writes anything: the
 // trailer, the header and the directory, each checked against the file's
@@ -69,5 +70,31 @@ struct SavePlan {
 //   the layout.
 enum class PlanResult { Ok, Damaged, Changed, NoUserDataSlot, TooLarge };
 PlanResult planSave(ByteSource& old, const SaveRequest& request, SavePlan* plan);
+
+// The layout of the copy that a plan describes, for writeLayout: the
+// picture given, the old header, in each slot the plan copies the old block
+// as long as it copies it (read from old), in the plan's user-data slot the
+// new user data (its entry of type BLOCK_USERDATA keeps the old entry's
+// reserved word), every other slot empty. The slots are visited in order
+// 1 ... 16, but with radiometricFirst the slot of the frame's radiometric
+// block comes first, so that a sequence's frames start right behind the
+// directory again. Holds pointers to plan, old, jpeg and user, and to
+// itself: it stays where it was made.
+class CopyLayout {
+ public:
+  CopyLayout(const SavePlan& plan, ByteSource& old, const uint8_t* jpeg, int32_t jpegLength, const uint8_t* user,
+             int32_t userLength, bool radiometricFirst);
+  CopyLayout(const CopyLayout&) = delete;
+  CopyLayout& operator=(const CopyLayout&) = delete;
+
+  Layout& layout() { return m_layout; }
+  // The slot of the new layout that holds old slot i, or nullptr.
+  LayoutSlot* slot(int i);
+
+ private:
+  std::vector<SourceContent> m_blocks;
+  MemoryContent m_user;
+  Layout m_layout;
+};
 
 }  // namespace irtemp

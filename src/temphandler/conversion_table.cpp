@@ -24,6 +24,9 @@ constexpr unsigned CURVE_SLOT_MASK = CURVE_SLOTS - 1;
 // How many values a frame converts together, pass by pass.
 constexpr size_t PASS_VALUES = 256;
 
+// The widest spread of a frame's values that collectNearby takes.
+constexpr size_t NEARBY_SPAN = 16384;
+
 void spinPause() {
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
   __builtin_ia32_pause();
@@ -102,6 +105,15 @@ struct ConversionTable::Store {
   }
 };
 
+// The place of a shifted AD value, starting the search from the place of the
+// value before: values come in ascending order, once wrapped past 65535.
+const ConversionTable::Place& ConversionTable::placeOf(const Place* places, int placeCount, uint16_t corrected,
+                                                      int& place) {
+  if (corrected < places[place].first) place = 0;
+  while (place + 1 < placeCount && corrected >= places[place + 1].first) ++place;
+  return places[place];
+}
+
 void ConversionTable::StoreRelease::operator()(Store* store) const {
   if (store == nullptr) return;
   store->~Store();
@@ -170,6 +182,11 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
     m_epoch = 0;
     m_curveEpoch = 0;
   }
+  if (sameInputs(calculator)) {
+    // Nothing the results depend on has changed: the epoch goes on.
+    m_served.store(calculator.conversionGeneration(), std::memory_order_release);
+    return true;
+  }
   if (m_curveGeneration != calculator.curveGeneration()) {
     if (++m_curveEpoch > LAST_CURVE_EPOCH) {
       for (auto& part : m_store->curveParts) part.store(0, std::memory_order_relaxed);
@@ -185,7 +202,27 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
   }
   m_epochMark = m_epoch << 3;
   m_shift = calculator.appliedShutterShift();
+  m_terms = calculator.balanceTerms();
   m_served.store(calculator.conversionGeneration(), std::memory_order_release);
+  return true;
+}
+
+bool ConversionTable::sameInputs(const RadiometricCalculator& calculator) const {
+  if (m_epoch == 0 || m_curveGeneration != calculator.curveGeneration() ||
+      m_shift != calculator.appliedShutterShift()) {
+    return false;
+  }
+  // Bit for bit: a different zero or not-a-number is a new epoch too.
+  const BalanceTerms terms = calculator.balanceTerms();
+  return std::memcmp(&terms.emissivityTimesTau, &m_terms.emissivityTimesTau, sizeof(double)) == 0 &&
+         std::memcmp(&terms.reflectedShare, &m_terms.reflectedShare, sizeof(double)) == 0 &&
+         std::memcmp(&terms.atmosphereShare, &m_terms.atmosphereShare, sizeof(double)) == 0 &&
+         std::memcmp(&terms.tempOffset, &m_terms.tempOffset, sizeof(double)) == 0;
+}
+
+bool ConversionTable::useKernel(BalanceKernel kernel) {
+  if (!kernelAvailable(kernel)) return false;
+  m_kernel = kernel;
   return true;
 }
 
@@ -298,6 +335,7 @@ void ConversionTable::convert(const RadiometricCalculator& calculator, const uin
 }
 
 void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count) {
+  if (collectNearby(calculator, ad, count)) return;
   // The missing values, each once, as a set of shifted AD values: read in
   // order they come sorted along the curve.
   uint64_t missing[AD_VALUES / 64] = {};
@@ -325,8 +363,49 @@ void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const
   if (n > 0) fillSorted(calculator, corrected, n, place);
 }
 
+bool ConversionTable::collectNearby(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count) {
+  // A frame whose values lie within NEARBY_SPAN of one another (most
+  // scenes): one byte per value of that span marks the values met, plain
+  // stores without a chain through memory, and the values are then read
+  // from it in order, each once, and looked up in the table.
+  uint16_t lowest = 0xFFFF;
+  uint16_t highest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    lowest = std::min(lowest, ad[i]);
+    highest = std::max(highest, ad[i]);
+  }
+  if (count == 0 || highest - lowest >= static_cast<int>(NEARBY_SPAN)) return false;
+  uint8_t met[NEARBY_SPAN];
+  const size_t span = static_cast<size_t>(highest - lowest) + 1;
+  std::memset(met, 0, span);
+  for (size_t i = 0; i < count; ++i) met[ad[i] - lowest] = 1;
+
+  const uint32_t shift = static_cast<uint32_t>(m_shift);
+  const std::atomic<uint8_t>* marks = m_marks;
+  const unsigned epochMark = m_epochMark;
+  uint16_t corrected[PASS_VALUES];
+  size_t n = 0;
+  int place = 0;
+  for (size_t k = 0; k < span; ++k) {
+    if (met[k] == 0) continue;
+    const uint16_t v = static_cast<uint16_t>(lowest + k);
+    if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= MAX_OUTCOME) continue;
+    corrected[n++] = static_cast<uint16_t>(v + shift);
+    if (n == PASS_VALUES) {
+      fillSorted(calculator, corrected, n, place);
+      n = 0;
+    }
+  }
+  if (n > 0) fillSorted(calculator, corrected, n, place);
+  return true;
+}
+
 void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
                                  int& place) {
+  if (m_kernel != BalanceKernel::Exact && balanceTermsSuitVectors(m_terms)) {
+    fillByVectors(calculator, corrected, count, place);
+    return;
+  }
   // The conversion of objectTempQuietly, step by step for all values at
   // once: the curve parts the table does not hold (three pow() calls), then
   // the balance (one).
@@ -345,8 +424,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
 
   for (size_t i = 0; i < count; ++i) {
     const uint16_t c = corrected[i];
-    while (place + 1 < placeCount && c >= places[place + 1].first) ++place;
-    const Place& p = places[place];
+    const Place& p = placeOf(places, placeCount, c, place);
     if (p.outcome != ConversionOutcome::Ok) {
       table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
       continue;
@@ -394,6 +472,41 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
     const float temp = calculator.objectTempFromRoot(root[r], curveTemp[i], outcome);
     table.keep(static_cast<uint16_t>(corrected[i] + unshift), temp, outcome);
   }
+}
+
+void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
+                                    int& place) {
+  // The point temperature of each value on the curve, then the rest of the
+  // conversion in vectors; the values the vector code leaves go the
+  // step-by-step way. The curve parts are neither read nor kept here: the
+  // vector code makes them for less than a lookup costs.
+  const View table = view();
+  const uint32_t unshift = 0u - static_cast<uint32_t>(m_shift);
+  const Place* places = m_store->places;
+  const int placeCount = m_store->placeCount;
+
+  float pointTemp[PASS_VALUES] = {};  // (cleared only to tell the compiler it is read after it is written)
+  uint16_t onCurve[PASS_VALUES];
+  size_t n = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t c = corrected[i];
+    const Place& p = placeOf(places, placeCount, c, place);
+    if (p.outcome != ConversionOutcome::Ok) {
+      table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
+      continue;
+    }
+    pointTemp[n] = calculator.pointTempAt(c, p.hit);
+    onCurve[n++] = c;
+  }
+  float temps[PASS_VALUES];
+  ConversionOutcome outcomes[PASS_VALUES];
+  const size_t unsettled = settlePointTemps(m_kernel, m_terms, pointTemp, n, temps, outcomes);
+  for (size_t j = 0; j < n; ++j) {
+    if (outcomes[j] == ConversionOutcome::NotYet) temps[j] = calculator.objectTempFromPointTemp(pointTemp[j], outcomes[j]);
+    table.keep(static_cast<uint16_t>(onCurve[j] + unshift), temps[j], outcomes[j]);
+  }
+  m_vectorValues.fetch_add(n, std::memory_order_relaxed);
+  m_exactValues.fetch_add(unsettled, std::memory_order_relaxed);
 }
 
 }  // namespace irtemp

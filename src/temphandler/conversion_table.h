@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "temphandler/balance_kernels.h"
 #include "temphandler/conversion_outcome.h"
 #include "temphandler/radiometric_calculator.h"
 #include "temphandler/temp_result.h"
@@ -48,8 +49,15 @@ struct CurvePartWord {
 //   of four, and so does, after a change of the shift, a value whose shifted
 //   value was met before.
 // A frame collects its values that the table does not hold and converts them
-// in passes, each pass one step for all of them, so that the pow() calls of
-// different values overlap.
+// in passes: with the vector code of the processor (settlePointTemps), each
+// value it cannot settle through the step-by-step chain; without vector code
+// one step for all of them at a time, so that the pow() calls of different
+// values overlap.
+//
+// An epoch is kept for the inputs the results depend on (curve, shift and
+// the balance terms), not for the setter calls: a parameter set again with
+// the values in use (a call with the same overrides, a form sent again)
+// keeps the results.
 //
 // Threads: converting never changes a result, so several threads may convert
 // with one table at the same time (getSpotTemp on one handle from two
@@ -82,6 +90,15 @@ class ConversionTable {
   // trace line.
   void convert(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count, float* temps,
                ConversionOutcome* outcomes);
+
+  // The vector code this table converts frames with (bestKernel() unless
+  // told otherwise); a kernel the processor cannot run is not taken.
+  BalanceKernel kernel() const { return m_kernel; }
+  bool useKernel(BalanceKernel kernel);
+  // How many values frames have given the vector code, and how many of those
+  // it left to the step-by-step chain, since the table was made.
+  uint64_t vectorValues() const { return m_vectorValues.load(std::memory_order_relaxed); }
+  uint64_t exactValues() const { return m_exactValues.load(std::memory_order_relaxed); }
 
   // Whether the table's memory has been allocated (read it from the thread
   // that converts).
@@ -127,7 +144,13 @@ class ConversionTable {
   size_t gather(const uint16_t* ad, size_t count, float* temps, ConversionOutcome* outcomes) const;
   // Converts in passes every value of ad that the table does not hold.
   void fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
+  // Collects the missing values of a frame whose values lie close together;
+  // false when they do not.
+  bool collectNearby(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
   void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
+  void fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
+  bool sameInputs(const RadiometricCalculator& calculator) const;
+  static const Place& placeOf(const Place* places, int placeCount, uint16_t corrected, int& place);
 
   // A mark holds (epoch << 3) | outcome; 0 is no result.
   static constexpr unsigned MAX_OUTCOME = 7;
@@ -151,6 +174,11 @@ class ConversionTable {
   int32_t m_shift = 0;       // the shutter shift of the epoch
   uint64_t m_curveGeneration = ~uint64_t{0};
   unsigned m_curveEpoch = 0;  // 1 ... 255
+  BalanceTerms m_terms;       // the balance terms of the epoch
+
+  BalanceKernel m_kernel = bestKernel();
+  std::atomic<uint64_t> m_vectorValues{0};
+  std::atomic<uint64_t> m_exactValues{0};
 };
 
 }  // namespace irtemp

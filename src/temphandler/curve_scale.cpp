@@ -13,8 +13,10 @@ float pointToApparent(float pointTemp) { return apparentFromRadiance(pointRadian
 
 float pointRadiance(float pointTemp) {
   const double p = std::pow(pointTemp + KELVIN, 4.0) * POINT_EMISSIVITY;
-  return static_cast<float>(std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE + p);
+  return static_cast<float>(surroundingRadiance() + p);
 }
+
+double surroundingRadiance() { return std::pow(SURROUNDING_KELVIN, 4.0) * SURROUNDING_SHARE; }
 
 float apparentFromRadiance(float radiance) {
   return static_cast<float>(std::pow(static_cast<double>(radiance), 0.25) - KELVIN);

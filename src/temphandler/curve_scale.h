@@ -16,6 +16,9 @@ float pointToApparent(float pointTemp);
 // pointToApparent(t) is apparentFromRadiance(pointRadiance(t)), bit for bit.
 float pointRadiance(float pointTemp);
 float apparentFromRadiance(float radiance);
+// The share of the surroundings in every point radiance:
+// pow(298.15, 4) * 0.05, as pointRadiance adds it.
+double surroundingRadiance();
 // Each step over count values at once, one pow() call after the other.
 void pointRadiances(const float* pointTemps, size_t count, float* radiances);
 void apparentsFromRadiances(const float* radiances, size_t count, float* apparentTemps);

@@ -106,6 +106,11 @@ float RadiometricCalculator::objectTempQuietly(uint16_t ad, ConversionOutcome& o
   return balanceTemp(curveTemp, curveFourthPower(curveTemp), outcome);
 }
 
+float RadiometricCalculator::objectTempFromPointTemp(float pointTemp, ConversionOutcome& outcome) const {
+  const float curveTemp = pointToApparent(pointTemp);
+  return balanceTemp(curveTemp, curveFourthPower(curveTemp), outcome);
+}
+
 float RadiometricCalculator::balanceTemp(float curveTemp, double fourth, ConversionOutcome& outcome) const {
   const double w = balanceRemainder(fourth);
   if (!hasBalance(w)) {

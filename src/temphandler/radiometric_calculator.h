@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "temphandler/balance_kernels.h"
 #include "temphandler/conversion_outcome.h"
 #include "temphandler/detector_calibration.h"
 #include "temphandler/object_para.h"
@@ -61,6 +62,14 @@ class RadiometricCalculator : public DetectorCalibration {
     return static_cast<float>(objectTemp);
   }
   float balanceTemp(float curveTemp, double fourth, ConversionOutcome& outcome) const;
+  // The same from the point temperature of the curve (pointTempAt): its
+  // curve temperature, then the balance.
+  float objectTempFromPointTemp(float pointTemp, ConversionOutcome& outcome) const;
+  // What the balance reads besides the curve temperature, for the vector
+  // code that converts many values at once (settlePointTemps).
+  BalanceTerms balanceTerms() const {
+    return BalanceTerms{m_emissivityTimesTau, m_reflectedShare, m_atmosphereShare, static_cast<double>(m_tempOffset)};
+  }
   void traceOutcome(ConversionOutcome outcome) const;
   // Whether traceOutcome prints a line for the outcome: only an object
   // temperature outside the measuring range does.

@@ -53,19 +53,6 @@ std::vector<Parameters> parameterSets() {
   return sets;
 }
 
-IRParaSetup toIRParaSetup(const Parameters& p) {
-  IRParaSetup r;
-  r.emissivity = p.emissivity;
-  r.envTemp = p.ambient;
-  r.humidity = p.humidity;
-  r.reflectTemp = p.reflected;
-  r.distance = p.distance;
-  r.tempOffset = p.offset;
-  r.reserved1 = p.reserved1;
-  r.reserved2 = p.reserved2;
-  return r;
-}
-
 ExportHandle::ExportHandle(const std::string& path) {
   silenceStdout([&] { m_handle = FPGA_open(path.c_str()); });
 }

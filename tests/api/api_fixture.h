@@ -30,7 +30,7 @@ RadiometricFileBuilder realisticFile(const ParamBlockValues& values = realisticV
 // Parameter sets that move every part of the conversion.
 std::vector<Parameters> parameterSets();
 
-IRParaSetup toIRParaSetup(const Parameters& p);
+using irtemp::toIRParaSetup;
 
 // A handle of the exports on a file, closed at scope end; the exports'
 // trace lines are swallowed.

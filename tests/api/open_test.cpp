@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -45,6 +48,12 @@ TEST_P(OpenRefuses, NamesTheKindAndThePart) {
   EXPECT_EQ(file.error().kind, c.kind);
   EXPECT_EQ(file.error().part, c.part);
   EXPECT_NE(file.error().message.find(c.says), std::string::npos) << file.error().message;
+  // The message is composed of kind, part and detail, and the detail
+  // repeats neither: a face that names the kind in its own words shows it.
+  const Error& e = file.error();
+  EXPECT_EQ(e.message, composeErrorMessage(e.kind, e.part, e.path, e.detail));
+  EXPECT_EQ(e.detail.rfind("damaged", 0), std::string::npos) << e.detail;
+  EXPECT_EQ(e.detail.rfind("not a radiometric", 0), std::string::npos) << e.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,6 +133,79 @@ TEST(OpenRule, EveryCutOfAFileIsRefusedByTheApiAndTheExports) {
       ASSERT_EQ(handle.get(), nullptr) << "cut at " << cut;
     }
   }
+}
+
+// A file that lost its end says so, and how far its data reached, with
+// what the check of its layout found; a file damaged another way does not.
+TEST(OpenRule, AFileCutShortIsToldApartFromOneDamagedOtherwise) {
+  std::vector<uint8_t> picture(1000, 0x11);
+  picture[0] = 0xFF, picture[1] = 0xD8, picture[998] = 0xFF, picture[999] = 0xD9;
+  RadiometricFileBuilder b = standardRadiometricFile(realisticValues(), spreadFrame(), picture);
+  b.addBlock(3, BLOCK_EXTRA, std::vector<uint8_t>(50, 7));
+  const std::vector<uint8_t> whole = b.build();
+  const size_t frameEnd = 1000 + 416 + RADIOMETRIC_FRAME_SIZE;
+  const size_t blocksEnd = frameEnd + 50;
+  ASSERT_EQ(whole.size(), blocksEnd + 4);
+  struct Case {
+    size_t cut;
+    std::string says;
+  };
+  const Case cases[] = {
+      {600, "it is 600 bytes long and ends inside its JPEG picture, before any measurement data"},
+      {20000, "it is 20000 bytes long, but its radiometric block (entry 1) runs to byte " + std::to_string(frameEnd)},
+      {frameEnd + 10, "it is " + std::to_string(frameEnd + 10) + " bytes long, but its extra block (entry 3) runs to "
+                          "byte " + std::to_string(blocksEnd)},
+      {blocksEnd, "it is " + std::to_string(blocksEnd) + " bytes long, but its blocks end at byte " +
+                      std::to_string(blocksEnd) + ", where its four-byte trailer should follow"},
+  };
+  for (const Case& c : cases) {
+    const Result<RadiometricFile> f =
+        RadiometricFile::fromBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.cut)));
+    ASSERT_FALSE(f.ok());
+    const Error& e = f.error();
+    EXPECT_EQ(e.kind, ErrorKind::Damaged) << c.cut;
+    EXPECT_EQ(e.detail.rfind("the file ends early: " + c.says + "; was it cut short", 0), 0u) << e.detail;
+    if (e.part == FilePart::Trailer) {
+      EXPECT_NE(e.detail.find("give the picture a length of"), std::string::npos) << e.detail;
+    }
+  }
+  // A damaged trailer in a whole file, an entry pointing past the end of a
+  // file whose trailer is sound, and a cut where nothing tells.
+  RadiometricFileBuilder pastTheEnd = b;
+  BlockEntry frame = pastTheEnd.entry(1);
+  frame.pointer += 100;
+  pastTheEnd.setEntry(1, frame);
+  for (const std::vector<uint8_t>& bytes : {RadiometricFileBuilder(b).setTrailer(1 << 30).build(), pastTheEnd.build(),
+                                            std::vector<uint8_t>(whole.begin(), whole.begin() + 1100)}) {
+    const Result<RadiometricFile> f = RadiometricFile::fromBytes(bytes);
+    ASSERT_FALSE(f.ok());
+    EXPECT_EQ(f.error().detail.find("ends early"), std::string::npos) << f.error().detail;
+  }
+}
+
+// Bytes in memory and a file on disk follow one rule of size: 2 GB (one
+// byte more than the format's offsets reach) is refused either way, for the
+// same reason, before anything is copied. The 2 GB are a sparse file and
+// memory that is never touched.
+TEST(OpenRule, BytesAndAFileOfMoreThanTheFormatHoldsAreRefusedAlike) {
+  const size_t size = size_t{1} << 31;
+  void* memory = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  const Result<RadiometricFile> bytes = RadiometricFile::fromBytes(memory, size);
+  munmap(memory, size);
+  ScratchDir dir;
+  const std::string path = dir.file("huge.jpg");
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+  ::close(fd);
+  const Result<RadiometricFile> file = RadiometricFile::open(path);
+  ASSERT_FALSE(bytes.ok());
+  ASSERT_FALSE(file.ok());
+  EXPECT_EQ(bytes.error().kind, ErrorKind::NotRadiometric);
+  EXPECT_EQ(file.error().kind, ErrorKind::CannotRead);
+  EXPECT_EQ(bytes.error().detail, file.error().detail);
+  EXPECT_EQ(bytes.error().detail, "it is larger than 2 GB, more than any radiometric file holds");
 }
 
 TEST(OpenFromDisk, NamesWhatStandsInTheWay) {
@@ -229,6 +311,20 @@ TEST(OpenTrace, WithoutASinkNothingIsPrinted) {
     for (uint16_t ad : {0, 20000, 65535}) f->temperatureOf(ad);
   });
   EXPECT_EQ(out, "");
+}
+
+}  // namespace
+}  // namespace irtemp::test
+
+namespace irtemp::test {
+namespace {
+
+// The library says the version of its headers, composed of their numbers.
+TEST(LibraryVersion, IsTheHeadersMajorMinorPatch) {
+  const std::string expected = std::to_string(IRTEMP_VERSION_MAJOR) + "." + std::to_string(IRTEMP_VERSION_MINOR) +
+                               "." + std::to_string(IRTEMP_VERSION_PATCH);
+  EXPECT_EQ(irtemp::version(), expected);
+  EXPECT_STREQ(irtemp::version(), IRTEMP_VERSION_STRING);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "api_fixture.h"
+#include "support/capture.h"
 #include "support/scratch_dir.h"
 
 namespace irtemp::test {
@@ -81,6 +82,38 @@ TEST(Copy, UserDataForAFileWithoutThemTakeTheFirstEmptySlot) {
   const RadiometricFile c = opened(*copy);
   EXPECT_EQ(c.layout().entries[1].type, BLOCK_USERDATA);
   EXPECT_EQ(c.userData(), (std::vector<uint8_t>{5}));
+}
+
+// The exports' saveas and the API's copy go down one road: for a file whose
+// first empty slot is where both put the user data, the same bytes. One
+// file has blocks in slots 1 and 3 (the user data go into slot 2 between
+// them), one a radiometric entry shorter than a frame (copied as the whole
+// frame read) in slot 5.
+TEST(Copy, IsWhatSaveasWritesForTheSamePictureAndUserData) {
+  RadiometricFileBuilder gap = standardRadiometricFile(realisticValues(), spreadFrame());
+  gap.addBlock(3, BLOCK_EXTRA, {1, 2, 3, 4, 5});
+  RadiometricFileBuilder shortEntry;
+  shortEntry.addBlock(5, BLOCK_RADIOMETRIC, encodeRadiometricFrame(realisticValues(), spreadFrame()));
+  BlockEntry e = shortEntry.entry(5);
+  e.length = 100;
+  shortEntry.setEntry(5, e);
+  ScratchDir dir;
+  for (const RadiometricFileBuilder* b : {&gap, &shortEntry}) {
+    const std::string path = dir.write("old.ir", b->build());
+    const std::vector<uint8_t> picture(777, 0x33);
+    const std::vector<uint8_t> note = {'a', 'b', 'c'};
+    const ExportHandle handle(path);
+    ASSERT_NE(handle.get(), nullptr);
+    int32_t result = -1;
+    silenceStdout([&] {
+      result = saveas(handle.get(), dir.file("exported.ir").c_str(), picture.data(), 777, note.data(), 3);
+    });
+    ASSERT_EQ(result, 0);
+    const Result<std::vector<uint8_t>> copy =
+        opened(b->build()).copyBytes(SaveOptions{picture, note, std::nullopt, {}});
+    ASSERT_TRUE(copy.ok());
+    EXPECT_EQ(*copy, readFileBytes(dir.file("exported.ir")));
+  }
 }
 
 TEST(Copy, ParametersAreWrittenSoThatTheCopyLoadsExactlyThem) {

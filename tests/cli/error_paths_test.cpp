@@ -290,12 +290,12 @@ const ErrorCase ERROR_CASES[] = {
     {"SaveasEmissivityOutOfRange", {"saveas", "{scene}", "{out.irt}", "--emissivity", "1.5"}, 2,
      "--emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
     // The command line itself.
-    {"NoCommand", {}, 2, "give a command: info, spot, stats, profile, export, saveas or view (irtemp --help tells more)"},
+    {"NoCommand", {}, 2, "give a command: info, spot, stats, profile, export, saveas, report or view (irtemp --help tells more)"},
     {"UnknownCommand", {"measure", "{scene}"}, 2,
-     "unknown command 'measure': give one of info, spot, stats, profile, export, saveas or view (irtemp --help tells "
+     "unknown command 'measure': give one of info, spot, stats, profile, export, saveas, report or view (irtemp --help tells "
      "more)"},
     {"UnknownCommandAfterTrace", {"--trace", "statistics", "{scene}"}, 2,
-     "unknown command 'statistics': give one of info, spot, stats, profile, export, saveas or view (irtemp --help tells "
+     "unknown command 'statistics': give one of info, spot, stats, profile, export, saveas, report or view (irtemp --help tells "
      "more)"},
     {"UnknownOption", {"info", "{scene}", "--colour"}, 2, "The following argument was not expected: --colour"},
     {"MeasurementOptionOnInfo", {"info", "{scene}", "--emissivity", "0.5"}, 2,

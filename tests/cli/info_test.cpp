@@ -10,15 +10,19 @@ namespace {
 
 using CliInfo = CliTest;
 
+// The parameters are named as the options that set them (and the summary's
+// columns), not as the members of the C record.
 void expectParameters(const nlohmann::json& j, const IRParaSetup& p) {
-  EXPECT_EQ(bitsOf(j.at("emissivity").get<float>()), bitsOf(p.emissivity));
-  EXPECT_EQ(bitsOf(j.at("envTemp").get<float>()), bitsOf(p.envTemp));
-  EXPECT_EQ(bitsOf(j.at("humidity").get<float>()), bitsOf(p.humidity));
-  EXPECT_EQ(bitsOf(j.at("reflectTemp").get<float>()), bitsOf(p.reflectTemp));
-  EXPECT_EQ(bitsOf(j.at("distance").get<float>()), bitsOf(p.distance));
-  EXPECT_EQ(bitsOf(j.at("tempOffset").get<float>()), bitsOf(p.tempOffset));
-  EXPECT_EQ(bitsOf(j.at("reserved1").get<float>()), bitsOf(p.reserved1));
-  EXPECT_EQ(bitsOf(j.at("reserved2").get<float>()), bitsOf(p.reserved2));
+  const std::pair<const char*, float IRParaSetup::*> keys[] = {
+      {"emissivity", &IRParaSetup::emissivity}, {"ambient", &IRParaSetup::envTemp},
+      {"humidity", &IRParaSetup::humidity},     {"reflected", &IRParaSetup::reflectTemp},
+      {"distance", &IRParaSetup::distance},     {"offset", &IRParaSetup::tempOffset},
+      {"reserved1", &IRParaSetup::reserved1},   {"reserved2", &IRParaSetup::reserved2}};
+  EXPECT_EQ(j.size(), std::size(keys)) << j.dump();
+  for (const auto& [key, member] : keys) {
+    ASSERT_TRUE(j.contains(key)) << key << " in " << j.dump();
+    EXPECT_EQ(bitsOf(j.at(key).get<float>()), bitsOf(p.*member)) << key;
+  }
 }
 
 TEST_F(CliInfo, JsonAgreesWithTheExportsAndTheCalculator) {
@@ -52,7 +56,7 @@ TEST_F(CliInfo, JsonAgreesWithTheExportsAndTheCalculator) {
     ASSERT_EQ(c.at("points").size(), curve.pointCount);
     for (int i = 0; i < curve.pointCount; ++i) {
       EXPECT_EQ(c.at("points")[i].at("ad").get<int>(), curve.pointAD[i]) << i;
-      EXPECT_EQ(c.at("points")[i].at("temp").get<int>(), curve.pointTemp[i]) << i;
+      EXPECT_EQ(c.at("points")[i].at("temperature").get<int>(), curve.pointTemp[i]) << i;
     }
   }
 }
@@ -97,10 +101,10 @@ TEST_F(CliInfo, RefusedFileValuesAreShownBesideTheValuesInForce) {
   const ToolRun json = runTool({"info", sceneWithRefusedOffset(), "--json"});
   ASSERT_EQ(json.exitCode, 0) << json.err;
   const nlohmann::json j = parseJson(json.out);
-  EXPECT_FLOAT_EQ(j.at("parameters").at("tempOffset").get<float>(), 100.1f);
+  EXPECT_FLOAT_EQ(j.at("parameters").at("offset").get<float>(), 100.1f);
   // The range test refused the file's three values: the calculator keeps
   // its initial emissivity, distance and offset.
-  EXPECT_EQ(j.at("in_force").at("tempOffset").get<float>(), 0.0f);
+  EXPECT_EQ(j.at("in_force").at("offset").get<float>(), 0.0f);
   EXPECT_EQ(j.at("in_force").at("emissivity").get<float>(), 0.95f);
   EXPECT_EQ(j.at("in_force").at("distance").get<float>(), 5.0f);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include <irtemp/irtemp.hpp>
@@ -16,6 +17,9 @@ namespace irtemp::test {
 namespace {
 
 using irtemp_sample::buildSampleFile;
+using irtemp_sample::sampleScene;
+using irtemp_sample::sampleSequence;
+using irtemp_sample::surveyOptions;
 using irtemp_sample::sampleFile;
 using irtemp_sample::sampleFrame;
 using irtemp_sample::SCENE_HEIGHT;
@@ -105,6 +109,63 @@ TEST(SampleFile, TheFileHoldsTheSceneFrameBehindThePicture) {
   EXPECT_EQ(opened->adFrame(), made->frames[0].ad);
   // No pixel is left at 0: every scene temperature lies on the curve.
   EXPECT_EQ(std::count(made->frames[0].ad.begin(), made->frames[0].ad.end(), 0), 0);
+}
+
+// A survey (make_sample --seed N): every picture keeps the options it was
+// made with (stored parameters, shutter) and measures back to its own noisy
+// scene, and the pictures differ from one another as a real survey's do.
+TEST(SampleSurvey, EachPictureHoldsItsOptionsAndMeasuresBackToItsScene) {
+  std::set<size_t> distinctCounts;
+  std::set<float> shutters, emissivities;
+  for (uint64_t seed : {0ull, 1ull, 2ull, 3ull, 17ull, 99ull, 1000ull, 123456789ull, ~0ull}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const irtemp_sample::SampleOptions o = surveyOptions(seed);
+    EXPECT_TRUE(irtemp::refusedParameters(o.parameters).empty());
+    irtemp::Result<irtemp::NewRadiometricFile> made = sampleSequence(minimalJpeg(), 1, o);
+    ASSERT_TRUE(made.ok()) << made.error().message;
+    irtemp::Result<std::vector<uint8_t>> bytes = irtemp::encodeRadiometricFile(*made);
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+    irtemp::Result<irtemp::RadiometricFile> opened = irtemp::RadiometricFile::fromBytes(std::move(bytes).value());
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    EXPECT_EQ(opened->storedParameters(), o.parameters);
+    EXPECT_EQ(opened->parameters(), o.parameters);
+    EXPECT_EQ(opened->shutterTemperature(), o.shutterTemperature);
+
+    const std::vector<float> scene = sampleScene(o);
+    const irtemp::TemperatureFrame frame = opened->temperatures();
+    for (size_t i = 0; i < scene.size(); ++i) {
+      ASSERT_EQ(frame.outcomes[i], irtemp::Outcome::Measured) << "pixel " << i;
+      const uint16_t ad = opened->adFrame()[i];
+      const float oneStep = opened->temperatureOf(static_cast<uint16_t>(ad + 1)).temp - frame.temps[i];
+      ASSERT_LE(std::fabs(frame.temps[i] - scene[i]), oneStep) << "pixel " << i << " scene " << scene[i];
+    }
+    distinctCounts.insert(std::set<uint16_t>(opened->adFrame().begin(), opened->adFrame().end()).size());
+    shutters.insert(o.shutterTemperature);
+    emissivities.insert(o.parameters.emissivity);
+  }
+  EXPECT_GE(distinctCounts.size(), 8u);
+  EXPECT_GE(shutters.size(), 6u);
+  EXPECT_GE(emissivities.size(), 4u);
+}
+
+// The same seed is the same picture, noise included; the default options
+// are the sample itself (noise-free, its parameters and shutter).
+TEST(SampleSurvey, ASeedAlwaysGivesTheSamePictureAndNoSeedTheSample) {
+  const auto encoded = [](const irtemp_sample::SampleOptions& o) {
+    irtemp::Result<irtemp::NewRadiometricFile> made = sampleSequence(minimalJpeg(), 2, o);
+    EXPECT_TRUE(made.ok());
+    return made ? irtemp::encodeRadiometricFile(*made).value() : std::vector<uint8_t>();
+  };
+  EXPECT_EQ(encoded(surveyOptions(42)), encoded(surveyOptions(42)));
+  EXPECT_NE(encoded(surveyOptions(42)), encoded(surveyOptions(43)));
+  irtemp_sample::SampleOptions noisy;
+  noisy.noise = 0.1;
+  noisy.noiseSeed = 5;
+  EXPECT_NE(sampleScene(noisy), sceneTemperatures());
+  EXPECT_EQ(sampleScene(irtemp_sample::SampleOptions()), sceneTemperatures());
+  irtemp::Result<irtemp::NewRadiometricFile> one = sampleSequence(minimalJpeg(), 1, irtemp_sample::SampleOptions());
+  ASSERT_TRUE(one.ok());
+  EXPECT_EQ(irtemp::encodeRadiometricFile(*one).value(), buildSampleFile(minimalJpeg()));
 }
 
 }  // namespace

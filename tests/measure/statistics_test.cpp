@@ -383,9 +383,30 @@ INSTANTIATE_TEST_SUITE_P(
                     "histogram range 4 to 3: the range needs finite ends with LO below HI"},
         OptionsCase{"infinite_range", histogram(5, 0.0, INF),
                     "histogram range 0 to inf: the range needs finite ends with LO below HI"},
+        OptionsCase{"width_beyond_the_largest_number", histogram(10, -1e308, 1e308),
+                    "histogram range -1e+308 to 1e+308: the ends must lie at most 1.7976931348623157e+308 apart, "
+                    "and for 10 bins at least 5.562684646268004e-308"},
+        OptionsCase{"width_too_narrow_for_its_bins", histogram(1, 0.0, 4e-324),
+                    "histogram range 0 to 5e-324: the ends must lie at most 1.7976931348623157e+308 apart, and "
+                    "for 1 bin at least 5.56268464626801e-309"},
         OptionsCase{"nan_threshold", thresholds({}, {NaN}), "threshold nan: thresholds are finite numbers"},
         OptionsCase{"infinite_threshold", thresholds({-INF}, {}), "threshold -inf: thresholds are finite numbers"}),
     [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+
+// At the limits the refusal names, a histogram still has finite edges and
+// puts each temperature into its bin.
+TEST(StatisticsTest, AHistogramRangeAtTheAcceptedLimitsHasFiniteEdges) {
+  const TemperatureFrame f = frameOf(2, 1, {-1, 1});
+  for (const auto& [low, high] : {std::pair<double, double>{-8.9e307, 8.9e307}, {0.0, 5.562684646268004e-308}}) {
+    StatisticsOptions o = histogram(10, low, high);
+    irtemp::Result<Statistics> s = irtemp::statistics(f, o);
+    ASSERT_TRUE(s) << s.error().message;
+    for (double e : s->histogram->edges) EXPECT_TRUE(std::isfinite(e)) << low << " to " << high;
+  }
+  irtemp::Result<Statistics> wide = irtemp::statistics(f, histogram(2, -8.9e307, 8.9e307));
+  ASSERT_TRUE(wide);
+  EXPECT_EQ(wide->histogram->counts, (std::vector<size_t>{1, 1}));
+}
 
 TEST(StatisticsTest, RefusesFramesThatDoNotAgreeWithThemselves) {
   TemperatureFrame short_temps = frameOf(2, 2, {1, 2, 3});

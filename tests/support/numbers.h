@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <irtemp.h>
+#include <irtemp/numbers.hpp>
 
 namespace irtemp::test {
 
@@ -28,7 +29,7 @@ inline float floatFromBits(uint32_t bits) {
 
 // Equal to the bit: tells -0 from 0 and matches a not-a-number value with
 // the same one.
-inline bool sameBits(float a, float b) { return bitsOf(a) == bitsOf(b); }
+using irtemp::sameBits;
 inline bool sameBits(const IRParaSetup& a, const IRParaSetup& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The shortest text that reads back as the same float ("6.106496", "-0",

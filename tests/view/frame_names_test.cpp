@@ -8,13 +8,13 @@
 
 #include <climits>
 
-#include "irtemp_cli/frame_names.h"
+#include "common/frame_names.h"
 
 namespace irtemp::test {
 namespace {
 
-using cli::frameNumberDigits;
-using cli::framePath;
+using common::frameNumberDigits;
+using common::framePath;
 
 TEST(ViewFrameNames, FourDigitsUpToTenThousandFrames) {
   EXPECT_EQ(frameNumberDigits(1), 4);

@@ -20,36 +20,6 @@ TraceSink traceInto(const RunContext& context, std::string& err) {
   return [&err](const std::string& text) { err += text; };
 }
 
-std::optional<double> parseFiniteNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double d = std::strtod(begin, &end);
-  if (end != begin + text.size() || errno == ERANGE || !std::isfinite(d) ||
-      std::fabs(d) > std::numeric_limits<float>::max()) {
-    return std::nullopt;
-  }
-  return d;
-}
-
-bool parseWholeNumber(const std::string& text, long long& value) {
-  if (text.empty()) return false;
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtoll(begin, &end, 10);
-  return end == begin + text.size() && errno != ERANGE;
-}
-
-std::optional<std::pair<double, double>> parseNumberPair(const std::string& text) {
-  const size_t colon = text.find(':', 1);
-  if (colon == std::string::npos) return std::nullopt;
-  const std::optional<double> low = parseFiniteNumber(text.substr(0, colon));
-  const std::optional<double> high = parseFiniteNumber(text.substr(colon + 1));
-  if (!low || !high) return std::nullopt;
-  return std::make_pair(*low, *high);
-}
 
 namespace {
 

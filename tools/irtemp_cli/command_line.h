@@ -77,20 +77,7 @@ std::unique_ptr<Command> addStatsCommand(CLI::App& parent);
 std::unique_ptr<Command> addProfileCommand(CLI::App& parent);
 std::unique_ptr<Command> addExportCommand(CLI::App& parent);
 std::unique_ptr<Command> addSaveasCommand(CLI::App& parent);
-
-// A finite number in the C locale's notation that a float can hold, or
-// nothing for any other text.
-std::optional<double> parseFiniteNumber(const std::string& text);
-
-// "LO:HI" (--range, --isotherm): two such numbers, split at the first colon
-// after the first character, so that a negative low end ("-20:40") is read
-// whole; nothing for any other text. Their order is the caller's to check.
-std::optional<std::pair<double, double>> parseNumberPair(const std::string& text);
-
-// A whole number in decimal (strtoll's: leading blanks and a sign allowed)
-// that a long long holds, into value; false for any other text, empty text
-// among them. The caller checks its own bounds.
-bool parseWholeNumber(const std::string& text, long long& value);
+std::unique_ptr<Command> addReportCommand(CLI::App& parent);
 
 // Throws CliError (usage error) unless pixel (x, y) lies inside the frame.
 void requirePixelInFrame(long long x, long long y);

@@ -16,16 +16,18 @@
 
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
+#include "common/frame_names.h"
+#include "common/temperature_files.h"
 #include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/frame_names.h"
 #include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
+#include "irtemp_cli/marked_picture.h"
 #include "irtemp_cli/marks.h"
 #include "irtemp_cli/measurement.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/regions.h"
 #include "irtemp_cli/reporting.h"
-#include "irtemp_cli/writers.h"
+#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 
@@ -136,22 +138,6 @@ PixelMark parseSpot(const std::string& text) {
   m.crossHair = true;
   return m;
 }
-
-// A temperature on a mark: one decimal.
-std::string markValue(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", value);
-  return text;
-}
-
-// What --mark and --isotherm put on a PNG, checked before any file is read.
-struct PictureMarks {
-  bool mark = false;
-  std::vector<GivenRegion> regions;
-  std::vector<PixelMark> spots;
-  std::vector<std::string> spotText;
-  std::optional<std::pair<double, double>> isotherm;  // in the unit
-};
 
 class ExportCommand : public Command {
  public:
@@ -417,101 +403,20 @@ class ExportCommand : public Command {
                                  const std::optional<TemperatureRange>& chosenRange, bool rangeGiven,
                                  bool rangeOfAllFrames, const PictureMarks& marks, const std::string& out,
                                  std::string& warnings) const {
-    // One look at the whole frame for the default range, the warning about
-    // a range given, and the hottest and the coldest pixel; none for a frame
-    // of a sequence drawn to the range of all frames without marks.
-    const std::optional<Statistics> whole =
-        !chosenRange || rangeGiven || marks.mark ? std::optional<Statistics>(pictureStatistics(frame)) : std::nullopt;
-    TemperatureRange range;
-    if (chosenRange) {
-      range = *chosenRange;
-      if (rangeGiven) {
-        if (const std::optional<std::string> w = rangeWarning(range, *whole, unitSymbol(unit))) {
-          warnings += "irtemp: warning: " + input.path + ": " + *w + "\n";
-        }
-      }
-    } else if (const std::optional<TemperatureRange> robust = robustRange(*whole)) {
-      range = *robust;
-    } else {
-      warnings += "irtemp: warning: " + input.path + ": no pixel of the frame has an object temperature\n";
-      range = spanningRange(0.0f, 0.0f);
-    }
-    PictureText text;
-    text.unit = unitSymbol(unit);
-    text.caption.push_back(name);
-    if (exif) {
-      const std::string taken = exif->captureTime();
-      if (!taken.empty()) text.caption.push_back(taken);
-    }
-    text.caption.push_back("emissivity " + formatFloat(file.parameters().emissivity));
-    const double span = static_cast<double>(range.high) - range.low;
-    text.caption.push_back("range " + endLabel(range.low, span) + " to " + endLabel(range.high, span) + " " +
-                           unitSymbol(unit) +
-                           (rangeGiven         ? ""
-                            : rangeOfAllFrames ? " (1st to 99th percentile of all frames)"
-                                               : " (1st to 99th percentile)"));
-
-    std::optional<Isotherm> band;
-    if (marks.isotherm) {
-      Result<Isotherm> computed = isotherm(frame, marks.isotherm->first, marks.isotherm->second);
-      if (!computed) failUsage(computed.error().message);
-      band = std::move(computed).value();
-      text.legend.push_back({ISOTHERM_COLOUR, "isotherm " + formatDouble(marks.isotherm->first) + " to " +
-                                                  formatDouble(marks.isotherm->second) + " " + unitSymbol(unit) +
-                                                  ": " + countText(band->count, "pixel")});
-    }
-
-    std::vector<RegionMark> regionMarks;
-    std::vector<PixelMark> pixelMarks;
-    const Rgb colour = markColour(palette);
-    if (marks.mark) {
-      const std::string u = unitSymbol(unit);
-      for (size_t k = 0; k < marks.regions.size(); ++k) {
-        const GivenRegion& r = marks.regions[k];
-        const Statistics s = regionStatistics(frame, r.pixels);
-        const std::string number = std::to_string(k + 1);
-        std::string figures = number + " " + r.label() + (s.cut ? " (cut to the frame)" : "") + ": ";
-        if (s.measured > 0) {
-          figures += "min " + markValue(s.minimum->temp) + ", max " + markValue(s.maximum->temp) + ", mean " +
-                     markValue(*s.mean) + " " + u;
-        } else {
-          figures += "no object temperature";
-        }
-        text.caption.push_back(figures);
-        regionMarks.push_back({r.pixels, number + (s.measured > 0 ? " max " + markValue(s.maximum->temp) : " -")});
-      }
-      for (size_t k = 0; k < marks.spots.size(); ++k) {
-        PixelMark m = marks.spots[k];
-        const size_t i = frame.index(m.x, m.y);
-        const bool measured = frame.outcomes[i] == Outcome::Measured;
-        m.label = measured ? markValue(frame.temps[i]) : "-";
-        const std::string value =
-            measured ? markValue(frame.temps[i]) + " " + u : std::string(outcomeText(frame.outcomes[i]));
-        text.caption.push_back("spot " + marks.spotText[k] + ": " + value);
-        pixelMarks.push_back(m);
-      }
-      if (whole->measured > 0) {
-        const PixelTemperature& hot = *whole->maximum;
-        const PixelTemperature& cold = *whole->minimum;
-        pixelMarks.push_back({hot.x, hot.y, false, "max " + markValue(hot.temp)});
-        pixelMarks.push_back({cold.x, cold.y, false, "min " + markValue(cold.temp)});
-        text.caption.push_back("hottest " + markValue(hot.temp) + " " + u + " at " + std::to_string(hot.x) + ", " +
-                               std::to_string(hot.y) + "; coldest " + markValue(cold.temp) + " " + u + " at " +
-                               std::to_string(cold.x) + ", " + std::to_string(cold.y));
-      }
-      std::string what;
-      if (!marks.regions.empty()) what += countText(marks.regions.size(), "region") + ", ";
-      if (!marks.spots.empty()) what += countText(marks.spots.size(), "spot") + ", ";
-      text.legend.push_back({colour, "marks: " + what + "hottest, coldest"});
-    }
-
-    RgbImage image = renderFalseColour(frame, palette, ColourScale(range), pixelScale, text, band ? &*band : nullptr);
-    if (marks.mark) {
-      const FalseColourLayout layout = falseColourLayout(frame.width, frame.height, pixelScale, text.caption,
-                                                         static_cast<int>(text.legend.size()));
-      drawMarks(image, layout, regionMarks, pixelMarks, colour);
-    }
-    return encodePng(image, out);
+    MarkedPictureRequest request;
+    request.path = input.path;
+    request.name = name;
+    request.file = &file;
+    request.exif = &exif;
+    request.frame = &frame;
+    request.unit = unit;
+    request.palette = &palette;
+    request.pixelScale = pixelScale;
+    request.range = chosenRange;
+    request.rangeGiven = rangeGiven;
+    request.rangeOfAllFrames = rangeOfAllFrames;
+    request.marks = &marks;
+    return encodePng(renderMarkedPicture(request, warnings), out);
   }
 
   BatchOptions m_batch;

@@ -14,39 +14,11 @@
 #include "irtemp_cli/input.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
-#include "irtemp_cli/writers.h"
+#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 
 namespace {
-
-// The curve as installed, with the part that the lookups use.
-struct CurveSummary {
-  CalibrationCurve curve;
-  int usedPoints = 0;
-  bool usable = false;
-  int minPointTemp = 0;
-  int maxPointTemp = 0;
-  std::optional<float> lowest;   // the apparent temperature at minAD
-  std::optional<float> highest;  // at maxAD
-};
-
-CurveSummary summarizeCurve(const RadiometricFile& file) {
-  CurveSummary s;
-  s.curve = file.curve();
-  s.usedPoints = usablePointCount(s.curve);
-  s.usable = isUsableCurve(s.curve);
-  if (s.usedPoints > 0) {
-    const int16_t* first = s.curve.pointTemp;
-    s.minPointTemp = *std::min_element(first, first + s.usedPoints);
-    s.maxPointTemp = *std::max_element(first, first + s.usedPoints);
-  }
-  s.lowest = file.apparentTemperatureOf(s.curve.minAD);
-  s.highest = file.apparentTemperatureOf(s.curve.maxAD);
-  return s;
-}
-
-nlohmann::json orNull(const std::optional<float>& t) { return t ? jsonFloat(*t) : nlohmann::json(nullptr); }
 
 // The picture in front of the measurement data, and what it says of itself.
 struct PictureSummary {
@@ -102,23 +74,15 @@ nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, co
   j["user_data_length"] = picture.userData ? nlohmann::json(*picture.userData) : nlohmann::json(nullptr);
   j["exif"] = picture.exif ? exifJson(*picture.exif) : nlohmann::json(nullptr);
   if (!picture.exifError.empty()) j["exif_error"] = picture.exifError;
-  j["parameters"] = parametersJson(file.storedParameters());
+  const Parameters stored = file.storedParameters();
+  j["parameters"] = parametersJson(stored);
+  j["parameters"]["reserved1"] = jsonFloat(stored.reserved1);
+  j["parameters"]["reserved2"] = jsonFloat(stored.reserved2);
   j["in_force"] = inForceJson(file);
   j["shutter"] = {{"temperature", jsonFloat(file.shutterTemperature())},
                   {"delta_ad", jsonFloat(file.shutterShift())},
                   {"applied_shift", file.appliedShutterShift()}};
-  nlohmann::json points = nlohmann::json::array();
-  for (int i = 0; i < c.usedPoints; ++i) points.push_back({{"ad", c.curve.pointAD[i]}, {"temp", c.curve.pointTemp[i]}});
-  j["curve"] = {{"point_count", c.curve.pointCount},
-                {"effective_point_count", c.usedPoints},
-                {"usable", c.usable},
-                {"min_ad", c.curve.minAD},
-                {"max_ad", c.curve.maxAD},
-                {"min_point_temp", c.minPointTemp},
-                {"max_point_temp", c.maxPointTemp},
-                {"min_apparent_temp", orNull(c.lowest)},
-                {"max_apparent_temp", orNull(c.highest)},
-                {"points", points}};
+  j["curve"] = curveJson(c);
   j["file_type"] = layout.fileType;
   nlohmann::json blocks = nlohmann::json::array();
   for (int i = 0; i < BLOCK_DIRECTORY_ENTRIES; ++i) {

@@ -8,51 +8,13 @@
 #include <system_error>
 
 #include "irtemp_cli/command_line.h"
-#include "irtemp_cli/frame_names.h"
+#include "common/file_names.h"
+#include "common/frame_names.h"
+#include "common/open_error.h"
 
 namespace irtemp::cli {
 
-namespace {
 
-// The library's message without a prefix that the tool's own line already
-// says.
-std::string without(const std::string& prefix, const std::string& message) {
-  return message.compare(0, prefix.size(), prefix) == 0 ? message.substr(prefix.size()) : message;
-}
-
-}  // namespace
-
-// The one line for a failed open or read of path (without "irtemp: ").
-std::string openErrorText(const std::string& path, const Error& error) {
-  switch (error.kind) {
-    case ErrorKind::CannotRead:
-      if (error.systemError == EISDIR) return "cannot open " + path + ": it is a directory";
-      if (error.systemError != 0) return "cannot open " + path + ": " + std::strerror(error.systemError);
-      return "cannot open " + path + ": " + without("cannot read " + path + ": ", error.message);
-    case ErrorKind::NotRadiometric:
-      return path + " is not a radiometric image file: " + without("not a radiometric image file: ", error.message);
-    case ErrorKind::Damaged:
-      return path + " is damaged (" + filePartName(error.part) + "): " +
-             without("damaged: ", without("damaged " + std::string(filePartName(error.part)) + ": ", error.message));
-    default:
-      return path + ": " + error.message;
-  }
-}
-
-bool isPictureName(const std::string& name) {
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || dot == 0) return false;
-  std::string ext = name.substr(dot + 1);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext == "jpg" || ext == "jpeg";
-}
-
-std::string withoutExtension(const std::string& name) {
-  const size_t slash = name.find_last_of('/');
-  const size_t dot = name.find_last_of('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) return name;
-  return name.substr(0, dot);
-}
 
 namespace {
 

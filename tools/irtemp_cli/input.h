@@ -11,6 +11,9 @@
 
 #include <irtemp/irtemp.hpp>
 
+#include "common/file_names.h"
+#include "common/open_error.h"
+#include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
 
@@ -49,20 +52,6 @@ InputList expandInputs(const std::vector<std::string>& arguments, bool recursive
 // that names the file and what is wrong with it: it cannot be read (and
 // why), it is not a radiometric file, or it is damaged (and where).
 RadiometricFile openRadiometricFile(const std::string& path, const TraceSink& trace);
-
-// The one line (without "irtemp: ") for a failed open or read of path,
-// error being the library's: it cannot be read (and why), it is not a
-// radiometric file, or it is damaged (and where); the library's own
-// message without the words that the line says already.
-std::string openErrorText(const std::string& path, const Error& error);
-
-// True for a name whose extension is jpg or jpeg in any letter case (not
-// a name that is all extension, ".jpg").
-bool isPictureName(const std::string& name);
-
-// The path without the extension of its last part ("site/a" for
-// "site/a.JPG"); a name that starts with its only dot keeps it.
-std::string withoutExtension(const std::string& name);
 
 // Frame `frame` of the file (--frame), as an object of its own; the file
 // itself without one. Throws CliError (usage error) naming the file's frame

@@ -12,7 +12,8 @@
 #include <irtemp_version.h>
 
 #include "irtemp_cli/command_line.h"
-#include "irtemp_view/view_command.h"
+#include "irtemp_cli/man_page.h"
+#include "irtemp_cli/view_command.h"
 
 int main(int argc, char** argv) {
   using namespace irtemp::cli;
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
                                                               {"profile", addProfileCommand},
                                                               {"export", addExportCommand},
                                                               {"saveas", addSaveasCommand},
+                                                              {"report", addReportCommand},
                                                               {"view", addViewCommand}};
   bool known = false;
   for (const auto& [name, add] : ALL_COMMANDS) known = known || word == name;
@@ -49,7 +51,13 @@ int main(int argc, char** argv) {
     if (!known || word == name) commands.push_back(add(app));
   }
 
-  const char* const COMMANDS = "info, spot, stats, profile, export, saveas or view";
+  // Not an option of the help: the build writes irtemp(1) with it.
+  if (argc == 2 && std::strcmp(argv[1], "--man-page") == 0) {
+    writeManPage(app, IRTEMP_VERSION_STRING, std::cout);
+    return 0;
+  }
+
+  const char* const COMMANDS = "info, spot, stats, profile, export, saveas, report or view";
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -150,36 +150,7 @@ Statistics regionStatistics(const TemperatureFrame& frame, const RegionPixels& p
   return std::move(s).value();
 }
 
-size_t leftOutCount(const LeftOut& l, Outcome o) {
-  switch (o) {
-    case Outcome::BelowCurve: return l.belowCurve;
-    case Outcome::AboveCurve: return l.aboveCurve;
-    case Outcome::NoObjectTemperature: return l.noObjectTemperature;
-    case Outcome::Measured: break;
-  }
-  return 0;
-}
-
 namespace {
-
-nlohmann::json pixelJson(const std::optional<PixelTemperature>& p, Unit unit) {
-  if (!p) return nlohmann::json(nullptr);
-  return {{"x", p->x}, {"y", p->y}, {"temperature", jsonFloat(inUnit(p->temp, unit))}};
-}
-
-nlohmann::json temperatureJson(const std::optional<double>& celsius, Unit unit) {
-  return celsius ? nlohmann::json(inUnit(*celsius, unit)) : nlohmann::json(nullptr);
-}
-
-nlohmann::json thresholdsJson(const std::vector<ThresholdCount>& counts, const std::vector<double>& given) {
-  nlohmann::json list = nlohmann::json::array();
-  for (size_t i = 0; i < counts.size(); ++i) {
-    list.push_back({{"threshold", given[i]},
-                    {"pixels", counts[i].count},
-                    {"share", counts[i].share ? nlohmann::json(*counts[i].share) : nlohmann::json(nullptr)}});
-  }
-  return list;
-}
 
 // The histogram's range in the unit: the ends given, or the library's
 // (the measured extremes) converted.
@@ -202,54 +173,6 @@ std::string shareText(const ThresholdCount& t) {
 }
 
 }  // namespace
-
-nlohmann::json statisticsJson(const Statistics& s, const StatisticsRequest& request, Unit unit) {
-  nlohmann::json j;
-  j["pixels"] = s.pixels;
-  j["cut"] = s.cut;
-  j["measured"] = s.measured;
-  nlohmann::json leftOut = nlohmann::json::object();
-  for (const Outcome o : LEFT_OUT_OUTCOMES) leftOut[outcomeText(o)] = leftOutCount(s.leftOut, o);
-  j["left_out"] = leftOut;
-  j["min"] = pixelJson(s.minimum, unit);
-  j["max"] = pixelJson(s.maximum, unit);
-  j["mean"] = temperatureJson(s.mean, unit);
-  j["stddev"] = s.standardDeviation ? nlohmann::json(spanInUnit(*s.standardDeviation, unit)) : nlohmann::json(nullptr);
-  j["median"] = temperatureJson(s.median, unit);
-  j["unit"] = unitLetter(unit);
-  if (!request.options.percentiles.empty()) {
-    nlohmann::json list = nlohmann::json::array();
-    for (const Percentile& p : s.percentiles) {
-      list.push_back({{"percent", p.percent}, {"temperature", temperatureJson(p.value, unit)}});
-    }
-    j["percentiles"] = list;
-  }
-  if (request.options.histogram) {
-    if (!s.histogram) {
-      j["histogram"] = nullptr;  // no measured pixel and no range given
-    } else {
-      const Histogram& h = *s.histogram;
-      nlohmann::json edges = nlohmann::json::array();
-      for (size_t i = 0; i < h.edges.size(); ++i) {
-        const bool first = i == 0;
-        const bool last = i + 1 == h.edges.size();
-        edges.push_back(first  ? histogramEnd(request.histogramLow, h.edges[i], unit)
-                        : last ? histogramEnd(request.histogramHigh, h.edges[i], unit)
-                               : inUnit(h.edges[i], unit));
-      }
-      j["histogram"] = {{"bins", h.counts.size()},
-                        {"low", histogramEnd(request.histogramLow, h.low, unit)},
-                        {"high", histogramEnd(request.histogramHigh, h.high, unit)},
-                        {"edges", edges},
-                        {"counts", h.counts},
-                        {"below_range", h.belowRange},
-                        {"above_range", h.aboveRange}};
-    }
-  }
-  if (!request.above.empty()) j["above"] = thresholdsJson(s.above, request.above);
-  if (!request.below.empty()) j["below"] = thresholdsJson(s.below, request.below);
-  return j;
-}
 
 void printStatistics(std::ostream& out, const Statistics& s, const StatisticsRequest& request, Unit unit) {
   printField(out, "measured", countText(s.measured, "pixel"));
@@ -337,7 +260,7 @@ std::vector<std::string> statisticsColumns(const std::string& prefix, const Stat
 std::vector<std::string> statisticsCells(const Statistics& s, const StatisticsRequest& request, Unit unit,
                                          CellStyle style) {
   const auto formatDouble = [style](double v) {
-    return style == CellStyle::Exact ? cli::formatDouble(v) : formatFloat(static_cast<float>(v));
+    return style == CellStyle::Exact ? common::formatDouble(v) : formatFloat(static_cast<float>(v));
   };
   const bool any = s.measured > 0;
   std::vector<std::string> cells = {std::to_string(s.measured),

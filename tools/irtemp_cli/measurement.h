@@ -45,20 +45,6 @@ void addStatisticsOptions(CLI::App& command, StatisticsOptionText& options);
 // options refuse of it what they would refuse of any frame.
 TemperatureFrame oneMeasuredPixel();
 
-// What the options ask for, checked.
-struct StatisticsRequest {
-  // For the library, in degrees Celsius: the percentiles, and the histogram
-  // range and thresholds converted from the unit (in double).
-  StatisticsOptions options;
-  // The thresholds and the histogram range in the unit, as given.
-  std::vector<double> above;
-  std::vector<double> below;
-  std::vector<std::string> aboveText;
-  std::vector<std::string> belowText;
-  std::optional<double> histogramLow;
-  std::optional<double> histogramHigh;
-};
-
 // Reads the options in the unit. A value that is no number, a percentile
 // outside 0 ... 100, bins outside 1 ... 10000 or a range whose low end is
 // not below its high end ends the command with a usage error that names the
@@ -70,12 +56,6 @@ StatisticsRequest statisticsRequest(const StatisticsOptionText& text, Unit unit)
 // command with a usage error carrying its message.
 Statistics regionStatistics(const TemperatureFrame& frame, const RegionPixels& pixels,
                             const StatisticsOptions& options = {});
-
-// The figures as JSON in the unit: pixels, cut, measured, left_out (by
-// outcome), min and max (with their pixels), mean, stddev, median, unit, and
-// percentiles, histogram, above and below when asked for. Temperatures are
-// null without a measured pixel.
-nlohmann::json statisticsJson(const Statistics& s, const StatisticsRequest& request, Unit unit);
 
 // The lines of a text report after the area's: measured and left-out
 // pixels, then the temperatures (or a line that there are none).
@@ -94,8 +74,5 @@ std::vector<std::string> statisticsColumns(const std::string& prefix, const Stat
 enum class CellStyle { Exact, ForPeople };
 std::vector<std::string> statisticsCells(const Statistics& s, const StatisticsRequest& request, Unit unit,
                                          CellStyle style = CellStyle::Exact);
-
-// The count of pixels left out under one outcome.
-size_t leftOutCount(const LeftOut& leftOut, Outcome outcome);
 
 }  // namespace irtemp::cli

@@ -82,6 +82,12 @@ const Module& module() {
 
 std::string text(const char* field) { return field; }
 
+Rational rational(const IrtempRational& r) { return {r.numerator, r.denominator}; }
+
+GpsCoordinate coordinate(char ref, const IrtempRational (&dms)[3]) {
+  return GpsCoordinate{ref, {rational(dms[0]), rational(dms[1]), rational(dms[2])}};
+}
+
 // Whether the picture has an APP1 segment of EXIF before its scan: a
 // picture without one needs no module to say so.
 bool hasExifSegment(const std::vector<uint8_t>& jpeg) {
@@ -111,47 +117,6 @@ std::optional<PictureSize> jpegSize(const std::vector<uint8_t>& jpeg) {
   return size;
 }
 
-double GpsCoordinate::degrees() const {
-  double value = 0.0;
-  double unit = 1.0;
-  for (const IrtempRational& r : dms) {
-    if (r.denominator == 0) return NAN;
-    value += static_cast<double>(r.numerator) / r.denominator / unit;
-    unit *= 60.0;
-  }
-  return ref == 'S' || ref == 'W' ? -value : value;
-}
-
-std::string Exif::captureTime() const {
-  std::string t = dateTimeOriginal.empty() ? dateTime : dateTimeOriginal;
-  // "2024:03:14 10:25:00" reads as a date once its first two colons are
-  // dashes.
-  if (t.size() >= 10 && t[4] == ':' && t[7] == ':') {
-    t[4] = '-';
-    t[7] = '-';
-  }
-  return t;
-}
-
-double Exif::altitudeMetres() const {
-  if (!altitude || altitude->denominator == 0) return NAN;
-  const double metres = static_cast<double>(altitude->numerator) / altitude->denominator;
-  return belowSeaLevel ? -metres : metres;
-}
-
-std::string Exif::positionText() const {
-  if (!latitude || !longitude) return "";
-  char line[128];
-  std::snprintf(line, sizeof line, "%.6f %c, %.6f %c", std::fabs(latitude->degrees()), latitude->ref,
-                std::fabs(longitude->degrees()), longitude->ref);
-  std::string position = line;
-  if (altitude) {
-    std::snprintf(line, sizeof line, ", %g m", altitudeMetres());
-    position += line;
-  }
-  return position;
-}
-
 std::optional<Exif> readExif(const std::vector<uint8_t>& jpeg, std::string& error) {
   if (!hasExifSegment(jpeg)) return std::nullopt;
   const Module& m = module();
@@ -169,15 +134,9 @@ std::optional<Exif> readExif(const std::vector<uint8_t>& jpeg, std::string& erro
   exif.dateTime = text(raw.dateTime);
   exif.make = text(raw.make);
   exif.model = text(raw.model);
-  if (raw.hasLatitude) {
-    exif.latitude =
-        GpsCoordinate{raw.latitudeRef[0] == 'S' ? 'S' : 'N', {raw.latitude[0], raw.latitude[1], raw.latitude[2]}};
-  }
-  if (raw.hasLongitude) {
-    exif.longitude =
-        GpsCoordinate{raw.longitudeRef[0] == 'W' ? 'W' : 'E', {raw.longitude[0], raw.longitude[1], raw.longitude[2]}};
-  }
-  if (raw.hasAltitude) exif.altitude = raw.altitude;
+  if (raw.hasLatitude) exif.latitude = coordinate(raw.latitudeRef[0] == 'S' ? 'S' : 'N', raw.latitude);
+  if (raw.hasLongitude) exif.longitude = coordinate(raw.longitudeRef[0] == 'W' ? 'W' : 'E', raw.longitude);
+  if (raw.hasAltitude) exif.altitude = rational(raw.altitude);
   exif.belowSeaLevel = raw.altitudeRef == 1;
   return exif;
 }

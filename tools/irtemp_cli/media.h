@@ -14,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "common/exif.h"
 #include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/media_module.h"
 
 namespace irtemp::cli {
+
+using common::Exif;
+using common::GpsCoordinate;
 
 // The width and height in the frame header (SOF) of a JPEG picture, or
 // nothing when the bytes hold none before the picture data.
@@ -26,34 +30,6 @@ struct PictureSize {
   int height = 0;
 };
 std::optional<PictureSize> jpegSize(const std::vector<uint8_t>& jpeg);
-
-// A GPS latitude or longitude as stored: N/S or E/W, and degrees, minutes
-// and seconds as rationals.
-struct GpsCoordinate {
-  char ref = 'N';
-  IrtempRational dms[3] = {};
-  // Degrees, negative to the south and the west; NaN for a zero
-  // denominator.
-  double degrees() const;
-};
-
-struct Exif {
-  std::string dateTimeOriginal;  // "YYYY:MM:DD HH:MM:SS" as stored
-  std::string dateTime;
-  std::string make;
-  std::string model;
-  std::optional<GpsCoordinate> latitude;
-  std::optional<GpsCoordinate> longitude;
-  std::optional<IrtempRational> altitude;  // metres
-  bool belowSeaLevel = false;
-
-  // The capture time "YYYY-MM-DD HH:MM:SS": DateTimeOriginal, else
-  // DateTime; "" when the picture has neither.
-  std::string captureTime() const;
-  // "48.858222 N, 2.2945 E, 35 m", or "" without a position.
-  std::string positionText() const;
-  double altitudeMetres() const;
-};
 
 // The EXIF of a picture through the media module; nothing when it holds
 // none. A picture whose EXIF cannot be read, or a module that cannot be

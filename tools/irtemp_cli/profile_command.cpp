@@ -62,20 +62,7 @@ class ProfileCommand : public Command {
     if (!profile) failUsage(profile.error().message);
 
     if (m_json) {
-      nlohmann::json points = nlohmann::json::array();
-      for (const ProfilePoint& p : *profile) {
-        const bool measured = p.outcome == Outcome::Measured;
-        points.push_back({{"index", p.index},
-                          {"x", p.x},
-                          {"y", p.y},
-                          {"distance", p.distance},
-                          {"temperature", measured ? jsonFloat(inUnit(p.temp, unit)) : nlohmann::json(nullptr)},
-                          {"outcome", outcomeText(p.outcome)}});
-      }
-      const nlohmann::json j = {{"line", {{"x1", line.x1}, {"y1", line.y1}, {"x2", line.x2}, {"y2", line.y2}}},
-                                {"unit", unitLetter(unit)},
-                                {"points", points}};
-      std::cout << j.dump(2) << '\n';
+      std::cout << profileJson(line, *profile, unit).dump(2) << '\n';
       return EXIT_OK;
     }
     std::vector<std::vector<std::string>> rows;

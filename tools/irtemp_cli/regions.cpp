@@ -75,20 +75,6 @@ GivenRegion wholeFrameRegion() {
   return g;
 }
 
-nlohmann::json regionCoordinatesJson(const GivenRegion& region) {
-  if (const auto* r = std::get_if<RectRegion>(&region.region)) {
-    return {{"x", r->x}, {"y", r->y}, {"width", r->width}, {"height", r->height}};
-  }
-  if (const auto* e = std::get_if<EllipseRegion>(&region.region)) {
-    return {{"cx", e->cx}, {"cy", e->cy}, {"rx", e->rx}, {"ry", e->ry}};
-  }
-  nlohmann::json vertices = nlohmann::json::array();
-  if (const auto* p = std::get_if<PolygonRegion>(&region.region)) {
-    for (const Vertex& v : p->vertices) vertices.push_back({v.x, v.y});
-  }
-  return {{"vertices", vertices}};
-}
-
 std::string regionText(const GivenRegion& region) {
   if (const auto* r = std::get_if<RectRegion>(&region.region)) {
     return std::to_string(r->width) + " x " + std::to_string(r->height) + " at " + std::to_string(r->x) + ", " +

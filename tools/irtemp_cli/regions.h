@@ -55,11 +55,6 @@ std::vector<GivenRegion> givenRegions(const RegionOptions& options);
 // the commands that measure the frame when no region is given.
 GivenRegion wholeFrameRegion();
 
-// The shape's coordinates as numbers: {"x", "y", "width", "height"} of a
-// rectangle, {"cx", "cy", "rx", "ry"} of an ellipse, {"vertices": [[x, y],
-// ...]} of a polygon.
-nlohmann::json regionCoordinatesJson(const GivenRegion& region);
-
 // What a text report calls the region: "20 x 2 at 0, 0" for a rectangle,
 // "ellipse 80,60,10,8" and "polygon 1,1,50,1,25,40" for the others.
 std::string regionText(const GivenRegion& region);

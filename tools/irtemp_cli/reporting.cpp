@@ -23,27 +23,7 @@ size_t columns(const std::string& text) {
 
 }  // namespace
 
-std::string formatFloat(float value) { return shortestText(value); }
 
-std::string formatDouble(double value) {
-  char text[512];
-  const double magnitude = value < 0 ? -value : value;
-  const bool plain = magnitude == 0 || (magnitude >= 1e-4 && magnitude < 1e15);
-  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value,
-                                               plain ? std::chars_format::fixed : std::chars_format::general);
-  return std::string(text, r.ptr);
-}
-
-std::string formatFloatExactly(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
-}
-
-nlohmann::json jsonFloat(float value) {
-  if (!std::isfinite(value)) return nlohmann::json(nullptr);
-  return nlohmann::json(std::strtod(formatFloat(value).c_str(), nullptr));
-}
 
 std::string countText(size_t count, const std::string& noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
@@ -51,64 +31,6 @@ std::string countText(size_t count, const std::string& noun) {
 
 const char* const DEGREES = "\u00b0C";
 
-std::optional<Unit> parseUnit(const std::string& text) {
-  if (text == "C" || text == "c") return Unit::Celsius;
-  if (text == "F" || text == "f") return Unit::Fahrenheit;
-  if (text == "K" || text == "k") return Unit::Kelvin;
-  return std::nullopt;
-}
-
-const char* unitLetter(Unit unit) {
-  switch (unit) {
-    case Unit::Fahrenheit: return "F";
-    case Unit::Kelvin: return "K";
-    case Unit::Celsius: break;
-  }
-  return "C";
-}
-
-const char* unitSymbol(Unit unit) {
-  switch (unit) {
-    case Unit::Fahrenheit: return "\u00b0F";
-    case Unit::Kelvin: return "K";
-    case Unit::Celsius: break;
-  }
-  return DEGREES;
-}
-
-const char* unitWords(Unit unit) {
-  switch (unit) {
-    case Unit::Fahrenheit: return "degrees F";
-    case Unit::Kelvin: return "kelvin";
-    case Unit::Celsius: break;
-  }
-  return "degrees C";
-}
-
-double inUnit(double celsius, Unit unit) {
-  switch (unit) {
-    case Unit::Fahrenheit: return celsius * 9.0 / 5.0 + 32.0;
-    case Unit::Kelvin: return celsius + 273.15;
-    case Unit::Celsius: break;
-  }
-  return celsius;
-}
-
-float inUnit(float celsius, Unit unit) {
-  if (unit == Unit::Celsius) return celsius;
-  return static_cast<float>(inUnit(static_cast<double>(celsius), unit));
-}
-
-double spanInUnit(double celsius, Unit unit) { return unit == Unit::Fahrenheit ? celsius * 9.0 / 5.0 : celsius; }
-
-double toCelsius(double value, Unit unit) {
-  switch (unit) {
-    case Unit::Fahrenheit: return (value - 32.0) * 5.0 / 9.0;
-    case Unit::Kelvin: return value - 273.15;
-    case Unit::Celsius: break;
-  }
-  return value;
-}
 
 std::string fieldText(const std::string& label, const std::string& value, int indent) {
   std::string line(static_cast<size_t>(indent), ' ');
@@ -142,21 +64,6 @@ std::string textTable(const std::vector<std::string>& header, const std::vector<
   line(header);
   for (const std::vector<std::string>& row : rows) line(row);
   return text;
-}
-
-nlohmann::json parametersJson(const Parameters& p) {
-  return {{"emissivity", jsonFloat(p.emissivity)}, {"envTemp", jsonFloat(p.ambient)},
-          {"humidity", jsonFloat(p.humidity)},     {"reflectTemp", jsonFloat(p.reflected)},
-          {"distance", jsonFloat(p.distance)},     {"tempOffset", jsonFloat(p.offset)},
-          {"reserved1", jsonFloat(p.reserved1)},   {"reserved2", jsonFloat(p.reserved2)}};
-}
-
-nlohmann::json inForceJson(const RadiometricFile& file) {
-  const Parameters p = file.parameters();
-  return {{"emissivity", jsonFloat(p.emissivity)},
-          {"distance", jsonFloat(p.distance)},
-          {"tempOffset", jsonFloat(p.offset)},
-          {"transmittance", jsonFloat(file.transmittance())}};
 }
 
 const char* blockTypeName(int32_t type) {

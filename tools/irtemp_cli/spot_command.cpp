@@ -67,17 +67,12 @@ class SpotCommand : public Command {
           static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(f.appliedShutterShift()));
 
       if (m_json) {
-        nlohmann::json j;
+        nlohmann::json j = spotJson(ad, shifted, c, unit);
         if (frames.all) j["frame"] = index;
         if (pixelGiven) {
           j["x"] = m_x;
           j["y"] = m_y;
         }
-        j["ad"] = ad;
-        j["corrected_ad"] = shifted;
-        j["temperature"] = jsonFloat(shown);
-        j["outcome"] = outcomeText(c.outcome);
-        j["unit"] = unitLetter(unit);
         objects.push_back(std::move(j));  // one frame at a time, in order
       } else if (m_csv) {
         // No number for a pixel without an object temperature: its outcome

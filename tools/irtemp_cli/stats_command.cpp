@@ -34,7 +34,7 @@ const char* const OUTPUT_FORMS =
 nlohmann::json regionJson(const GivenRegion& region, bool given, const Statistics& s,
                           const StatisticsRequest& request, Unit unit) {
   nlohmann::json j = statisticsJson(s, request, unit);
-  j[regionKindName(region.kind)] = regionCoordinatesJson(region);
+  j[regionKindName(region.kind)] = regionCoordinatesJson(region.region);
   if (given) {
     j["shape"] = regionKindName(region.kind);
     j["coordinates"] = region.text;

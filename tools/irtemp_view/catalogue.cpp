@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "irtemp_cli/input.h"
+#include "common/file_names.h"
+#include "common/open_error.h"
 
 namespace irtemp::view {
 
@@ -56,7 +57,7 @@ std::vector<std::string> picturesIn(const std::string& input, const std::string&
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name.empty() || name[0] == '.' || !cli::isPictureName(name)) continue;
+    if (name.empty() || name[0] == '.' || !common::isPictureName(name)) continue;
     // The entry must be an ordinary file whose real path lies in the folder.
     const std::optional<std::string> real = realPath(folder + "/" + name);
     if (!real || !isInside(*real, folder)) continue;
@@ -124,7 +125,7 @@ Error openPicture(Picture& picture) {
     // The tool's line for the file, naming the picture as the page does: by
     // its name in its folder.
     Error e = opened.error();
-    e.message = cli::openErrorText(path, e);
+    e.message = common::openErrorText(path, e);
     const size_t at = e.message.find(path);
     if (at != std::string::npos) e.message.replace(at, path.size(), picture.name);
     return e;

@@ -87,7 +87,7 @@ class Catalogue {
 
 // The picture's file, opened when it is not yet: holds picture.mutex while
 // it is used. Returns the library's error when the file cannot be opened,
-// its message the tool's line for the file (cli::openErrorText) with the
+// its message the tool's line for the file (common::openErrorText) with the
 // picture named by its name.
 Error openPicture(Picture& picture);
 

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "irtemp_cli/command_line.h"
-#include "irtemp_cli/frame_names.h"
+#include "common/numbers.h"
+#include "common/frame_names.h"
 
 namespace irtemp::view {
 
@@ -16,7 +16,7 @@ std::optional<double> plainNumber(const std::string& text) {
     const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
     if (!allowed) return std::nullopt;
   }
-  return cli::parseFiniteNumber(text);
+  return common::parseFiniteNumber(text);
 }
 
 long long wholeQueryNumber(const std::string& name, const std::string& text) {
@@ -35,7 +35,7 @@ long long wholeQueryNumber(const std::string& name, const std::string& text) {
 int frameIndexIn(long long index, const std::string& given, int count) {
   if (index < 0 || index >= count) {
     throw HttpError(404,
-                    "no frame " + given.substr(0, MAX_QUERY_VALUE_BYTES) + ": the file holds " + cli::framesText(count),
+                    "no frame " + given.substr(0, MAX_QUERY_VALUE_BYTES) + ": the file holds " + common::framesText(count),
                     {{"frames", count}});
   }
   return static_cast<int>(index);

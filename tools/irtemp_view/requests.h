@@ -72,7 +72,7 @@ std::optional<double> plainNumber(const std::string& text);
 long long wholeQueryNumber(const std::string& name, const std::string& text);
 
 // The frame of a sequence that a request names by its index: 0 ...
-// count - 1, or HttpError 404 naming the count as the tool does (cli::framesText) (given is the index as the
+// count - 1, or HttpError 404 naming the count as the tool does (common::framesText) (given is the index as the
 // request wrote it).
 int frameIndexIn(long long index, const std::string& given, int count);
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "irtemp_cli/input.h"
+#include "common/file_names.h"
 #include "irtemp_view/requests.h"
 
 namespace irtemp::view {
@@ -25,7 +25,7 @@ void checkCopyName(const std::string& name) {
     if (c < 0x20 || c == 0x7f) throw HttpError(400, "the name holds a control character");
   }
   if (name[0] == '.') throw HttpError(400, "the name must not start with a dot");
-  if (!cli::isPictureName(name)) throw HttpError(400, "the name must end in .jpg or .jpeg");
+  if (!common::isPictureName(name)) throw HttpError(400, "the name must end in .jpg or .jpeg");
 }
 
 namespace {

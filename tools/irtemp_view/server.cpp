@@ -16,9 +16,9 @@
 
 #include <irtemp_version.h>
 
-#include "irtemp_cli/frame_names.h"
-#include "irtemp_cli/input.h"
-#include "irtemp_cli/writers.h"
+#include "common/frame_names.h"
+#include "common/file_names.h"
+#include "common/temperature_files.h"
 #include "irtemp_view/measure.h"
 #include "irtemp_view/page_assets.h"
 #include "irtemp_view/requests.h"
@@ -506,14 +506,14 @@ struct ViewServer::Impl {
               {"width", file.width()},
               {"height", file.height()},
               {"frames", file.frameCount()},
-              {"exportStem", cli::withoutExtension(picture->name)},
-              {"frameDigits", cli::frameNumberDigits(file.frameCount())},
+              {"exportStem", common::withoutExtension(picture->name)},
+              {"frameDigits", common::frameNumberDigits(file.frameCount())},
               {"parameters", parametersJson(picture->initial)},
               {"stored", parametersJson(stored)},
               {"refusedAtLoad", refused},
               {"userData", userData},
               {"picture", jpeg},
-              {"copyName", cli::withoutExtension(picture->name) + "-copy.jpg"}});
+              {"copyName", common::withoutExtension(picture->name) + "-copy.jpg"}});
   }
 
   void pictureJpeg(const httplib::Request& req, httplib::Response& res) {
@@ -554,18 +554,18 @@ struct ViewServer::Impl {
         frameTemperatures(req, query.parameters, [&query](int count) { return queryFrame(query, count); });
     const TemperatureFrame& f = *shown.temperatures;
     // A frame of a sequence is named as the tool's export names it.
-    const std::string stem = cli::withoutExtension(shown.picture->name);
+    const std::string stem = common::withoutExtension(shown.picture->name);
     const char* const ext = csv ? "csv" : "tiff";
     const std::string name =
-        shown.count > 1 ? cli::framePath(stem, shown.index, shown.count, ext) : stem + "." + ext;
+        shown.count > 1 ? common::framePath(stem, shown.index, shown.count, ext) : stem + "." + ext;
     res.set_header("Content-Disposition", attachmentHeader(name));
     if (csv) {
-      res.set_content(cli::encodeTemperatureCsv(f, cli::NoDataValue::None), "text/csv; charset=utf-8");
+      res.set_content(common::encodeTemperatureCsv(f, common::NoDataValue::None), "text/csv; charset=utf-8");
     } else {
-      cli::TiffTags tags;
+      common::TiffTags tags;
       tags.description =
           "object temperature, degrees C (NaN: no object temperature); " + parametersLine(shown.used);
-      const std::vector<uint8_t> tiff = cli::encodeTemperatureTiff(f, tags, cli::NoDataValue::None);
+      const std::vector<uint8_t> tiff = common::encodeTemperatureTiff(f, tags, common::NoDataValue::None);
       res.set_content(reinterpret_cast<const char*>(tiff.data()), tiff.size(), "image/tiff");
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The temperatures of a frame as files for download are the tool's CSV
-// and TIFF (irtemp_cli/writers.h, without placeholders: a pixel without an
+// and TIFF (common/temperature_files.h, without placeholders: a pixel without an
 // object temperature carries no number, an empty CSV cell and NaN in the
 // TIFF); what the viewer adds is the header that names the download.
 

@@ -16,8 +16,10 @@ constexpr const char* SAMPLE_LATITUDE = "48/1 51/1 2964/100";
 constexpr const char* SAMPLE_LONGITUDE = "2/1 17/1 4020/100";
 constexpr const char* SAMPLE_ALTITUDE = "35/1";
 
-// The JPEG with an EXIF segment of those fields (libexiv2); empty with the
-// reason in error when that fails.
-std::vector<uint8_t> withSampleExif(const std::vector<uint8_t>& jpeg, std::string& error);
+// The JPEG of width x height pixels with an EXIF segment of those fields
+// and of those that a JPEG's EXIF must hold (versions, colour space, pixel
+// size, resolution, YCbCr positioning), so that validators find nothing
+// missing (libexiv2); empty with the reason in error when that fails.
+std::vector<uint8_t> withSampleExif(const std::vector<uint8_t>& jpeg, int width, int height, std::string& error);
 
 }  // namespace irtemp_sample

@@ -3,7 +3,7 @@
 // the command runs, from the tool's own directory or, when installed, from
 // <prefix>/<libdir>/irtemp.
 
-#include "irtemp_view/view_command.h"
+#include "irtemp_cli/view_command.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// irtemp view FILE|DIR...: the local web viewer, as a command of the tool.
+// irtemp view FILE|DIR...: the local web viewer, as a command of the tool;
+// the viewer itself is the view module, which the command loads.
 
 #include <memory>
 

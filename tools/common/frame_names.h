@@ -1,11 +1,11 @@
 #pragma once
 
-// How the tool names the frames of a sequence: the files that export
+// How the tool and the viewer name the frames of a sequence: the files that export
 // writes for each frame, and the frames a file holds in a message.
 
 #include <string>
 
-namespace irtemp::cli {
+namespace irtemp::common {
 
 // The digits of a frame's number among count frames: 4, or as many as the
 // last frame's number needs (5 from 10001 frames on).
@@ -18,4 +18,4 @@ std::string framePath(const std::string& base, int index, int count, const char*
 // "12 frames (0 to 11)", "1 frame (0)".
 std::string framesText(int count);
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

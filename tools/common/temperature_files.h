@@ -1,9 +1,7 @@
 #pragma once
 
-// The files that export writes: the encoders of CSV and TIFF, and the
-// output of their bytes to a file through the library's writeFileAtomically:
-// the file is either replaced whole or stays as it was, and no partial file
-// stays behind.
+// The files of temperatures that the tool's export writes and the viewer
+// hands out: the encoders of CSV and TIFF.
 
 #include <cstdint>
 #include <optional>
@@ -12,9 +10,9 @@
 
 #include <irtemp/irtemp.hpp>
 
-#include "irtemp_cli/media.h"
+#include "common/exif.h"
 
-namespace irtemp::cli {
+namespace irtemp::common {
 
 // What a pixel without an object temperature holds in a CSV or TIFF
 // export: no number (an empty CSV cell, NaN in the TIFF), so that no one
@@ -40,8 +38,4 @@ struct TiffTags {
 // temperature holds a quiet NaN (0x7FC00000) or its placeholder.
 std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const TiffTags& tags, NoDataValue noData);
 
-// bytes to path through writeFileAtomically; throws CliError (file error)
-// with the library's message.
-void writeOutput(const std::string& path, const std::vector<uint8_t>& bytes);
-
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

@@ -1,8 +1,8 @@
-#include "irtemp_cli/frame_names.h"
+#include "common/frame_names.h"
 
 #include <cstdio>
 
-namespace irtemp::cli {
+namespace irtemp::common {
 
 int frameNumberDigits(int count) {
   int digits = 4;
@@ -21,4 +21,4 @@ std::string framesText(int count) {
   return std::to_string(count) + " frames (0 to " + std::to_string(count - 1) + ")";
 }
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

@@ -1,16 +1,11 @@
-#include "irtemp_cli/writers.h"
+#include "common/temperature_files.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "irtemp_cli/command_line.h"
-#include "irtemp_cli/reporting.h"
+#include "common/numbers.h"
 
-namespace irtemp::cli {
-
-void writeOutput(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (const Error e = writeFileAtomically(path, bytes.data(), bytes.size())) failFile(e.message);
-}
+namespace irtemp::common {
 
 std::string encodeTemperatureCsv(const TemperatureFrame& frame, NoDataValue noData) {
   std::string text;
@@ -68,7 +63,7 @@ class Ifd {
     putLE32(v, value);
     add(tag, TYPE_LONG, 1, std::move(v));
   }
-  void rationals(uint16_t tag, const IrtempRational* r, uint32_t count) {
+  void rationals(uint16_t tag, const Rational* r, uint32_t count) {
     std::vector<uint8_t> v;
     for (uint32_t i = 0; i < count; ++i) {
       putLE32(v, r[i].numerator);
@@ -227,4 +222,4 @@ std::vector<uint8_t> encodeTemperatureTiff(const TemperatureFrame& frame, const 
   return out;
 }
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

@@ -1,0 +1,7 @@
+#include "irtemp/version.hpp"
+
+namespace irtemp {
+
+const char* version() { return IRTEMP_VERSION_STRING; }
+
+}  // namespace irtemp

@@ -1,0 +1,342 @@
+// Vector code for the conversion of point temperatures to object
+// temperatures, and the proof that a value it settles is the one of the
+// step-by-step chain, bit for bit.
+//
+// The chain (RadiometricCalculator and curve_scale), all in double but
+// where it says float, u = 2^-53 the unit roundoff of double:
+//   x1 = t + 273.15                     (t the point temperature, a float)
+//   p  = pow(x1, 4) * 0.95
+//   r  = float(K0 + p)                  (K0 = pow(298.15, 4) * 0.05)
+//   Tc = float(pow(r, 0.25) - 273.15)   the curve temperature
+//   x2 = Tc + 273.15
+//   A  = pow(x2, 4) / (e tau),  W = (A - B) - C
+//   W < 0 or not a number: no balance (Tc is the result)
+//   R  = (pow(W, 0.25) - 273.15) + offset
+//   R < -60, R > 4000: out of range (Tc); otherwise float(R).
+// The vector code performs the same operations with the same operands,
+// except that pow(x, 4) becomes (x * x) * (x * x) and pow(x, 0.25) becomes
+// sqrt(sqrt(x)). Operations on equal operands give equal results; so the
+// two chains differ only through those replacements and what follows them.
+//
+// What the bound rests on:
+// - pow(): glibc documents its pow() within 0.52 units in the last place
+//   (ulp); we take 1 ulp, a relative error of at most 2u. (That is why the
+//   vector code runs only with glibc: a C library without a known bound
+//   keeps the step-by-step conversion.)
+// - (x * x) * (x * x) makes three roundings: relative error at most
+//   (1 + u)^3 - 1 < 3.01u of x^4. So the two fourth powers differ by at
+//   most 5.01u (1 + 3.01u) q < 5.1u q, q the vector one.
+// - sqrt is correctly rounded: sqrt(sqrt(x)) = x^(1/4) (1 + u)^(1/2) (1 + u),
+//   within 1.51u; against pow(x, 0.25) (2u) the two roots differ by at
+//   most 3.6u y (y the vector root).
+// - a rounding of a sum, difference, product or quotient adds at most u of
+//   each chain's result to their distance: |fl(a) - fl(b)| <= |a - b| +
+//   u|fl(a)| + u|fl(b)|, and |fl(b)| <= |fl(a)| + distance, so at most
+//   2.01u of the vector result once the distance is below 0.001u of it.
+// Step by step, each bound is the derived one at least doubled; the slack
+// covers the roundings made in computing the bound itself (a few u of the
+// bound) and the products of two small terms left out:
+// - radiance K0 + p: 0.95 * 5.1u q + 2.01u p <= 7.2u p; then + 2.01u of
+//   the sum: <= 9.3u of the radiance (p and K0 are positive).
+//   RADIANCE_BOUND = 20u of the radiance.
+// - once the radiance floats agree (r is the same float in both chains):
+//   z = y - 273.15 differs by at most 3.6u y + 2.01u |z|: ROOT_BOUND = 8u
+//   of y plus DIFFERENCE_BOUND = 5u of |z|.
+// - once the curve temperatures agree: A = q2 / (e tau) differs by at most
+//   5.1u A + 2.01u A <= 7.2u A; A - B by that plus 2.01u |A - B|, W by that
+//   plus 2.01u |W|: devW = SHARE_BOUND (15u) A + 5u (|A - B| + |W|). This is
+//   where the cancellation shows: devW is measured against A, not W.
+// - W + devW < 0: the chain's W is negative (no balance). W > 2 devW: the
+//   chain's W is positive and at least W / 2, so by the mean value theorem
+//   the exact fourth roots differ by at most (1/4) (W/2)^(-3/4) devW' =
+//   0.4205 W^(1/4) devW' / W (devW' <= devW / 2 the derived distance), and
+//   the roots as computed by at most root (0.4205 devW' / W + 3.8u):
+//   devRoot = root (ROOT_FROM_BALANCE (0.85) devW / W + 8u). Anything
+//   between: left to the chain.
+// - R = (root - 273.15) + offset differs by at most devRoot + 5u (|root -
+//   273.15| + |R|) = devR.
+// - A float rounding is settled when the vector value lies farther than its
+//   bound from both midpoints next to its float (the chain's value then lies
+//   strictly between them, ties included); a test against -60 or 4000 when
+//   the value lies farther than its bound on one side (the thresholds are
+//   doubles, and a rounding of R +- devR never crosses them the wrong way).
+// All intermediate values are normal doubles where a value is settled:
+// x1 and x2 are at least about 1e-6 (t and Tc are floats, 273.15 is not),
+// the radiance at least K0, and W at least 2 devW.
+
+#include "temphandler/balance_kernels.h"
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "temphandler/curve_scale.h"
+
+#if defined(__GNUC__) && !defined(__clang__) && (defined(__x86_64__) || defined(__i386__))
+#define IRTEMP_X86_KERNELS 1
+// GCC 12's AVX-512 conversions start from a vector initialised with itself
+// ("__Y = __Y"), which its own warning then reports.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#endif
+
+// The bound of the vector code assumes a pow() within 1 ulp: glibc's.
+#if defined(IRTEMP_X86_KERNELS) && defined(__GLIBC__)
+#define IRTEMP_POW_BOUND_KNOWN 1
+#endif
+
+namespace irtemp {
+
+namespace {
+
+constexpr double U = 1.0 / 9007199254740992.0;  // 2^-53
+constexpr double RADIANCE_BOUND = balance_bounds::RADIANCE * U;
+constexpr double ROOT_BOUND = balance_bounds::ROOT * U;
+constexpr double DIFFERENCE_BOUND = balance_bounds::DIFFERENCE * U;
+constexpr double SHARE_BOUND = balance_bounds::SHARE * U;
+constexpr double ROOT_FROM_BALANCE = balance_bounds::ROOT_FROM_BALANCE;
+constexpr double KELVIN = 273.15;
+constexpr double POINT_EMISSIVITY = 0.95;
+constexpr double LOWEST_TEMP = -60.0;
+constexpr double HIGHEST_TEMP = 4000.0;
+
+struct KernelConstants {
+  double surrounding;
+  double emissivityTimesTau;
+  double reflectedShare;
+  double atmosphereShare;
+  double tempOffset;
+};
+
+KernelConstants constantsOf(const BalanceTerms& t) {
+  return KernelConstants{surroundingRadiance(), t.emissivityTimesTau, t.reflectedShare, t.atmosphereShare,
+                         t.tempOffset};
+}
+
+using KernelFunction = size_t (*)(const KernelConstants&, const float*, size_t, float*, ConversionOutcome*);
+
+}  // namespace
+
+#if defined(IRTEMP_X86_KERNELS)
+
+// ---------------------------------------------------------------- SSE2, two lanes
+
+#pragma GCC push_options
+#pragma GCC target("sse2")
+namespace sse2_kernel {
+namespace {
+struct I {
+  using D = __m128d;
+  using M = __m128d;
+  static constexpr unsigned LANES = 2;
+  static D set1(double v) { return _mm_set1_pd(v); }
+  static D loadFloats(const float* p) {
+    __m128i two = _mm_setzero_si128();
+    std::memcpy(&two, p, 8);
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(&two)));
+  }
+  static void storeFloats(float* p, D v) {
+    const __m128 f = _mm_cvtpd_ps(v);
+    std::memcpy(p, &f, 8);
+  }
+  static D add(D a, D b) { return _mm_add_pd(a, b); }
+  static D sub(D a, D b) { return _mm_sub_pd(a, b); }
+  static D mul(D a, D b) { return _mm_mul_pd(a, b); }
+  static D div(D a, D b) { return _mm_div_pd(a, b); }
+  static D sqrt(D a) { return _mm_sqrt_pd(a); }
+  static D abs(D a) { return _mm_andnot_pd(_mm_set1_pd(-0.0), a); }
+  static M lt(D a, D b) { return _mm_cmplt_pd(a, b); }
+  static M gt(D a, D b) { return _mm_cmpgt_pd(a, b); }
+  static M mand(M a, M b) { return _mm_and_pd(a, b); }
+  static M mor(M a, M b) { return _mm_or_pd(a, b); }
+  static D select(M m, D a, D b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+  static unsigned bits(M m) { return static_cast<unsigned>(_mm_movemask_pd(m)); }
+  static D floatNeighbours(D z, D& lower, D& upper) {
+    const __m128i f = _mm_castps_si128(_mm_cvtpd_ps(z));
+    const __m128i one = _mm_set1_epi32(1);
+    lower = _mm_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(f, one)));
+    upper = _mm_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(f, one)));
+    return _mm_cvtps_pd(_mm_castsi128_ps(f));
+  }
+};
+#include "temphandler/balance_kernel.inc"
+}  // namespace
+size_t settle(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o) {
+  return settleAll(c, t, n, temps, o);
+}
+}  // namespace sse2_kernel
+#pragma GCC pop_options
+
+// ---------------------------------------------------------------- AVX2, four lanes
+
+#pragma GCC push_options
+#pragma GCC target("avx2,fma")
+namespace avx2_kernel {
+namespace {
+struct I {
+  using D = __m256d;
+  using M = __m256d;
+  static constexpr unsigned LANES = 4;
+  static D set1(double v) { return _mm256_set1_pd(v); }
+  static D loadFloats(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
+  static void storeFloats(float* p, D v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
+  static D add(D a, D b) { return _mm256_add_pd(a, b); }
+  static D sub(D a, D b) { return _mm256_sub_pd(a, b); }
+  static D mul(D a, D b) { return _mm256_mul_pd(a, b); }
+  static D div(D a, D b) { return _mm256_div_pd(a, b); }
+  static D sqrt(D a) { return _mm256_sqrt_pd(a); }
+  static D abs(D a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+  static M lt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static M gt(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_GT_OQ); }
+  static M mand(M a, M b) { return _mm256_and_pd(a, b); }
+  static M mor(M a, M b) { return _mm256_or_pd(a, b); }
+  static D select(M m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
+  static unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
+  static D floatNeighbours(D z, D& lower, D& upper) {
+    const __m128i f = _mm_castps_si128(_mm256_cvtpd_ps(z));
+    const __m128i one = _mm_set1_epi32(1);
+    lower = _mm256_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(f, one)));
+    upper = _mm256_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(f, one)));
+    return _mm256_cvtps_pd(_mm_castsi128_ps(f));
+  }
+};
+#include "temphandler/balance_kernel.inc"
+}  // namespace
+size_t settle(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o) {
+  return settleAll(c, t, n, temps, o);
+}
+}  // namespace avx2_kernel
+#pragma GCC pop_options
+
+// ---------------------------------------------------------------- AVX-512, eight lanes
+
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx2,fma")
+namespace avx512_kernel {
+namespace {
+struct I {
+  using D = __m512d;
+  using M = __mmask8;
+  static constexpr unsigned LANES = 8;
+  static D set1(double v) { return _mm512_set1_pd(v); }
+  static D loadFloats(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
+  static void storeFloats(float* p, D v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
+  static D add(D a, D b) { return _mm512_add_pd(a, b); }
+  static D sub(D a, D b) { return _mm512_sub_pd(a, b); }
+  static D mul(D a, D b) { return _mm512_mul_pd(a, b); }
+  static D div(D a, D b) { return _mm512_div_pd(a, b); }
+  static D sqrt(D a) { return _mm512_sqrt_pd(a); }
+  static D abs(D a) { return _mm512_abs_pd(a); }
+  static M lt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  static M gt(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_GT_OQ); }
+  static M mand(M a, M b) { return static_cast<M>(a & b); }
+  static M mor(M a, M b) { return static_cast<M>(a | b); }
+  static D select(M m, D a, D b) { return _mm512_mask_blend_pd(m, b, a); }
+  static unsigned bits(M m) { return m; }
+  static D floatNeighbours(D z, D& lower, D& upper) {
+    const __m256i f = _mm256_castps_si256(_mm512_cvtpd_ps(z));
+    const __m256i one = _mm256_set1_epi32(1);
+    lower = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm256_sub_epi32(f, one)));
+    upper = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm256_add_epi32(f, one)));
+    return _mm512_cvtps_pd(_mm256_castsi256_ps(f));
+  }
+};
+#include "temphandler/balance_kernel.inc"
+}  // namespace
+size_t settle(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o) {
+  return settleAll(c, t, n, temps, o);
+}
+}  // namespace avx512_kernel
+#pragma GCC pop_options
+
+#endif  // IRTEMP_X86_KERNELS
+
+namespace {
+
+bool processorRuns(BalanceKernel kernel) {
+#if defined(IRTEMP_POW_BOUND_KNOWN)
+  __builtin_cpu_init();
+  switch (kernel) {
+    case BalanceKernel::Exact:
+      return true;
+    case BalanceKernel::Sse2:
+      return __builtin_cpu_supports("sse2");
+    case BalanceKernel::Avx2:
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case BalanceKernel::Avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
+  }
+  return false;
+#else
+  return kernel == BalanceKernel::Exact;
+#endif
+}
+
+KernelFunction functionOf(BalanceKernel kernel) {
+#if defined(IRTEMP_X86_KERNELS)
+  switch (kernel) {
+    case BalanceKernel::Sse2:
+      return sse2_kernel::settle;
+    case BalanceKernel::Avx2:
+      return avx2_kernel::settle;
+    case BalanceKernel::Avx512:
+      return avx512_kernel::settle;
+    case BalanceKernel::Exact:
+      break;
+  }
+#else
+  (void)kernel;
+#endif
+  return nullptr;
+}
+
+BalanceKernel widestKernel() {
+  for (BalanceKernel k : {BalanceKernel::Avx512, BalanceKernel::Avx2, BalanceKernel::Sse2}) {
+    if (kernelAvailable(k)) return k;
+  }
+  return BalanceKernel::Exact;
+}
+
+}  // namespace
+
+const char* kernelName(BalanceKernel kernel) {
+  switch (kernel) {
+    case BalanceKernel::Exact:
+      return "exact";
+    case BalanceKernel::Sse2:
+      return "sse2";
+    case BalanceKernel::Avx2:
+      return "avx2";
+    case BalanceKernel::Avx512:
+      return "avx512";
+  }
+  return "?";
+}
+
+bool kernelAvailable(BalanceKernel kernel) {
+  return kernel == BalanceKernel::Exact || (functionOf(kernel) != nullptr && processorRuns(kernel));
+}
+
+BalanceKernel bestKernel() {
+  static const BalanceKernel best = widestKernel();
+  return best;
+}
+
+bool balanceTermsSuitVectors(const BalanceTerms& t) {
+  return t.emissivityTimesTau > 0 && std::isfinite(t.emissivityTimesTau) && std::isfinite(t.reflectedShare) &&
+         std::isfinite(t.atmosphereShare) && std::isfinite(t.tempOffset);
+}
+
+size_t settlePointTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* pointTemps, size_t count,
+                        float* temps, ConversionOutcome* outcomes) {
+  const KernelFunction f = kernelAvailable(kernel) && balanceTermsSuitVectors(terms) ? functionOf(kernel) : nullptr;
+  if (f == nullptr) {
+    for (size_t i = 0; i < count; ++i) outcomes[i] = ConversionOutcome::NotYet;
+    return count;
+  }
+  return f(constantsOf(terms), pointTemps, count, temps, outcomes);
+}
+
+}  // namespace irtemp

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "temphandler/conversion_outcome.h"
+
+namespace irtemp {
+
+// The parts of the radiation balance that the parameters fix, as the
+// calculator holds them (RadiometricCalculator::balanceTerms).
+struct BalanceTerms {
+  double emissivityTimesTau = 0.0;
+  double reflectedShare = 0.0;
+  double atmosphereShare = 0.0;
+  double tempOffset = 0.0;
+};
+
+// The vector code that converts point temperatures of the curve to object
+// temperatures, by processor. Exact runs no vector code: every value goes
+// the step-by-step way.
+enum class BalanceKernel { Exact, Sse2, Avx2, Avx512 };
+
+const char* kernelName(BalanceKernel kernel);
+// Whether this build and this processor can run the kernel. Exact always
+// can; the others need an x86 processor with the instructions, a compiler
+// that builds them, and a C library whose pow() is known to lie within one
+// unit in the last place of the exact power (the error bound of the vector
+// code rests on it: glibc's).
+bool kernelAvailable(BalanceKernel kernel);
+// The widest kernel available, chosen once per process.
+BalanceKernel bestKernel();
+
+// The object temperature and outcome of each point temperature, as
+//   curveTemp = pointToApparent(pointTemp)
+//   temp      = balanceTemp(curveTemp, curveFourthPower(curveTemp), outcome)
+// would give them, for terms whose shares are finite and whose
+// emissivityTimesTau is positive and finite (balanceTermsSuitVectors).
+//
+// The vector code evaluates the fourth powers as (x * x) * (x * x) and the
+// fourth roots as sqrt(sqrt(x)), carries a bound of its distance from the
+// step-by-step chain through every operation (the cancellation in the
+// balance included), and settles a value only where that bound proves the
+// same float at each rounding (radiance, curve temperature, object
+// temperature) and the same side of each test (balance below 0, object
+// temperature below -60 or above 4000 C). A value it cannot settle gets the
+// outcome NotYet; its temperature is then undefined. Returns how many
+// values were left unsettled. With BalanceKernel::Exact every value is left
+// unsettled.
+size_t settlePointTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* pointTemps, size_t count,
+                        float* temps, ConversionOutcome* outcomes);
+
+// The bounds of the vector code (balance_kernels.cpp derives them), in
+// units of the unit roundoff of double, 2^-53, but ROOT_FROM_BALANCE, a
+// plain factor: how far a value of the vector code may lie from the one of
+// the step-by-step chain, measured against
+//   RADIANCE    the radiance;
+//   ROOT        the fourth root (curve temperature and object temperature
+//               steps), to which DIFFERENCE of each difference's result is
+//               added;
+//   SHARE       A = x^4 / (e tau) in the balance, to which DIFFERENCE of
+//               |A - B| and |W| is added;
+//   ROOT_FROM_BALANCE   the root's share of the balance's distance: root *
+//               ROOT_FROM_BALANCE * distance / W.
+// Each is at least twice what the derivation gives.
+namespace balance_bounds {
+constexpr double RADIANCE = 20;
+constexpr double ROOT = 8;
+constexpr double DIFFERENCE = 5;
+constexpr double SHARE = 15;
+constexpr double ROOT_FROM_BALANCE = 0.85;
+}  // namespace balance_bounds
+
+// Whether the vector code can take the terms at all.
+bool balanceTermsSuitVectors(const BalanceTerms& terms);
+
+}  // namespace irtemp
