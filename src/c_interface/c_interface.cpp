@@ -157,15 +157,6 @@ irtemp_status opened(irtemp::Result<irtemp::RadiometricFile> result, irtemp_file
 }
 
 
-std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
-  std::string message;
-  for (const irtemp::Refusal& r : refused) {
-    if (!message.empty()) message += "; ";
-    message += r.message;
-  }
-  return message;
-}
-
 irtemp_status handOut(const std::vector<uint8_t>* bytes, const uint8_t** data, size_t* size) {
   *data = bytes != nullptr && !bytes->empty() ? bytes->data() : nullptr;
   *size = bytes != nullptr ? bytes->size() : 0;
@@ -201,18 +192,12 @@ irtemp_status saveOptionsOf(irtemp_file& f, const irtemp_save_options* c, irtemp
 extern "C" {
 
 const char* irtemp_status_text(irtemp_status status) {
-  switch (status) {
-    case IRTEMP_OK: return "ok";
-    case IRTEMP_CANNOT_READ: return "cannot read";
-    case IRTEMP_NOT_RADIOMETRIC: return "not radiometric";
-    case IRTEMP_DAMAGED: return "damaged";
-    case IRTEMP_INVALID_ARGUMENT: return "invalid argument";
-    case IRTEMP_PARAMETER_REFUSED: return "parameter refused";
-    case IRTEMP_NOT_STORABLE: return "not storable";
-    case IRTEMP_CANNOT_WRITE: return "cannot write";
-    case IRTEMP_OUT_OF_MEMORY: return "out of memory";
-    default: return "unknown status";
+  if (status == IRTEMP_OK) return "ok";
+  if (status == IRTEMP_OUT_OF_MEMORY) return "out of memory";
+  for (ErrorKind kind : irtemp::ALL_ERROR_KINDS) {
+    if (statusOf(kind) == status) return irtemp::errorKindName(kind);
   }
+  return "unknown status";
 }
 
 const char* irtemp_error_message(void) { return t_message; }
@@ -331,7 +316,7 @@ irtemp_status irtemp_set_parameters(irtemp_file* file, const irtemp_parameters* 
     // The reserved values are kept as the file has them.
     const irtemp::Parameters wanted = cParameters(*p, file->file.parameters());
     const std::vector<irtemp::Refusal> refused = file->file.setParameters(wanted);
-    if (!refused.empty()) return fail(IRTEMP_PARAMETER_REFUSED, refusalMessage(refused));
+    if (!refused.empty()) return fail(irtemp::refusalError(refused));
     for (std::unique_ptr<irtemp::RadiometricFile>& frame : file->frames) {
       if (frame) frame->setParameters(cParameters(*p, frame->parameters()));
     }
