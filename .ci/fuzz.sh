@@ -22,7 +22,7 @@ bash scripts/install-deps.sh fuzz
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_SANITIZE=ON -DIRTEMP_FUZZ=ON -DIRTEMP_BUILD_BENCH=OFF -DIRTEMP_WERROR=ON
-cmake --build "$build" -j"$cores" --target irtemp_fuzz irtemp_fuzz_seeds
+cmake --build "$build" -j"$cores" --target irtemp_fuzz irtemp_fuzz_seeds irtemp_view_fuzz
 
 run="$build/fuzz-run"
 rm -rf "$run"
@@ -51,6 +51,18 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     -dict=tests/fuzz/irtemp.dict -artifact_prefix="$run/artifacts/" \
     "$run/corpus" tests/fuzz/corpus "$run/seeds" 2>&1 | tee "$run/fuzz.log" || status=$?
 
+# The viewer's request handling, for a third of the time, from its seeds.
+view_seconds=$(( seconds / 3 > 10 ? seconds / 3 : 10 ))
+mkdir -p "$run/view-corpus"
+TMPDIR="$scratch" \
+ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  "$build/tests/fuzz/irtemp_view_fuzz" \
+    -fork="$workers" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0 \
+    -max_total_time="$view_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$run/artifacts/view-" \
+    "$run/view-corpus" tests/fuzz/view_corpus 2>&1 | tee "$run/view-fuzz.log" || status=$?
+
 findings=$(find "$run/artifacts" -type f | wc -l)
 last=$(grep -E '^#[0-9]+' "$run/fuzz.log" | tail -n 1 || true)
 echo "fuzz: ${last:-no statistics}"
@@ -59,4 +71,4 @@ if ((status != 0 || findings != 0)); then
   find "$run/artifacts" -type f -print
   exit 1
 fi
-echo "fuzz: ${seconds} s with $workers workers, no finding"
+echo "fuzz: ${seconds} s with $workers workers, no finding; the viewer's requests ${view_seconds} s, no finding"

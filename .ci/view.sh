@@ -25,3 +25,4 @@ cmake --build "$build" -j"$jobs" --target irtemp_cli make_sample irtemp_view_fix
 IRTEMP_VIEW_REQUIRE=1 ctest --test-dir "$build" -R '^view\.' --output-on-failure -j"$jobs"
 echo "view: screenshots in $build/tests/view/artifacts"
 cat "$build/tests/view/artifacts/speed.txt" 2>/dev/null || true
+cat "$build/tests/view/artifacts/memory.txt" 2>/dev/null || true

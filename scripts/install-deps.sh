@@ -59,8 +59,11 @@ apt_get_waiting() {
   log=$(mktemp)
   while true; do
     status=0
-    DEBIAN_FRONTEND=noninteractive $SUDO "$apt_get" "$@" 2> >(tee "$log" >&2) || status=$?
-    wait  # for tee
+    # apt-get's errors into the log first and then onto standard error, so
+    # that the log is whole when it is read (a tee in a process substitution
+    # may still be writing it).
+    DEBIAN_FRONTEND=noninteractive $SUDO "$apt_get" "$@" 2>"$log" || status=$?
+    cat "$log" >&2
     if [ "$status" -eq 0 ]; then
       rm -f "$log"
       return 0

@@ -204,7 +204,12 @@ const ErrorCase ERROR_CASES[] = {
     {"ReflectedAboveTheRange", {"export", "{scene}", "-o", "{out.png}", "--reflected", "4000.5"}, 2,
      "--reflected 4000.5 is outside the accepted range -273.15 to 4000"},
     {"EmissivityNotANumber", {"spot", "{scene}", "--ad", "20000", "--emissivity", "nan"}, 2,
-     "--emissivity: 'nan' is not a finite number"},
+     "--emissivity: 'nan' is not a finite number (give a fraction, 0.95, or per cent, 95%)"},
+    // Emissivity, a fraction like the humidity, is taken in per cent too.
+    {"EmissivityInPerCent", {"spot", "{scene}", "--ad", "20000", "--emissivity", "95"}, 2,
+     "--emissivity 95 is outside the accepted range 0.001 to 1.0009999: give a fraction (0.95) or per cent (95%)"},
+    {"EmissivityPerCentAbove", {"stats", "{scene}", "--emissivity", "150%"}, 2,
+     "--emissivity 150% (1.5) is outside the accepted range 0.001 to 1.0009999"},
     {"AmbientNotANumber", {"spot", "{scene}", "--ad", "20000", "--ambient", "warm"}, 2,
      "--ambient: 'warm' is not a finite number"},
     {"HumidityInfinite", {"stats", "{scene}", "--humidity", "inf"}, 2,
@@ -264,6 +269,14 @@ const ErrorCase ERROR_CASES[] = {
      "cannot write {missing}/x.csv: No such file or directory"},
     {"TiffDirectoryMissing", {"export", "{scene}", "-o", "{missing}/x.tiff"}, 1,
      "cannot write {missing}/x.tiff: No such file or directory"},
+    // Outputs that cannot be written are refused before any file is read:
+    // no report comes before the line.
+    {"SummaryDirectoryMissing", {"stats", "{scene}", "--summary", "{missing}/s.csv"}, 1,
+     "cannot write {missing}/s.csv: No such file or directory"},
+    {"SummaryOnADirectory", {"stats", "{scene}", "{sample}", "--summary", "{emptydir}"}, 1,
+     "cannot write {emptydir}: it is a directory"},
+    {"UserDataDirectoryMissing", {"info", "{scene}", "--user-data", "{missing}/u.bin"}, 1,
+     "cannot write {missing}/u.bin: No such file or directory"},
     // saveas.
     {"SaveasPictureMissing", {"saveas", "{scene}", "{out.irt}", "--jpeg", "{missing}"}, 1,
      "cannot open {missing}: No such file or directory"},
@@ -289,6 +302,8 @@ const ErrorCase ERROR_CASES[] = {
      "emissivity 0.955 cannot be stored in the parameter block, which holds whole hundredths from 0 to 2.55"},
     {"SaveasEmissivityOutOfRange", {"saveas", "{scene}", "{out.irt}", "--emissivity", "1.5"}, 2,
      "--emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
+    {"SaveasUserDataAndNote", {"saveas", "{scene}", "{out.irt}", "--user", "{scene}", "--note", "roof"}, 2,
+     "--user and --note: give one of them"},
     // The command line itself.
     {"NoCommand", {}, 2, "give a command: info, spot, stats, profile, export, saveas, report or view (irtemp --help tells more)"},
     {"UnknownCommand", {"measure", "{scene}"}, 2,
@@ -297,7 +312,19 @@ const ErrorCase ERROR_CASES[] = {
     {"UnknownCommandAfterTrace", {"--trace", "statistics", "{scene}"}, 2,
      "unknown command 'statistics': give one of info, spot, stats, profile, export, saveas, report or view (irtemp --help tells "
      "more)"},
-    {"UnknownOption", {"info", "{scene}", "--colour"}, 2, "The following argument was not expected: --colour"},
+    // Unknown options: the nearest option of the command, if one is near.
+    {"UnknownOption", {"info", "{scene}", "--colour"}, 2,
+     "info: unknown option --colour (irtemp info --help lists what it takes)"},
+    {"OptionLongerThanItsName", {"stats", "{scene}", "--rectangle", "1,2,3,4"}, 2,
+     "stats: unknown option --rectangle: did you mean --rect? (irtemp stats --help lists what it takes)"},
+    {"OptionMisspelt", {"spot", "{scene}", "1", "1", "--emisivity", "0.9"}, 2,
+     "spot: unknown option --emisivity: did you mean --emissivity? (irtemp spot --help lists what it takes)"},
+    {"OptionMisspeltWithItsValue", {"export", "{scene}", "-o", "{out.png}", "--pallete=grey"}, 2,
+     "export: unknown option --pallete: did you mean --palette? (irtemp export --help lists what it takes)"},
+    {"OptionLettersSwapped", {"stats", "{scene}", "--sumamry", "{out.csv}"}, 2,
+     "stats: unknown option --sumamry: did you mean --summary? (irtemp stats --help lists what it takes)"},
+    {"ArgumentTooMany", {"profile", "{scene}", "1,1", "2,2", "3,3"}, 2,
+     "profile: unexpected argument '3,3' (irtemp profile --help lists what it takes)"},
     {"MeasurementOptionOnInfo", {"info", "{scene}", "--emissivity", "0.5"}, 2,
      "info takes no measurement options (--emissivity): it shows the file's own parameters; spot, stats and "
      "export measure with other values"},
@@ -349,6 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliErrorPath, ::testing::ValuesIn(ERROR_CASES),
 struct AcceptedCase {
   const char* option;
   const char* value;
+  const char* fraction = nullptr;  // the value as the reference takes it, when it differs
 };
 void PrintTo(const AcceptedCase& c, std::ostream* os) { *os << c.option << " " << c.value; }
 
@@ -362,7 +390,7 @@ TEST_P(CliAcceptedBound, ValuesAtTheBoundsAreApplied) {
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   ReferenceFile ref(scene());
-  ref.applyOptions({c.option, c.value});
+  ref.applyOptions({c.option, c.fraction != nullptr ? c.fraction : c.value});
   EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
 }
 
@@ -370,12 +398,18 @@ INSTANTIATE_TEST_SUITE_P(Bounds, CliAcceptedBound,
                          ::testing::Values(AcceptedCase{"--emissivity", "0.001"}, AcceptedCase{"--emissivity", "1"},
                                            AcceptedCase{"--emissivity", "1.0009999"},
                                            AcceptedCase{"--distance", "0"}, AcceptedCase{"--distance", "100000"},
-                                           AcceptedCase{"--offset", "-100.001"}, AcceptedCase{"--offset", "100.001"}),
+                                           AcceptedCase{"--offset", "-100.001"}, AcceptedCase{"--offset", "100.001"},
+                                           AcceptedCase{"--emissivity", "95%", "0.95"},
+                                           AcceptedCase{"--emissivity", "0.1%", "0.001"},
+                                           AcceptedCase{"--humidity", "60%", "0.6"}),
                          [](const ::testing::TestParamInfo<AcceptedCase>& info) {
                            // "--offset", "-100.001" becomes offset_minus100_001.
                            std::string name = std::string(info.param.option + 2) + "_";
                            for (const char* c = info.param.value; *c != '\0'; ++c) {
-                             name += *c == '-' ? std::string("minus") : *c == '.' ? std::string("_") : std::string(1, *c);
+                             name += *c == '-'   ? std::string("minus")
+                                     : *c == '.' ? std::string("_")
+                                     : *c == '%' ? std::string("percent")
+                                                 : std::string(1, *c);
                            }
                            return name;
                          });

@@ -181,7 +181,7 @@ TEST_F(CliExport, CsvOfTheSceneLeavesTheCellsBeyondTheCurveEmpty) {
   // Row 0: ten pixels below the curve and five above, then measured ones.
   EXPECT_EQ(text.substr(0, 15), std::string(15, ','));
   EXPECT_NE(text[15], ',');
-  ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--placeholder"}).exitCode, 0);
+  ASSERT_EQ(runTool({"export", scene(), "-o", csv, "--placeholder", "--force"}).exitCode, 0);
   EXPECT_EQ(csvRows(csv)[0][0], "-4001");
   EXPECT_EQ(csvRows(csv)[0][10], "4001");
   // What spot says of such a pixel.

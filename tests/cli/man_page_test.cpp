@@ -56,9 +56,12 @@ TEST_F(ManPage, ListsEveryCommandAndOptionOfTheHelp) {
     const std::set<std::string> listed = listedOptions(part);
     for (const std::string& option : options) EXPECT_EQ(listed.count(option), 1u) << option;
   }
+  // The program's own options; the commands' descriptions below them may
+  // name options of a command.
   const ToolRun help = runTool({"--help"});
+  const std::string own = help.out.substr(0, help.out.find("Subcommands:"));
   const std::set<std::string> listed = listedOptions(page.out.substr(0, page.out.find(".SH COMMANDS")));
-  for (const std::string& option : longOptions(help.out)) EXPECT_EQ(listed.count(option), 1u) << option;
+  for (const std::string& option : longOptions(own)) EXPECT_EQ(listed.count(option), 1u) << option;
 }
 
 TEST_F(ManPage, GroffReadsItWithoutWarnings) {

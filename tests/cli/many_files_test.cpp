@@ -159,7 +159,7 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
   const std::vector<std::string> rows = linesOf(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0],
-            "file,status,measured,left_out,min,max,mean,std,unit,emissivity,distance,ambient,humidity,reflected,"
+            "file,status,measured,left_out,min,max,mean,stddev,unit,emissivity,distance,ambient,humidity,reflected,"
             "offset");
   // Each row holds what stats --json says of the file, and the parameters
   // in use.
@@ -187,12 +187,12 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
   EXPECT_EQ(failed[2], "");
 
   // A rectangle adds its columns; the others stay the whole frame's.
-  ASSERT_EQ(runTool({"stats", scene(), "--rect", "0,0,20,2", "--summary", table, "--unit", "K"}).exitCode, 0);
+  ASSERT_EQ(runTool({"stats", scene(), "--rect", "0,0,20,2", "--summary", table, "--unit", "K", "--force"}).exitCode, 0);
   const std::vector<uint8_t> regionBytes = readBytes(table);
   const std::vector<std::string> region = linesOf(std::string(regionBytes.begin(), regionBytes.end()));
   ASSERT_EQ(region.size(), 2u);
   EXPECT_EQ(region[0].substr(region[0].find(",offset")),
-            ",offset,region1,region1_measured,region1_left_out,region1_min,region1_max,region1_mean,region1_std");
+            ",offset,region1,region1_measured,region1_left_out,region1_min,region1_max,region1_mean,region1_stddev");
   const std::vector<std::string> c = csvCells(region[1]);
   EXPECT_EQ(c[2], "19185");
   EXPECT_EQ(c[8], "K");
@@ -200,7 +200,7 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
   EXPECT_NE(region[1].find(",\"rect 0,0,20,2\",25,15,"), std::string::npos) << region[1];
 }
 
-TEST_F(CliManyFiles, ExportIntoADirectoryKeepsWhatExistsUnlessForced) {
+TEST_F(CliManyFiles, ExportIntoADirectoryReplacesWhatExistsOnlyWithForce) {
   const std::string in = makeDir("export-in");
   copy(scene(), in + "/one.jpg");
   copy(sample(), in + "/two.JPEG");
@@ -214,14 +214,15 @@ TEST_F(CliManyFiles, ExportIntoADirectoryKeepsWhatExistsUnlessForced) {
   for (const auto& [input, output] : {std::make_pair(in + "/one.jpg", out + "/one.csv"),
                                       std::make_pair(in + "/two.JPEG", out + "/two.csv"),
                                       std::make_pair(in + "/site/three.jpg", out + "/site/three.csv")}) {
-    ASSERT_EQ(runTool({"export", input, "-o", single}).exitCode, 0);
+    ASSERT_EQ(runTool({"export", input, "-o", single, "--force"}).exitCode, 0);
     EXPECT_EQ(readBytes(output), readBytes(single)) << output;
   }
-  // Again: what exists is kept, and the last line says so.
+  // Again: outputs that exist end the command before anything is written;
+  // the line names the first and counts the others.
   writeBytes(out + "/one.csv", {'x'});
   const ToolRun again = runTool({"export", "-r", in, "-o", out, "--format", "csv"});
-  EXPECT_EQ(again.exitCode, 0);
-  EXPECT_EQ(again.err, "irtemp: kept 3 outputs that existed already (--force replaces them)\n");
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "irtemp: " + out + "/one.csv exists (and 2 other outputs): --force replaces them\n");
   EXPECT_EQ(readBytes(out + "/one.csv"), std::vector<uint8_t>{'x'});
   const ToolRun forced = runTool({"export", "-r", in, "-o", out, "--format", "csv", "--force"});
   EXPECT_EQ(forced.exitCode, 0) << forced.err;

@@ -48,7 +48,7 @@ TEST_F(CliOutputs, AFileTheCallerMayNotWriteIsRefusedInAWritableDirectory) {
     writeBytes(target, {'o', 'l', 'd'});
     fs::permissions(target, c.mode);
     const size_t before = shared.entries();
-    const ToolRun run = runUnprivileged({"export", input, "-o", target});
+    const ToolRun run = runUnprivileged({"export", input, "-o", target, "--force"});
     EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.err;
     EXPECT_NE(run.err.find("cannot write " + target), std::string::npos) << run.err;
     EXPECT_EQ(readBytes(target), (std::vector<uint8_t>{'o', 'l', 'd'})) << c.name;
@@ -68,7 +68,7 @@ TEST_F(CliOutputs, AnOutputThatIsALinkStaysALinkToTheNewContent) {
   writeBytes(file, {'o', 'l', 'd'});
   fs::remove(link);
   fs::create_symlink(file, link);
-  const ToolRun run = runTool({"export", scene(), "-o", link});
+  const ToolRun run = runTool({"export", scene(), "-o", link, "--force"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(fs::read_symlink(link), fs::path(file));

@@ -1,33 +1,14 @@
-// irtemp profile: the pixels of Bresenham's line in drawing order with
-// getSpotTemp of each, or its outcome, as text, CSV and JSON.
+// irtemp profile: the tool's job over the library's line profile: the
+// points come out as the library gives them, each temperature or outcome
+// written as text, CSV and JSON, the distance as the float nearest to it.
 
-#include <cmath>
-#include <cstdlib>
+#include <irtemp/irtemp.hpp>
+#include <irtemp/measurement.hpp>
 
 #include "cli_fixture.h"
-#include "irtemp_cli/reporting.h"
 
 namespace irtemp::test {
 namespace {
-
-struct LinePixel {
-  int x, y;
-};
-
-// The line by its definition.
-std::vector<LinePixel> bresenham(int x1, int y1, int x2, int y2) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy, x = x1, y = y1;
-  std::vector<LinePixel> pixels;
-  for (;;) {
-    pixels.push_back({x, y});
-    if (x == x2 && y == y2) return pixels;
-    const int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x += sx;
-    if (e2 <= dx) err += dx, y += sy;
-  }
-}
 
 struct LineCase {
   int x1, y1, x2, y2;
@@ -41,32 +22,46 @@ class CliProfile : public CliTest, public ::testing::WithParamInterface<LineCase
 const LineCase LINE_CASES[] = {{0, 0, 30, 0},  {30, 0, 0, 0},     {5, 5, 7, 40},    {150, 100, 20, 90},
                                {80, 60, 80, 60}, {0, 119, 159, 0}, {159, 119, 0, 0}, {12, 3, 13, 100}};
 
-TEST_P(CliProfile, VisitsTheLinesPixelsInOrder) {
+TEST_P(CliProfile, GivesTheLibrarysProfilePointForPoint) {
   const LineCase& c = GetParam();
   const std::string from = std::to_string(c.x1) + "," + std::to_string(c.y1);
   const std::string to = std::to_string(c.x2) + "," + std::to_string(c.y2);
   const ToolRun run = runTool({"profile", scene(), from, to, "--json"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  const ToolRun csv = runTool({"profile", scene(), from, to, "--csv"});
+  ASSERT_EQ(csv.exitCode, 0) << csv.err;
   const nlohmann::json j = parseJson(run.out);
   EXPECT_EQ(j.at("line"), (nlohmann::json{{"x1", c.x1}, {"y1", c.y1}, {"x2", c.x2}, {"y2", c.y2}}));
-  const std::vector<LinePixel> line = bresenham(c.x1, c.y1, c.x2, c.y2);
+  EXPECT_EQ(j.at("unit"), "C");
+
+  Result<RadiometricFile> file = RadiometricFile::open(scene());
+  ASSERT_TRUE(file.ok());
+  const Result<std::vector<ProfilePoint>> profile = lineProfile(file->temperatures(), LineRegion{c.x1, c.y1, c.x2, c.y2});
+  ASSERT_TRUE(profile.ok());
   const nlohmann::json& points = j.at("points");
-  ASSERT_EQ(points.size(), line.size());
-  ReferenceFile ref(scene());
-  for (size_t i = 0; i < line.size(); ++i) {
+  const std::vector<std::string> rows = linesOf(csv.out);
+  ASSERT_EQ(points.size(), profile->size());
+  ASSERT_EQ(rows.size(), profile->size() + 1);
+  for (size_t i = 0; i < profile->size(); ++i) {
+    const ProfilePoint& q = (*profile)[i];
     const nlohmann::json& p = points[i];
-    ASSERT_EQ(p.at("index").get<size_t>(), i);
-    ASSERT_EQ(p.at("x").get<int>(), line[i].x) << i;
-    ASSERT_EQ(p.at("y").get<int>(), line[i].y) << i;
-    const double dx = line[i].x - c.x1, dy = line[i].y - c.y1;
-    EXPECT_EQ(p.at("distance").get<double>(), std::sqrt(dx * dx + dy * dy));
-    const uint16_t ad = sceneAD(line[i].x, line[i].y);
-    ASSERT_EQ(p.at("outcome"), ref.outcome(ad));
-    if (ref.outcome(ad) == "measured") {
-      EXPECT_EQ(bitsOf(p.at("temperature").get<float>()), bitsOf(ref.spotTemp(ad))) << i;
+    ASSERT_EQ(p.at("index").get<int>(), q.index);
+    ASSERT_EQ(p.at("x").get<int>(), q.x) << i;
+    ASSERT_EQ(p.at("y").get<int>(), q.y) << i;
+    const float distance = static_cast<float>(q.distance);
+    EXPECT_EQ(bitsOf(p.at("distance").get<float>()), bitsOf(distance)) << i;
+    EXPECT_EQ(p.at("outcome"), outcomeText(q.outcome)) << i;
+    const bool measured = q.outcome == Outcome::Measured;
+    if (measured) {
+      EXPECT_EQ(bitsOf(p.at("temperature").get<float>()), bitsOf(q.temp)) << i;
     } else {
       EXPECT_TRUE(p.at("temperature").is_null()) << i;
     }
+    // The CSV row: the same point, the distance and the temperature in the
+    // shortest text that reads back as their floats.
+    EXPECT_EQ(rows[i + 1], std::to_string(q.index) + "," + std::to_string(q.x) + "," + std::to_string(q.y) + "," +
+                               shortestText(distance) + "," + (measured ? shortestText(q.temp) : "") + "," +
+                               outcomeText(q.outcome));
   }
 }
 
@@ -89,7 +84,7 @@ TEST_F(CliProfileForms, TextAndCsvShowTemperaturesOrOutcomes) {
   EXPECT_NE(rows[2].find("above the curve"), std::string::npos) << rows[2];
   const float last = ref.spotTemp(sceneAD(16, 0));
   ASSERT_EQ(ref.outcome(sceneAD(16, 0)), "measured");
-  EXPECT_NE(rows[8].find(cli::formatFloat(last) + " \u00b0C"), std::string::npos) << rows[8];
+  EXPECT_NE(rows[8].find(shortestText(last) + " \u00b0C"), std::string::npos) << rows[8];
 
   const ToolRun csv = runTool({"profile", scene(), "8,0", "16,0", "--csv", "--unit", "K"});
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
@@ -97,7 +92,7 @@ TEST_F(CliProfileForms, TextAndCsvShowTemperaturesOrOutcomes) {
   ASSERT_EQ(csvLines.size(), 1u + 9u) << csv.out;
   EXPECT_EQ(csvLines[0], "index,x,y,distance,temperature,outcome");
   EXPECT_EQ(csvLines[1], "0,8,0,0,,below the curve");
-  const std::string kelvin = cli::formatFloat(static_cast<float>(static_cast<double>(last) + 273.15));
+  const std::string kelvin = shortestText(static_cast<float>(static_cast<double>(last) + 273.15));
   EXPECT_EQ(csvLines[9], "8,16,0,8," + kelvin + ",measured");
 }
 

@@ -232,9 +232,9 @@ TEST_F(CliRegions, CsvRowsAndTheSummaryCarryEachRegionsFigures) {
   const std::vector<std::string> lines = linesOf(rows.out);
   ASSERT_EQ(lines.size(), 2u) << rows.out;
   EXPECT_EQ(lines[0],
-            "frame,region1,region1_measured,region1_left_out,region1_min,region1_max,region1_mean,region1_std,"
+            "frame,region1,region1_measured,region1_left_out,region1_min,region1_max,region1_mean,region1_stddev,"
             "region1_p50,region1_above_25,region1_above_25_share,region2,region2_measured,region2_left_out,"
-            "region2_min,region2_max,region2_mean,region2_std,region2_p50,region2_above_25,region2_above_25_share");
+            "region2_min,region2_max,region2_mean,region2_stddev,region2_p50,region2_above_25,region2_above_25_share");
   const std::vector<std::string> cells = csvCells(lines[1]);
   ASSERT_EQ(cells.size(), 21u);
   EXPECT_EQ(cells[0], "0");
@@ -253,7 +253,7 @@ TEST_F(CliRegions, CsvRowsAndTheSummaryCarryEachRegionsFigures) {
   const std::vector<std::string> s = linesOf(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].substr(0, s[0].find(",region1,")),
-            "file,status,measured,left_out,min,max,mean,std,p50,above_25,above_25_share,unit,emissivity,distance,"
+            "file,status,measured,left_out,min,max,mean,stddev,p50,above_25,above_25_share,unit,emissivity,distance,"
             "ambient,humidity,reflected,offset");
   const std::vector<std::string> sc = csvCells(s[1]);
   ASSERT_EQ(sc.size(), 18u + 2u * 10u);

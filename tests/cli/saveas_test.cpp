@@ -145,7 +145,12 @@ TEST_F(CliSaveas, SavingOverTheOpenFileItselfKeepsItReadable) {
   const std::string picture = path("self.jpg");
   writeBytes(file, readBytes(scene()));
   writeBytes(picture, fakeJpeg(77));
-  const ToolRun run = runTool({"saveas", file, file, "--jpeg", picture});
+  // The file itself is an output that exists: only --force replaces it.
+  const ToolRun refused = runTool({"saveas", file, file, "--jpeg", picture});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err, "irtemp: " + file + " exists: --force replaces it\n");
+  EXPECT_EQ(readBytes(file), readBytes(scene()));
+  const ToolRun run = runTool({"saveas", file, file, "--jpeg", picture, "--force"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(SavedFile(file).picture(), fakeJpeg(77));
   expectSameMeasurements(scene(), file);

@@ -132,7 +132,7 @@ TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   const std::vector<std::string> lines = linesOf(csv.out);
   ASSERT_EQ(lines.size(), 1u + FRAMES) << csv.out;
-  EXPECT_EQ(lines[0], "frame,measured,left_out,min,max,mean,std,above_30,above_30_share");
+  EXPECT_EQ(lines[0], "frame,measured,left_out,min,max,mean,stddev,above_30,above_30_share");
   for (int k = 0; k < FRAMES; ++k) {
     const std::vector<std::string> cells = csvCells(lines[1 + k]);
     ASSERT_EQ(cells.size(), 9u);
@@ -147,7 +147,7 @@ TEST_F(CliSequence, StatsRowsComeOnePerFrameInTextCsvAndTheSummary) {
   const std::vector<uint8_t> bytes = readBytes(table);
   const std::vector<std::string> s = linesOf(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(s.size(), 1u + FRAMES + 1u);
-  EXPECT_EQ(s[0].rfind("file,status,frame,measured,left_out,min,max,mean,std,unit,emissivity,", 0), 0u) << s[0];
+  EXPECT_EQ(s[0].rfind("file,status,frame,measured,left_out,min,max,mean,stddev,unit,emissivity,", 0), 0u) << s[0];
   for (int k = 0; k < FRAMES; ++k) {
     const std::vector<std::string> cells = csvCells(s[1 + k]);
     EXPECT_EQ(cells[0], sequencePath());
@@ -207,16 +207,20 @@ TEST_F(CliSequence, ExportOfEveryFrameWritesAFilePerFrame) {
   for (int k = 0; k < FRAMES; ++k) {
     // TIFF by default; byte for byte the export of the frame alone.
     const std::string single = path("frame-alone.tiff");
-    ASSERT_EQ(runTool({"export", framePath(k), "-o", single}).exitCode, 0);
+    ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--force"}).exitCode, 0);
     EXPECT_EQ(readBytes(dir + "/three-000" + std::to_string(k) + ".tiff"), readBytes(single)) << k;
   }
   EXPECT_FALSE(fs::exists(dir + "/three-0003.tiff"));
 
-  // Again: what exists is kept and said so; --force replaces it.
+  // A frame's output that exists: without --force no frame of the file is
+  // written; --force replaces it.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
   writeBytes(dir + "/three-0001.tiff", {'x'});
   const ToolRun again = runTool({"export", sequencePath(), "--all-frames", "-o", dir});
-  EXPECT_EQ(again.exitCode, 0);
-  EXPECT_EQ(again.err, "irtemp: kept 3 outputs that existed already (--force replaces them)\n");
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_EQ(again.err, "irtemp: " + dir + "/three-0001.tiff exists: --force replaces it\n");
+  EXPECT_EQ(namesIn(dir), std::vector<std::string>{"three-0001.tiff"});
   EXPECT_EQ(readBytes(dir + "/three-0001.tiff"), std::vector<uint8_t>{'x'});
   ASSERT_EQ(runTool({"export", sequencePath(), "--all-frames", "-o", dir, "--force"}).exitCode, 0);
   EXPECT_NE(readBytes(dir + "/three-0001.tiff"), std::vector<uint8_t>{'x'});
@@ -227,7 +231,7 @@ TEST_F(CliSequence, ExportOfEveryFrameWritesAFilePerFrame) {
   ASSERT_EQ(csv.exitCode, 0) << csv.err;
   for (int k = 0; k < FRAMES; ++k) {
     const std::string single = path("frame-alone.csv");
-    ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--offset", "1.5"}).exitCode, 0);
+    ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--offset", "1.5", "--force"}).exitCode, 0);
     EXPECT_EQ(readBytes(dir + "/three-000" + std::to_string(k) + ".csv"), readBytes(single)) << k;
   }
 }
@@ -251,7 +255,7 @@ TEST_F(CliSequence, PicturesOfEveryFrameShareOneScale) {
   const std::string range = cli::formatFloat(low) + ":" + cli::formatFloat(high);
   for (int k = 0; k < FRAMES; ++k) {
     const std::string single = path("frame-alone.png");
-    ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--scale", "1", "--range", range}).exitCode, 0);
+    ASSERT_EQ(runTool({"export", framePath(k), "-o", single, "--scale", "1", "--range", range, "--force"}).exitCode, 0);
     const DecodedPng all = decodePng(dir + "/three-000" + std::to_string(k) + ".png");
     const DecodedPng alone = decodePng(single);
     for (int y = 0; y < ROWS; ++y) {
@@ -338,7 +342,7 @@ TEST_F(CliSequence, SaveasWritesTheParametersIntoEveryFrame) {
                                                   std::vector<std::string>{"--emissivity", "0.8", "--ambient", "31"}}) {
     SCOPED_TRACE(options[0]);
     const std::string copy = path("three-copy.irt");
-    std::vector<std::string> args = {"saveas", sequencePath(), copy};
+    std::vector<std::string> args = {"saveas", sequencePath(), copy, "--force"};
     args.insert(args.end(), options.begin(), options.end());
     const ToolRun run = runTool(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;

@@ -77,6 +77,26 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
   return runProgram(toolArgv(args), workDir);
 }
 
+ToolRun runToolWithFailingOutput(const std::vector<std::string>& args, FailingOutput output) {
+  const CaptureFile err;
+  ToolRun run;
+  if (err.fd < 0) return run;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (dup2(err.fd, 2) < 0) _exit(127);
+    if (output == FailingOutput::Closed) {
+      close(1);
+    } else {
+      const int full = open("/dev/full", O_WRONLY);
+      if (full < 0 || dup2(full, 1) < 0) _exit(127);
+    }
+    execute(toolArgv(args));
+  }
+  run.exitCode = exitCodeOf(pid);
+  run.err = err.text();
+  return run;
+}
+
 ToolRun runToolOnTerminal(const std::vector<std::string>& args) {
   const CaptureFile out;
   ToolRun run;

@@ -21,6 +21,11 @@ ToolRun runTool(const std::vector<std::string>& args, const std::string& workDir
 // Runs any program (argv[0] a path or a name looked up on PATH).
 ToolRun runProgram(const std::vector<std::string>& argv, const std::string& workDir = ".");
 
+// Runs the irtemp program with a standard output that fails every write:
+// /dev/full (as a full disk), or closed.
+enum class FailingOutput { Full, Closed };
+ToolRun runToolWithFailingOutput(const std::vector<std::string>& args, FailingOutput output);
+
 // Runs the irtemp program with its standard error on a terminal (a
 // pseudo-terminal whose output is collected into err); standard output
 // goes to a file as with runTool.

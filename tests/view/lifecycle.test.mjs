@@ -30,6 +30,23 @@ async function waitFor(condition, what) {
   throw new Error(`timed out waiting for ${what}`);
 }
 
+// The modules the page loads: its module script and, from there, every
+// relative import, each fetched once; each must be served as JavaScript.
+async function pageModules(port, token, html) {
+  const seen = new Set();
+  const queue = [...html.matchAll(/<script type="module" src="([^"]+)"/g)].map((m) => m[1]);
+  while (queue.length) {
+    const name = queue.shift().replace(/^\.\//, '');
+    if (seen.has(name)) continue;
+    seen.add(name);
+    const answer = await request(port, `/${token}/${name}`);
+    assert.equal(answer.status, 200, name);
+    assert.match(answer.headers['content-type'], /^text\/javascript/, name);
+    for (const m of answer.body.toString().matchAll(/^import [^;]*? from '([^']+)';/gms)) queue.push(m[1]);
+  }
+  return seen;
+}
+
 describe('the address', () => {
   test('printed with a new token each time; the page is served there', async () => {
     const a = await startViewer([sample]);
@@ -42,9 +59,10 @@ describe('the address', () => {
       assert.equal(page.status, 200);
       assert.match(page.headers['content-type'], /^text\/html/);
       assert.match(page.body.toString(), /<div id="readout"/);
-      for (const asset of ['app.js', 'style.css']) {
-        assert.equal((await request(a.port, `/${a.token}/${asset}`)).status, 200, asset);
-      }
+      assert.equal((await request(a.port, `/${a.token}/style.css`)).status, 200, 'style.css');
+      // The page's script and every module it imports, each served as JavaScript.
+      const modules = await pageModules(a.port, a.token, page.body.toString());
+      assert.ok(modules.size > 1, `the page is several modules: ${[...modules].join(', ')}`);
       const bare = await request(a.port, `/${a.token}`);
       assert.equal(bare.status, 302);
       assert.equal(bare.headers.location, `/${a.token}/`);
@@ -70,7 +88,7 @@ describe('the address', () => {
     assert.equal(bad.status, 2);
   });
 
-  test('without --no-open the address goes to xdg-open', async () => {
+  test('without --no-open xdg-open gets a page that takes the browser to the address', async () => {
     const bin = join(dir, 'bin');
     mkdirSync(bin, { recursive: true });
     const record = join(dir, 'opened.txt');
@@ -80,7 +98,17 @@ describe('the address', () => {
     const a = await startViewer([sample], { args: [], env });
     try {
       await waitFor(() => existsSync(record) && readFileSync(record, 'utf8') !== '', 'xdg-open');
-      assert.equal(readFileSync(record, 'utf8'), a.url);
+      const handed = readFileSync(record, 'utf8');
+      assert.ok(!handed.includes(a.token), handed);
+      const browser = await launchBrowser();
+      try {
+        const page = await browser.newPage();
+        await page.goto(`file://${handed}`);
+        await page.waitForURL(a.url);
+        await page.waitForFunction(() => window.irtempView && window.irtempView.updates > 0);
+      } finally {
+        await browser.close();
+      }
     } finally {
       await a.stop();
     }

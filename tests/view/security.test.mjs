@@ -159,6 +159,12 @@ describe('limits and malformed requests', () => {
     });
   }
 
+  test('a JSON number beyond what a float holds is refused as out of range', async () => {
+    const r = await postJson(viewer.port, `${base}/api/files/0/measure`, '{"parameters": {"emissivity": 1e40}}');
+    assert.equal(r.status, 422);
+    assert.match(r.json.error, /^emissivity: 1e\+?40 is out of range \(accepted: 0\.001 to/);
+  });
+
   test('a refused parameter names its accepted range', async () => {
     const r = await request(viewer.port, `${frame()}?emissivity=1.001&humidity=60`);
     assert.equal(r.status, 422);
@@ -194,7 +200,7 @@ describe('limits and malformed requests', () => {
     const chunked = await request(viewer.port, save(), {
       method: 'POST', body, headers: { 'Content-Type': 'application/json', 'Transfer-Encoding': 'chunked' },
     });
-    assert.ok(chunked.status === 400 || chunked.status === 413, String(chunked.status));
+    assert.ok([400, 411, 413].includes(chunked.status), String(chunked.status));
     assert.equal(existsSync(join(folder, 'n.jpg')), false);
   });
 

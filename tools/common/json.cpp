@@ -73,6 +73,8 @@ json pixelJson(const std::optional<PixelTemperature>& p, Unit unit) {
 
 namespace {
 
+json finiteOrNull(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+
 json temperatureJson(const std::optional<double>& celsius, Unit unit) {
   return celsius ? json(inUnit(*celsius, unit)) : json(nullptr);
 }
@@ -148,7 +150,7 @@ json profileJson(const LineRegion& line, const std::vector<ProfilePoint>& points
     list.push_back({{"index", p.index},
                     {"x", p.x},
                     {"y", p.y},
-                    {"distance", p.distance},
+                    {"distance", jsonFloat(static_cast<float>(p.distance))},
                     {"temperature", measured ? jsonFloat(inUnit(p.temp, unit)) : json(nullptr)},
                     {"outcome", outcomeText(p.outcome)}});
   }
@@ -187,5 +189,22 @@ json curveJson(const CurveSummary& c) {
           {"max_apparent_temp", orNull(c.highest)},
           {"points", points}};
 }
+
+json exifJson(const Exif& x) {
+  json j;
+  j["date_time_original"] = x.dateTimeOriginal;
+  j["date_time"] = x.dateTime;
+  j["make"] = x.make;
+  j["model"] = x.model;
+  if (x.latitude && x.longitude) {
+    j["gps"] = {{"latitude", finiteOrNull(x.latitude->degrees())},
+                {"longitude", finiteOrNull(x.longitude->degrees())},
+                {"altitude", x.altitude ? finiteOrNull(x.altitudeMetres()) : json(nullptr)}};
+  } else {
+    j["gps"] = nullptr;
+  }
+  return j;
+}
+
 
 }  // namespace irtemp::common

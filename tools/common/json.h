@@ -17,6 +17,7 @@
 #include <irtemp/irtemp.hpp>
 #include <irtemp/measurement.hpp>
 
+#include "common/exif.h"
 #include "common/units.h"
 
 namespace irtemp::common {
@@ -112,5 +113,13 @@ CurveSummary summarizeCurve(const RadiometricFile& file);
 // min_point_temp, max_point_temp, min_apparent_temp, max_apparent_temp
 // (degrees Celsius) and points [{"ad", "temperature"}] of the points used.
 nlohmann::json curveJson(const CurveSummary& curve);
+
+// ---------------------------------------------------------------------------
+// The picture's EXIF
+
+// date_time_original, date_time, make, model (as stored), and gps
+// {"latitude", "longitude" (degrees, negative to the south and west),
+// "altitude" (metres, or null)} or null.
+nlohmann::json exifJson(const Exif& exif);
 
 }  // namespace irtemp::common

@@ -10,12 +10,14 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <mutex>
 #include <algorithm>
 #include <thread>
 
 #include "irtemp_cli/command_line.h"
+#include "irtemp_cli/output.h"
 
 namespace irtemp::cli {
 
@@ -72,7 +74,11 @@ class InterruptGuard {
 };
 
 void writeAll(FILE* stream, const std::string& text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
+  if (stream == stdout) {
+    putStandardOutput(text.data(), text.size());
+  } else if (!text.empty()) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+  }
 }
 
 std::string indented(const std::string& text) {
@@ -147,7 +153,7 @@ class Printer {
     const InputFile& input = m_inputs.files[index];
     if (!report.err.empty()) {
       m_progress.clear();
-      std::fflush(stdout);
+      std::cout.flush();
       writeAll(stderr, report.err);
     }
     if (report.interrupted) {
@@ -156,7 +162,6 @@ class Printer {
     }
     ++m_done;
     if (report.failed) ++m_failed;
-    m_kept += report.kept;
     if (report.failed) m_exitCode = report.exitCode;
     switch (m_style) {
       case ReportStyle::Text:
@@ -182,12 +187,11 @@ class Printer {
   void finish(size_t emitted) {
     for (size_t i = emitted; i < m_inputs.files.size(); ++i) addRow(m_inputs.files[i], "interrupted", {});
     if (m_style == ReportStyle::JsonArray) writeAll(stdout, m_printed > 0 ? "\n]\n" : "]\n");
-    std::fflush(stdout);
+    std::cout.flush();
   }
 
   size_t done() const { return m_done; }
   size_t failed() const { return m_failed; }
-  size_t kept() const { return m_kept; }
   int exitCode() const { return m_exitCode; }
   const std::string& table() const { return m_table; }
 
@@ -213,7 +217,6 @@ class Printer {
   size_t m_printed = 0;
   size_t m_done = 0;
   size_t m_failed = 0;
-  size_t m_kept = 0;
   int m_exitCode = EXIT_OK;
 };
 
@@ -372,16 +375,14 @@ int runBatch(const InputList& inputs, const BatchOptions& options, ReportStyle s
   int exitCode = printer.failed() > 0 ? (inputs.several ? EXIT_FILE_ERROR : printer.exitCode()) : EXIT_OK;
   if (!summary.path.empty()) {
     const std::string& table = printer.table();
-    if (const Error e = writeFileAtomically(summary.path, table.data(), table.size())) {
-      std::fprintf(stderr, "irtemp: --summary: %s\n", e.message.c_str());
+    try {
+      writeOutput(summary.path, std::vector<uint8_t>(table.begin(), table.end()), summary.force);
+    } catch (const CliError& e) {
+      std::fprintf(stderr, "irtemp: --summary: %s\n", e.what());
       exitCode = EXIT_FILE_ERROR;
     }
   }
   if (inputs.several || interruptRequested()) {
-    if (printer.kept() > 0) {
-      std::fprintf(stderr, "irtemp: kept %s that existed already (--force replaces them)\n",
-                   countText(printer.kept(), "output").c_str());
-    }
     if (interruptRequested()) {
       std::fprintf(stderr, "irtemp: interrupted: %zu of %s done\n", printer.done(), countText(count, "file").c_str());
     }

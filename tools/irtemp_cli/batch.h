@@ -26,7 +26,6 @@ struct FileReport {
   std::string err;  // for standard error: trace lines, warnings, the failure line
   bool failed = false;
   int exitCode = 0;          // of the failure: what a single file exits with
-  size_t kept = 0;           // outputs that exist and were kept (no --force)
   bool interrupted = false;  // Ctrl-C came before the file was done
   // The cells of its summary rows after file and status: one row, or one
   // per frame measured.
@@ -62,9 +61,12 @@ enum class ReportStyle {
 // The summary table (--summary OUT.csv): a header row, then the rows of
 // each file in the order of the inputs: the file, its status ("ok", the
 // error, "interrupted") and the cells of its report (one row for a file
-// that failed or was never done).
+// that failed or was never done). Written under the tool's one rule for
+// outputs (output.h), checked by the command before the batch runs; on
+// standard output ("-") it is all that is printed there.
 struct SummaryTable {
   std::string path;                  // empty: no summary
+  bool force = false;                // --force: an existing table is replaced
   std::vector<std::string> columns;  // after file and status
 };
 
@@ -87,7 +89,7 @@ bool interruptRequested();
 // Works on every input on the threads given and prints the reports in
 // input order, each file's standard-error text in front of its report.
 // A failed file does not stop the others. With several inputs a last line
-// on standard error counts the failures (and the outputs kept), and the
+// on standard error counts the failures, and the
 // exit code is 1 when any file failed; with one input it is that file's
 // own code. On Ctrl-C no file is started any more, the files under way are
 // finished or left without output, their reports printed, a line says how

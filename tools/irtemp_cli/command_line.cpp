@@ -55,7 +55,7 @@ std::string rangeText(Parameter p) {
 
 const char* optionHelp(Parameter p) {
   switch (p) {
-    case Parameter::Emissivity: return "emissivity of the object, a fraction";
+    case Parameter::Emissivity: return "emissivity of the object, a fraction (0.95) or per cent (95%)";
     case Parameter::Distance: return "distance to the object in metres";
     case Parameter::Ambient: return "ambient temperature in degrees C";
     case Parameter::Humidity: return "relative humidity, a fraction (0.6) or per cent (60%)";
@@ -75,14 +75,48 @@ std::string refusal(Parameter p, const std::string& text, double decimal, float 
   return message;
 }
 
-// A humidity is a fraction (0.6) or per cent (60%). The per-cent form is
-// divided in double and then held as a float: "60%" is the float 0.6.
-std::optional<double> parseHumidity(const std::string& text, bool& perCent) {
+// Emissivity and humidity are fractions, given as such (0.6) or in per
+// cent (60%).
+bool isFraction(Parameter p) { return p == Parameter::Emissivity || p == Parameter::Humidity; }
+
+// A fraction's text: the per-cent form is divided in double and then held
+// as a float, so that "60%" is the float 0.6.
+std::optional<double> parseFraction(const std::string& text, bool& perCent) {
   perCent = !text.empty() && text.back() == '%';
   if (!perCent) return parseFiniteNumber(text);
   const std::optional<double> number = parseFiniteNumber(text.substr(0, text.size() - 1));
   if (!number) return std::nullopt;
   return *number / 100.0;
+}
+
+// One option's value, checked: a usage error naming the option, the value
+// and what is accepted.
+float givenValue(Parameter parameter, const std::string& text) {
+  bool perCent = false;
+  const bool fraction = isFraction(parameter);
+  const std::optional<double> decimal = fraction ? parseFraction(text, perCent) : parseFiniteNumber(text);
+  if (!decimal) {
+    failUsage(optionName(parameter) + ": '" + text + "' is not a finite number" +
+              (fraction ? std::string(" (give a fraction, ") + (parameter == Parameter::Humidity ? "0.6" : "0.95") +
+                              ", or per cent, " + (parameter == Parameter::Humidity ? "60%" : "95%") + ")"
+                        : std::string()));
+  }
+  const float held = static_cast<float>(*decimal);
+  const ParameterRange range = parameterRange(parameter);
+  // A bare number above the range that reads as per cent gets the hint: a
+  // humidity above 1, an emissivity from 2 (1.5 is no per cent of one).
+  const double perCentFrom = parameter == Parameter::Humidity ? 1.0 : 2.0;
+  if (fraction && !perCent && held > range.high && *decimal >= perCentFrom && *decimal <= 100.0) {
+    failUsage(optionName(parameter) + " " + text + " is outside the accepted range " + rangeText(parameter) +
+              ": give a fraction (" + formatFloat(static_cast<float>(*decimal / 100.0)) + ") or per cent (" + text +
+              "%)");
+  }
+  if (!range.contains(held)) {
+    failUsage(perCent ? optionName(parameter) + " " + text + " (" + formatFloat(held) +
+                            ") is outside the accepted range " + rangeText(parameter)
+                      : refusal(parameter, text, *decimal, held));
+  }
+  return held;
 }
 
 }  // namespace
@@ -127,28 +161,7 @@ void refuseMeasurementOptions(const std::string& command, const MeasurementOptio
 std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options) {
   std::array<std::optional<float>, 6> values;
   for (size_t i = 0; i < PARAMETER_COUNT; ++i) {
-    if (!options.given(i)) continue;
-    const Parameter parameter = ALL_PARAMETERS[i];
-    const std::string& text = options.text[i];
-    bool perCent = false;
-    const std::optional<double> decimal =
-        parameter == Parameter::Humidity ? parseHumidity(text, perCent) : parseFiniteNumber(text);
-    if (!decimal) {
-      failUsage(optionName(parameter) + ": '" + text + "' is not a finite number" +
-                (parameter == Parameter::Humidity ? " (give a fraction, 0.6, or per cent, 60%)" : ""));
-    }
-    const float held = static_cast<float>(*decimal);
-    if (parameter == Parameter::Humidity && !perCent && held > 1.0f) {
-      failUsage(optionName(parameter) + " " + text + " is outside the accepted range " + rangeText(parameter) +
-                ": give a fraction (" + formatFloat(static_cast<float>(*decimal / 100.0)) + ") or per cent (" +
-                text + "%)");
-    }
-    if (!parameterRange(parameter).contains(held)) {
-      failUsage(perCent ? optionName(parameter) + " " + text + " (" + formatFloat(held) +
-                              ") is outside the accepted range " + rangeText(parameter)
-                        : refusal(parameter, text, *decimal, held));
-    }
-    values[i] = held;
+    if (options.given(i)) values[i] = givenValue(ALL_PARAMETERS[i], options.text[i]);
   }
   return values;
 }

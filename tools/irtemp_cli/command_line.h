@@ -104,8 +104,9 @@ void refuseMeasurementOptions(const std::string& command, const MeasurementOptio
 // The values given, checked and held as floats, indexed like
 // ALL_PARAMETERS; nothing for an option not given. A value that is not a
 // finite number or lies outside its accepted range ends the command with
-// a usage error naming the range. --humidity takes a fraction (0.6) or per
-// cent (60%); a bare number above 1 is refused with that hint.
+// a usage error naming the range. --emissivity and --humidity take a
+// fraction (0.6) or per cent (60%); a bare number above the range that reads
+// as per cent is refused with that hint.
 std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options);
 
 // --frame I of the commands that measure, and --all-frames of those that

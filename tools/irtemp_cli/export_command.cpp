@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <system_error>
@@ -139,13 +140,133 @@ PixelMark parseSpot(const std::string& text) {
   return m;
 }
 
+// What the command line asks of the picture: palette, scale, range.
+struct PictureChoice {
+  PictureMarks marks;
+  const Palette* palette = nullptr;
+  int pixelScale = 4;
+  std::optional<TemperatureRange> givenRange;
+};
+
+// Where the outputs go, checked before any file is read: one file, standard
+// output, or a directory with a file (or a file per frame) for each input.
+struct OutputPlan {
+  ExportFormat format = ExportFormat::Csv;
+  bool toStdout = false;
+  bool toDirectory = false;
+  // For each input: its file, or with --all-frames the base of its frames'
+  // names (<base>-0000.<ext>, ...).
+  std::vector<std::string> outputs;
+};
+
+// One frame's false-colour picture as a PNG, and the warnings it gives.
+struct PngJob {
+  const InputFile* input = nullptr;
+  std::string name;  // the first line of the caption
+  const RadiometricFile* file = nullptr;
+  const std::optional<Exif>* exif = nullptr;
+  Unit unit = Unit::Celsius;
+  const PictureChoice* picture = nullptr;
+  // The range of all frames of a sequence, or the one given; nothing for the
+  // frame's own.
+  std::optional<TemperatureRange> range;
+  bool rangeOfAllFrames = false;
+  std::string out;
+};
+
+// The picture by the one renderer of marked pictures, as a PNG.
+std::vector<uint8_t> renderPng(const PngJob& job, const TemperatureFrame& frame, std::string& warnings) {
+  MarkedPictureRequest request;
+  request.path = job.input->path;
+  request.name = job.name;
+  request.file = job.file;
+  request.exif = job.exif;
+  request.frame = &frame;
+  request.unit = job.unit;
+  request.palette = job.picture->palette;
+  request.pixelScale = job.picture->pixelScale;
+  request.range = job.range;
+  request.rangeGiven = job.picture->givenRange.has_value();
+  request.rangeOfAllFrames = job.rangeOfAllFrames;
+  request.marks = &job.picture->marks;
+  return encodePng(renderMarkedPicture(request, warnings), job.out);
+}
+
+// Outputs in a directory: OUTDIR/<name>.<ext> (or <name>-0000.<ext>, ...
+// for the frames), two inputs never on one; the directory is made.
+std::vector<std::string> directoryOutputs(const std::string& directory, const InputList& inputs, bool allFrames,
+                                          ExportFormat format) {
+  std::vector<std::string> outputs(inputs.files.size());
+  std::map<std::string, std::string> taken;
+  for (size_t i = 0; i < inputs.files.size(); ++i) {
+    const std::string base = (fs::path(directory) / inputs.files[i].name).string();
+    outputs[i] = allFrames ? base : base + "." + extensionOf(format);
+    const auto [it, fresh] = taken.emplace(outputs[i], inputs.files[i].path);
+    if (!fresh) {
+      failUsage(it->second + " and " + inputs.files[i].path + " would both be written to " +
+                (allFrames ? framePath(outputs[i], 0, 1, extensionOf(format)) + ", ..." : outputs[i]));
+    }
+  }
+  std::error_code ec;
+  if (!fs::is_directory(directory, ec) && !fs::create_directories(directory, ec) && ec) {
+    failFile("cannot make the directory " + directory + ": " + ec.message());
+  }
+  return outputs;
+}
+
+// The one overwrite rule before anything is written: an output that exists
+// is replaced only with --force. The frames of a sequence are checked by
+// their first frame's name here, and all of them when the file is opened.
+void checkOutputs(const OutputPlan& plan, bool allFrames, bool force) {
+  if (force || plan.toStdout) return;
+  std::vector<std::string> existing;
+  for (const std::string& out : plan.outputs) {
+    const std::string first = allFrames ? framePath(out, 0, 1, extensionOf(plan.format)) : out;
+    std::error_code ec;
+    if (fs::is_regular_file(first, ec)) existing.push_back(first);
+  }
+  if (existing.empty()) {
+    if (!plan.toDirectory && !plan.outputs.empty()) checkOutput(plan.outputs.front(), force);
+    return;
+  }
+  failFile(existing.front() + " exists" +
+           (existing.size() > 1 ? " (and " + countText(existing.size() - 1, "other output") + ")" : "") +
+           ": --force replaces " + (existing.size() > 1 ? "them" : "it"));
+}
+
+// The frames of a sequence share one colour scale: by default it spans the
+// lowest 1st and the highest 99th percentile of them all. The frames' trace
+// lines and warnings come once, with their pictures; those of this pass only
+// when it fails.
+std::optional<TemperatureRange> rangeOfAllFrames(
+    RadiometricFile& file, const FrameChoice& frames, int threads, const TraceSink& trace, FileReport& report,
+    const std::function<TemperatureFrame(RadiometricFile&, std::string&)>& measure) {
+  std::vector<std::optional<TemperatureRange>> ranges(static_cast<size_t>(file.frameCount()));
+  std::string firstPass;
+  try {
+    measureFrames(file, frames, threads, trace, firstPass, [&](RadiometricFile& f, int slot, std::string& warnings) {
+      ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
+    });
+  } catch (...) {
+    report.err += firstPass;
+    throw;
+  }
+  std::optional<TemperatureRange> range;
+  for (const std::optional<TemperatureRange>& r : ranges) {
+    if (!r) continue;
+    range = range ? TemperatureRange{std::min(range->low, r->low), std::max(range->high, r->high)} : *r;
+  }
+  return range;
+}
+
 class ExportCommand : public Command {
  public:
   explicit ExportCommand(CLI::App& parent) {
     m_app = parent.add_subcommand("export",
-                                  "Write the object temperatures of the frame: .csv (one line per row), .tiff "
-                                  "(32-bit floats, with the picture's EXIF and the parameters used) or .png (false "
-                                  "colour with a colour bar and a caption, marks and isotherms)");
+                                  "Write the object temperatures of the frame to new files (the input files are not "
+                                  "changed): .csv (one line per row), .tiff (32-bit floats, with the picture's EXIF "
+                                  "and the parameters used) or .png (false colour with a colour bar and a caption, "
+                                  "marks and isotherms)");
     m_app->footer(std::string(MARK_DEFINITIONS) + REGION_DEFINITIONS);
     addBatchOptions(*m_app, m_batch, "radiometric image files");
     m_app->add_option("-o,--output", m_output,
@@ -155,11 +276,36 @@ class ExportCommand : public Command {
         ->required();
     m_formatOption = m_app->add_option(
         "--format", m_format, "csv, tiff or png (default: the extension of -o; tiff with --all-frames)");
-    m_app->add_flag("--force", m_force, "replace outputs that exist in an output directory (default: keep them)");
+    m_app->add_flag("--force", m_force, "replace outputs that exist (without it an existing output is an error)");
     m_placeholderOption = m_app->add_flag(
         "--placeholder", m_placeholder,
         "CSV and TIFF: write the library's placeholder (getSpotTemp's value) for a pixel without an object "
         "temperature instead of no number");
+    addPictureOptions();
+    addUnitOption(*m_app, m_unitText);
+    addFrameOptions(*m_app, m_frames, true);
+    addMeasurementOptions(*m_app, m_measurement);
+  }
+
+  int run(const RunContext& context) override {
+    m_unit = unitOption(m_unitText);
+    m_frameChoice = frameChoice(m_frames);
+    givenMeasurementValues(m_measurement);
+    m_jobs = jobCount(m_batch);
+    m_inputs = collectInputs(m_batch);
+    m_plan = outputPlan();
+    m_picture = pictureChoice();
+    m_noData = m_placeholder ? NoDataValue::Placeholder : NoDataValue::None;
+    if (m_plan.toDirectory) {
+      m_plan.outputs = directoryOutputs(m_output, m_inputs, m_frameChoice.all, m_plan.format);
+    }
+    checkOutputs(m_plan, m_frameChoice.all, m_force);
+    const FileWork work = [&](const InputFile& input, FileReport& report) { exportFile(context, input, report); };
+    return runBatch(m_inputs, m_batch, m_plan.toStdout ? ReportStyle::Raw : ReportStyle::Text, SummaryTable{}, work);
+  }
+
+ private:
+  void addPictureOptions() {
     m_paletteOption = m_app->add_option("--palette", m_palette,
                                         "PNG only: the palette, one of " + paletteNames() + " (default iron)");
     m_rangeOption = m_app->add_option(
@@ -179,183 +325,51 @@ class ExportCommand : public Command {
     m_isothermOption = m_app->add_option(
         "--isotherm", m_isotherm,
         "PNG only: LO:HI, paint the pixels from LO to HI (in the unit) in one colour over a grey picture");
-    addUnitOption(*m_app, m_unitText);
-    addFrameOptions(*m_app, m_frames, true);
-    addMeasurementOptions(*m_app, m_measurement);
   }
 
-  int run(const RunContext& context) override {
-    const Unit unit = unitOption(m_unitText);
-    const FrameChoice frames = frameChoice(m_frames);
-    givenMeasurementValues(m_measurement);
-    const int jobs = jobCount(m_batch);
+  // The format and where the outputs go.
+  OutputPlan outputPlan() const {
     std::optional<ExportFormat> given;
     if (m_formatOption->count() > 0) {
       given = formatNamed(m_format);
       if (!given) failUsage("--format " + m_format + ": give csv, tiff or png");
     }
-    const InputList inputs = collectInputs(m_batch);
-
-    // Where the outputs go: one file, standard output, or a directory.
-    const bool toStdout = m_output == "-";
-    if (toStdout && frames.all) failUsage("--all-frames writes a file per frame: give a directory with -o, not -");
+    OutputPlan plan;
+    plan.toStdout = isStandardOutput(m_output);
+    if (plan.toStdout && m_frameChoice.all) {
+      failUsage("--all-frames writes a file per frame: give a directory with -o, not " + m_output);
+    }
     std::error_code ec;
-    const bool toDirectory = !toStdout && (frames.all || inputs.several || fs::is_directory(m_output, ec) ||
-                                           (!m_output.empty() && m_output.back() == '/'));
-    if (toStdout && inputs.several) failUsage("-o - writes one file to standard output: give one FILE");
-    ExportFormat format = ExportFormat::Csv;
-    if (toStdout || toDirectory) {
-      if (!given && !frames.all) {
-        failUsage(std::string("-o ") + m_output + (toStdout ? ": standard output" : ": a directory") +
+    plan.toDirectory = !plan.toStdout && (m_frameChoice.all || m_inputs.several || fs::is_directory(m_output, ec) ||
+                                          (!m_output.empty() && m_output.back() == '/'));
+    if (plan.toStdout && m_inputs.several) failUsage("-o " + m_output + " writes one file to standard output: give one FILE");
+    const bool device = !plan.toDirectory && isDeviceOrPipe(m_output);
+    if (plan.toStdout || plan.toDirectory || device) {
+      if (!given && !m_frameChoice.all) {
+        failUsage(std::string("-o ") + m_output +
+                  (plan.toStdout ? ": standard output" : device ? ": a device or pipe" : ": a directory") +
                   " takes --format csv, tiff or png");
       }
-      format = given ? *given : ExportFormat::Tiff;
+      plan.format = given ? *given : ExportFormat::Tiff;
     } else {
       const std::optional<ExportFormat> byName = formatOfExtension(m_output);
       if (!byName) failUsage("-o " + m_output + ": the extension must be .csv, .tiff (.tif) or .png");
       if (given && *given != *byName) failUsage("--format " + m_format + " does not match -o " + m_output);
-      format = *byName;
+      plan.format = *byName;
     }
-    const PictureMarks marks = pictureMarks(format, unit);
-    const NoDataValue noData = m_placeholder ? NoDataValue::Placeholder : NoDataValue::None;
-    const Palette& palette = paletteNamed(marks.isotherm ? "grey" : m_palette);
-    const int pixelScale = m_scaleOption->count() > 0 ? parseScale(m_scale) : 4;
-    const std::optional<TemperatureRange> givenRange =
-        m_rangeOption->count() > 0 ? std::optional<TemperatureRange>(parseTemperatureRange(m_range, unitWords(unit)))
-                                   : std::nullopt;
-
-    // Outputs in a directory: OUTDIR/<name>.<ext> (or <name>-0000.<ext>,
-    // ... for the frames), two inputs never on one.
-    std::vector<std::string> outputs(inputs.files.size(), m_output);
-    if (toDirectory) {
-      std::map<std::string, std::string> taken;
-      for (size_t i = 0; i < inputs.files.size(); ++i) {
-        const std::string base = (fs::path(m_output) / inputs.files[i].name).string();
-        outputs[i] = frames.all ? base : base + "." + extensionOf(format);
-        const auto [it, fresh] = taken.emplace(outputs[i], inputs.files[i].path);
-        if (!fresh) {
-          failUsage(it->second + " and " + inputs.files[i].path + " would both be written to " +
-                    (frames.all ? framePath(outputs[i], 0, 1, extensionOf(format)) + ", ..." : outputs[i]));
-        }
-      }
-      if (!fs::is_directory(m_output, ec) && !fs::create_directories(m_output, ec) && ec) {
-        failFile("cannot make the directory " + m_output + ": " + ec.message());
-      }
-    }
-
-    // The frames of one file share the threads; several files take them
-    // file by file.
-    const int frameThreads = inputs.files.size() == 1 ? jobs : 1;
-    const FileWork work = [&](const InputFile& input, FileReport& report) {
-      const size_t index = static_cast<size_t>(&input - inputs.files.data());
-      std::error_code exists;  // of this file's own: files are worked on at once
-      if (!frames.all && toDirectory && !m_force && fs::exists(outputs[index], exists)) {
-        report.kept = 1;
-        return;
-      }
-      const TraceSink trace = traceInto(context, report.err);
-      RadiometricFile file = openRadiometricFile(input.path, trace);
-      // The frames of a sequence share the file's picture: its EXIF is read
-      // once, for the TIFF tags and the PNG caption.
-      std::string exifError;
-      const std::optional<Exif> exif =
-          format == ExportFormat::Csv ? std::nullopt : readExif(file.jpeg(), exifError);
-      const auto measure = [&](RadiometricFile& f, std::string& warnings) {
-        prepareMeasurement(f, m_measurement, warnings);
-        return inUnitFrame(f.temperatures(), unit);
-      };
-      // The frames of a sequence share one colour scale: by default it
-      // spans the lowest 1st and the highest 99th percentile of them all.
-      std::optional<TemperatureRange> range = givenRange;
-      bool rangeOfAllFrames = false;
-      if (format == ExportFormat::Png && frames.all && !range && file.frameCount() > 1) {
-        std::vector<std::optional<TemperatureRange>> ranges(static_cast<size_t>(file.frameCount()));
-        // The frames' trace lines and warnings come once, with their
-        // pictures below; those of this pass only when it fails.
-        std::string firstPass;
-        try {
-          measureFrames(file, frames, frameThreads, trace, firstPass,
-                        [&](RadiometricFile& f, int slot, std::string& warnings) {
-                          ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
-                        });
-        } catch (...) {
-          report.err += firstPass;
-          throw;
-        }
-        for (const std::optional<TemperatureRange>& r : ranges) {
-          if (!r) continue;
-          range = range ? TemperatureRange{std::min(range->low, r->low), std::max(range->high, r->high)} : *r;
-        }
-        rangeOfAllFrames = range.has_value();
-      }
-
-      const int count = file.frameCount();
-      std::atomic<size_t> kept{0};
-      std::atomic<bool> interrupted{false};
-      measureFrames(file, frames, frameThreads, trace, report.err, [&](RadiometricFile& f, int, std::string& warnings) {
-        // Ctrl-C: no output is started any more.
-        if (interrupted.load()) return;
-        const int frameIndex = f.frameIndex();
-        const std::string out =
-            frames.all ? framePath(outputs[index], frameIndex, count, extensionOf(format)) : outputs[index];
-        std::error_code existing;
-        if (frames.all && !m_force && fs::exists(out, existing)) {
-          ++kept;
-          return;
-        }
-        const TemperatureFrame frame = measure(f, warnings);
-        std::vector<uint8_t> bytes;
-        switch (format) {
-          case ExportFormat::Csv: {
-            const std::string text = encodeTemperatureCsv(frame, noData);
-            bytes.assign(text.begin(), text.end());
-            break;
-          }
-          case ExportFormat::Tiff: {
-            TiffTags tags;
-            tags.description = tiffDescription(f.parameters(), unit, noData);
-            tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
-            tags.exif = exif;
-            if (!exifError.empty()) {
-              warnings += "irtemp: warning: " + input.path + ": EXIF not carried over: " + exifError + "\n";
-            }
-            bytes = encodeTemperatureTiff(frame, tags, noData);
-            break;
-          }
-          case ExportFormat::Png: {
-            const std::string name = baseName(input.path) + (frames.all ? " frame " + std::to_string(frameIndex) : "");
-            bytes = renderPng(input, name, f, exif, frame, unit, palette, pixelScale, range, givenRange.has_value(),
-                              rangeOfAllFrames, marks, out, warnings);
-            break;
-          }
-        }
-        if (interruptRequested()) {
-          interrupted.store(true);
-          return;
-        }
-        if (toStdout) {
-          report.out.assign(bytes.begin(), bytes.end());
-          return;
-        }
-        if (toDirectory) {
-          std::error_code made;
-          const fs::path parent = fs::path(out).parent_path();
-          if (!parent.empty()) fs::create_directories(parent, made);
-        }
-        writeOutput(out, bytes);
-      });
-      report.interrupted = interrupted.load();
-      report.kept += kept.load();
-      // With several inputs the last line counts what was kept.
-      if (frames.all && !inputs.several && report.kept > 0) {
-        report.err += "irtemp: kept " + countText(report.kept, "output") +
-                      " that existed already (--force replaces them)\n";
-      }
-    };
-    return runBatch(inputs, m_batch, toStdout ? ReportStyle::Raw : ReportStyle::Text, SummaryTable{}, work);
+    plan.outputs.assign(m_inputs.files.size(), m_output);
+    return plan;
   }
 
- private:
+  PictureChoice pictureChoice() const {
+    PictureChoice c;
+    c.marks = pictureMarks(m_plan.format, m_unit);
+    c.palette = &paletteNamed(c.marks.isotherm ? "grey" : m_palette);
+    c.pixelScale = m_scaleOption->count() > 0 ? parseScale(m_scale) : 4;
+    if (m_rangeOption->count() > 0) c.givenRange = parseTemperatureRange(m_range, unitWords(m_unit));
+    return c;
+  }
+
   // The options of marks and isotherms, and those that apply to one kind of
   // output only.
   PictureMarks pictureMarks(ExportFormat format, Unit unit) const {
@@ -382,41 +396,115 @@ class ExportCommand : public Command {
       failUsage((marks.regions.empty() ? std::string("--spot") : marks.regions.front().option()) +
                 " is drawn by --mark: give --mark as well");
     }
-    if (m_isothermOption->count() > 0) {
-      const std::string quoted = "--isotherm '" + m_isotherm + "'";
-      const std::optional<std::pair<double, double>> band = parseNumberPair(m_isotherm);
-      if (!band) failUsage(quoted + ": expected LO:HI in " + std::string(unitWords(unit)) + ", e.g. 30:40");
-      // The library's own check of the band.
-      const Result<Isotherm> checked = isotherm(oneMeasuredPixel(), band->first, band->second);
-      if (!checked) failUsage(quoted + ": " + checked.error().message);
-      if (m_paletteOption->count() > 0 && lowerCase(m_palette) != "grey") {
-        failUsage(quoted + " paints over the grey palette: leave out --palette " + m_palette);
-      }
-      marks.isotherm = band;
-    }
+    if (m_isothermOption->count() > 0) marks.isotherm = isothermBand(unit);
     return marks;
   }
 
-  std::vector<uint8_t> renderPng(const InputFile& input, const std::string& name, const RadiometricFile& file,
-                                 const std::optional<Exif>& exif, const TemperatureFrame& frame, Unit unit,
-                                 const Palette& palette, int pixelScale,
-                                 const std::optional<TemperatureRange>& chosenRange, bool rangeGiven,
-                                 bool rangeOfAllFrames, const PictureMarks& marks, const std::string& out,
-                                 std::string& warnings) const {
-    MarkedPictureRequest request;
-    request.path = input.path;
-    request.name = name;
-    request.file = &file;
-    request.exif = &exif;
-    request.frame = &frame;
-    request.unit = unit;
-    request.palette = &palette;
-    request.pixelScale = pixelScale;
-    request.range = chosenRange;
-    request.rangeGiven = rangeGiven;
-    request.rangeOfAllFrames = rangeOfAllFrames;
-    request.marks = &marks;
-    return encodePng(renderMarkedPicture(request, warnings), out);
+  std::pair<double, double> isothermBand(Unit unit) const {
+    const std::string quoted = "--isotherm '" + m_isotherm + "'";
+    const std::optional<std::pair<double, double>> band = parseNumberPair(m_isotherm);
+    if (!band) failUsage(quoted + ": expected LO:HI in " + std::string(unitWords(unit)) + ", e.g. 30:40");
+    // The library's own check of the band.
+    const Result<Isotherm> checked = isotherm(oneMeasuredPixel(), band->first, band->second);
+    if (!checked) failUsage(quoted + ": " + checked.error().message);
+    if (m_paletteOption->count() > 0 && lowerCase(m_palette) != "grey") {
+      failUsage(quoted + " paints over the grey palette: leave out --palette " + m_palette);
+    }
+    return *band;
+  }
+
+  // Every frame of a sequence written to a directory is checked before the
+  // first is written.
+  void checkFrameOutputs(const std::string& base, int count) const {
+    if (m_force) return;
+    for (int i = 0; i < count; ++i) checkOutput(framePath(base, i, count, extensionOf(m_plan.format)), false);
+  }
+
+  std::vector<uint8_t> encodeFrame(const PngJob& job, const RadiometricFile& f, const TemperatureFrame& frame,
+                                   const std::string& exifError, std::string& warnings) const {
+    switch (m_plan.format) {
+      case ExportFormat::Csv: {
+        const std::string text = encodeTemperatureCsv(frame, m_noData);
+        return std::vector<uint8_t>(text.begin(), text.end());
+      }
+      case ExportFormat::Tiff: {
+        TiffTags tags;
+        tags.description = tiffDescription(f.parameters(), m_unit, m_noData);
+        tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
+        tags.exif = *job.exif;
+        if (!exifError.empty()) {
+          warnings += "irtemp: warning: " + job.input->path + ": EXIF not carried over: " + exifError + "\n";
+        }
+        return encodeTemperatureTiff(frame, tags, m_noData);
+      }
+      case ExportFormat::Png: break;
+    }
+    return renderPng(job, frame, warnings);
+  }
+
+  void exportFile(const RunContext& context, const InputFile& input, FileReport& report) const {
+    const size_t index = static_cast<size_t>(&input - m_inputs.files.data());
+    const TraceSink trace = traceInto(context, report.err);
+    RadiometricFile file = openRadiometricFile(input.path, trace);
+    const int count = file.frameCount();
+    if (m_frameChoice.all) checkFrameOutputs(m_plan.outputs[index], count);
+    // The frames of a sequence share the file's picture: its EXIF is read
+    // once, for the TIFF tags and the PNG caption.
+    std::string exifError;
+    const std::optional<Exif> exif =
+        m_plan.format == ExportFormat::Csv ? std::nullopt : readExif(file.jpeg(), exifError);
+    const auto measure = [&](RadiometricFile& f, std::string& warnings) {
+      prepareMeasurement(f, m_measurement, warnings);
+      return inUnitFrame(f.temperatures(), m_unit);
+    };
+    // The frames of one file share the threads; several files take them
+    // file by file.
+    const int frameThreads = m_inputs.files.size() == 1 ? m_jobs : 1;
+    PngJob job;
+    job.input = &input;
+    job.file = &file;
+    job.exif = &exif;
+    job.unit = m_unit;
+    job.picture = &m_picture;
+    job.range = m_picture.givenRange;
+    if (m_plan.format == ExportFormat::Png && m_frameChoice.all && !job.range && count > 1) {
+      job.range = rangeOfAllFrames(file, m_frameChoice, frameThreads, trace, report, measure);
+      job.rangeOfAllFrames = job.range.has_value();
+    }
+    std::atomic<bool> interrupted{false};
+    measureFrames(file, m_frameChoice, frameThreads, trace, report.err,
+                  [&](RadiometricFile& f, int, std::string& warnings) {
+                    // Ctrl-C: no output is started any more.
+                    if (interrupted.load()) return;
+                    const int frameIndex = f.frameIndex();
+                    PngJob frameJob = job;
+                    frameJob.file = &f;
+                    frameJob.out = m_frameChoice.all ? framePath(m_plan.outputs[index], frameIndex, count,
+                                                                 extensionOf(m_plan.format))
+                                                     : m_plan.outputs[index];
+                    frameJob.name =
+                        baseName(input.path) + (m_frameChoice.all ? " frame " + std::to_string(frameIndex) : "");
+                    const std::vector<uint8_t> bytes = encodeFrame(frameJob, f, measure(f, warnings), exifError, warnings);
+                    if (interruptRequested()) {
+                      interrupted.store(true);
+                      return;
+                    }
+                    writeFrame(frameJob.out, bytes, report);
+                  });
+    report.interrupted = interrupted.load();
+  }
+
+  void writeFrame(const std::string& out, const std::vector<uint8_t>& bytes, FileReport& report) const {
+    if (m_plan.toStdout) {
+      report.out.assign(bytes.begin(), bytes.end());
+      return;
+    }
+    if (m_plan.toDirectory) {
+      std::error_code made;
+      const fs::path parent = fs::path(out).parent_path();
+      if (!parent.empty()) fs::create_directories(parent, made);
+    }
+    writeOutput(out, bytes, m_force);
   }
 
   BatchOptions m_batch;
@@ -442,6 +530,15 @@ class ExportCommand : public Command {
   CLI::Option* m_spotOption = nullptr;
   CLI::Option* m_isothermOption = nullptr;
   MeasurementOptions m_measurement;
+
+  // What run() decided, for the work on each file.
+  Unit m_unit = Unit::Celsius;
+  FrameChoice m_frameChoice;
+  int m_jobs = 1;
+  InputList m_inputs;
+  OutputPlan m_plan;
+  PictureChoice m_picture;
+  NoDataValue m_noData = NoDataValue::None;
 };
 
 }  // namespace

@@ -40,24 +40,6 @@ PictureSummary summarizePicture(const RadiometricFile& file) {
   return s;
 }
 
-nlohmann::json finiteOrNull(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
-
-nlohmann::json exifJson(const Exif& x) {
-  nlohmann::json j;
-  j["date_time_original"] = x.dateTimeOriginal;
-  j["date_time"] = x.dateTime;
-  j["make"] = x.make;
-  j["model"] = x.model;
-  if (x.latitude && x.longitude) {
-    j["gps"] = {{"latitude", finiteOrNull(x.latitude->degrees())},
-                {"longitude", finiteOrNull(x.longitude->degrees())},
-                {"altitude", x.altitude ? finiteOrNull(x.altitudeMetres()) : nlohmann::json(nullptr)}};
-  } else {
-    j["gps"] = nullptr;
-  }
-  return j;
-}
-
 std::string typeNameOf(const BlockEntry& e) { return e.empty() ? "empty" : blockTypeName(e.type); }
 
 nlohmann::json infoJson(const std::string& path, const RadiometricFile& file, const CurveSummary& c,
@@ -200,11 +182,16 @@ class InfoCommand : public Command {
  public:
   explicit InfoCommand(CLI::App& parent) {
     m_app = parent.add_subcommand("info", "Show the picture (size, EXIF), user data, measurement parameters, "
-                                          "shutter, calibration curve and block directory of files");
+                                          "shutter, calibration curve and block directory of files; changes "
+                                          "nothing");
     addBatchOptions(*m_app, m_batch, "radiometric image files");
     m_app->add_flag("--json", m_json, "print JSON instead of text (an array of objects for several files)");
-    m_userDataOption = m_app->add_option("--user-data", m_userData, "also write the file's user data to OUT")
-                           ->type_name("OUT");
+    m_userDataOption =
+        m_app->add_option("--user-data", m_userData,
+                          "also write the file's user data to OUT (the file itself is not changed); '-' for standard "
+                          "output, which then holds the user data alone")
+            ->type_name("OUT");
+    m_app->add_flag("--force", m_force, "replace OUT when it exists (without it an existing OUT is an error)");
     addRefusedMeasurementOptions(*m_app, m_refused);
   }
 
@@ -216,6 +203,9 @@ class InfoCommand : public Command {
     if (writeUserData && (inputs.several || inputs.files.size() != 1)) {
       failUsage("--user-data writes the user data of one file: give one FILE");
     }
+    if (writeUserData) checkOutput(m_userData, m_force);
+    // The user data on standard output are all it holds.
+    const bool reported = !writeUserData || !isStandardOutput(m_userData);
     const FileWork work = [&](const InputFile& input, FileReport& report) {
       const RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
       const CurveSummary curve = summarizeCurve(file);
@@ -223,8 +213,9 @@ class InfoCommand : public Command {
       if (writeUserData) {
         const std::optional<std::vector<uint8_t>> user = file.userData();
         if (!user) failFile(input.path + " holds no user data");
-        writeOutput(m_userData, *user);
+        writeOutput(m_userData, *user, m_force);
       }
+      if (!reported) return;
       if (m_json) {
         report.out = infoJson(input.path, file, curve, picture).dump(2) + (inputs.several ? "" : "\n");
       } else {
@@ -240,6 +231,7 @@ class InfoCommand : public Command {
  private:
   BatchOptions m_batch;
   bool m_json = false;
+  bool m_force = false;
   std::string m_userData;
   CLI::Option* m_userDataOption = nullptr;
   MeasurementOptions m_refused;

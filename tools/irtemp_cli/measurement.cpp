@@ -235,7 +235,7 @@ void printStatistics(std::ostream& out, const Statistics& s, const StatisticsReq
 
 std::vector<std::string> statisticsColumns(const std::string& prefix, const StatisticsRequest& request) {
   std::vector<std::string> columns;
-  for (const char* c : {"measured", "left_out", "min", "max", "mean", "std"}) columns.push_back(prefix + c);
+  for (const char* c : {"measured", "left_out", "min", "max", "mean", "stddev"}) columns.push_back(prefix + c);
   for (const double p : request.options.percentiles) columns.push_back(prefix + "p" + formatDouble(p));
   for (const std::string& t : request.aboveText) {
     columns.push_back(prefix + "above_" + t);

@@ -62,7 +62,7 @@ Statistics regionStatistics(const TemperatureFrame& frame, const RegionPixels& p
 void printStatistics(std::ostream& out, const Statistics& s, const StatisticsRequest& request, Unit unit);
 
 // The columns of a table row of statistics, each name after prefix:
-// measured, left_out, min, max, mean, std, then p<P> for each percentile,
+// measured, left_out, min, max, mean, stddev, then p<P> for each percentile,
 // above_<T> and above_<T>_share, below_<T> and below_<T>_share for each
 // threshold, and for a histogram hist_low, hist_high, hist_1 ... hist_<BINS>
 // (and hist_below, hist_above for a range given).

@@ -69,7 +69,7 @@ class ProfileCommand : public Command {
     for (const ProfilePoint& p : *profile) {
       const bool measured = p.outcome == Outcome::Measured;
       std::vector<std::string> row = {std::to_string(p.index), std::to_string(p.x), std::to_string(p.y),
-                                      formatDouble(p.distance)};
+                                      formatFloat(static_cast<float>(p.distance))};
       if (m_csv) {
         row.push_back(measured ? formatFloat(inUnit(p.temp, unit)) : "");
         row.push_back(outcomeText(p.outcome));

@@ -248,7 +248,9 @@ class ReportCommand : public Command {
                   "with its marked thermal picture, the camera's picture, the measurements of its set "
                   "(PICTURE.irtemp.json beside it), the parameters used, EXIF, user data and comment");
     addBatchOptions(*m_app, m_batch, "radiometric image files");
-    m_app->add_option("-o,--output", m_output, "the report to write: .pdf or .html")->required();
+    m_app->add_option("-o,--output", m_output, "the report to write: .pdf or .html; '-' for standard output")
+        ->required();
+    m_app->add_option("--format", m_format, "pdf or html (default: the extension of -o)");
     m_app->add_flag("--force", m_force, "replace the report if it exists");
     m_app->add_option("--title", m_title, "the report's title (default: Thermographic inspection)");
     m_app->add_option("--site", m_site, "where the inspection took place");
@@ -269,7 +271,7 @@ class ReportCommand : public Command {
     ReportOptions options = checkedOptions();
     ReportDocument doc = documentFrame();
     const bool html = htmlOutput();
-    requireNewOutput();
+    checkOutput(m_output, m_force);
     const InputList inputs = collectInputs(m_batch);
     std::vector<PictureResult> results(inputs.files.size());
     std::atomic<bool> badSet{false};
@@ -291,7 +293,7 @@ class ReportCommand : public Command {
       doc.pictures.push_back(std::move(r.page));
     }
     if (doc.pictures.empty()) failFile("no picture could be reported: " + m_output + " not written");
-    writeOutput(m_output, html ? reportHtml(doc) : reportPdf(doc));
+    writeOutput(m_output, html ? reportHtml(doc) : reportPdf(doc), m_force);
     return badSet.load() ? EXIT_FILE_ERROR : code;
   }
 
@@ -342,6 +344,11 @@ class ReportCommand : public Command {
   }
 
   bool htmlOutput() const {
+    if (!m_format.empty()) {
+      if (m_format != "pdf" && m_format != "html") failUsage("--format " + m_format + ": give pdf or html");
+      return m_format == "html";
+    }
+    if (isStandardOutput(m_output)) failUsage("-o " + m_output + ": standard output takes --format pdf or html");
     std::string ext = fs::path(m_output).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (ext == ".pdf") return false;
@@ -349,15 +356,9 @@ class ReportCommand : public Command {
     failUsage("-o " + m_output + ": the extension must be .pdf or .html");
   }
 
-  void requireNewOutput() const {
-    std::error_code ec;
-    if (!m_force && fs::exists(m_output, ec)) {
-      failFile(m_output + " exists: give --force to replace it");
-    }
-  }
-
   BatchOptions m_batch;
   std::string m_output;
+  std::string m_format;
   bool m_force = false;
   std::string m_title = "Thermographic inspection";
   std::string m_site;

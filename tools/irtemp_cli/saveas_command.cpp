@@ -1,4 +1,4 @@
-// irtemp saveas FILE OUT [--jpeg PICTURE] [--user DATA] [--emissivity E ...]:
+// irtemp saveas FILE OUT [--jpeg PICTURE] [--user DATA | --note TEXT] [--emissivity E ...]:
 // a copy of the file with a new picture, new user data and/or new
 // measurement parameters, written by the library.
 
@@ -13,6 +13,7 @@
 
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/input.h"
+#include "irtemp_cli/output.h"
 #include "irtemp_cli/reporting.h"
 
 namespace irtemp::cli {
@@ -49,18 +50,29 @@ std::string sizeText(size_t bytes, bool kept) {
 class SaveasCommand : public Command {
  public:
   explicit SaveasCommand(CLI::App& parent) {
-    m_app = parent.add_subcommand("saveas",
-                                  "Write a copy of FILE to OUT with a new picture and/or new user data; the "
-                                  "measurement data are copied unchanged");
+    m_app = parent.add_subcommand(
+        "saveas",
+        "Write a copy of FILE to OUT: the measurement data (the AD values of every frame, the calibration curve, "
+        "the shutter) are copied unchanged, and so is everything the options below do not change. --jpeg "
+        "replaces the picture, --user or --note the user data, and the measurement options the stored "
+        "parameters (in every frame of a sequence). FILE itself is not changed");
     m_app->add_option("FILE", m_file, "radiometric image file")->required();
-    m_app->add_option("OUT", m_out, "the file to write")->required();
-    m_jpegOption = m_app->add_option("--jpeg", m_jpeg, "the new JPEG picture (default: the file's own picture)");
-    m_userOption = m_app->add_option("--user", m_user, "the new user data (default: the file's own, if any)");
+    m_app->add_option("OUT", m_out, "the file to write; '-' for standard output")->required();
+    m_app->add_flag("--force", m_force, "replace OUT when it exists (without it an existing OUT is an error)");
+    m_jpegOption = m_app->add_option("--jpeg", m_jpeg, "the new JPEG picture, a file (default: the file's own)")
+                       ->type_name("PICTURE");
+    m_userOption = m_app->add_option("--user", m_user, "the new user data: the bytes of the file DATA (default: "
+                                                        "the file's own, if any)")
+                       ->type_name("DATA");
+    m_noteOption = m_app->add_option("--note", m_note, "the new user data: TEXT itself, as UTF-8 (instead of --user)")
+                       ->type_name("TEXT");
     addMeasurementOptions(*m_app, m_measurement);
   }
 
   int run(const RunContext& context) override {
     const std::array<std::optional<float>, 6> given = givenMeasurementValues(m_measurement);
+    if (m_userOption->count() > 0 && m_noteOption->count() > 0) failUsage("--user and --note: give one of them");
+    checkOutput(m_out, m_force);
     std::string err;
     const RadiometricFile file = openRadiometricFile(m_file, traceInto(context, err));
     std::cerr << err;
@@ -100,6 +112,7 @@ class SaveasCommand : public Command {
         requireJpeg(*options.jpeg, m_jpeg);
       }
       if (m_userOption->count() > 0) options.userData = readInputFile(m_user);
+      if (m_noteOption->count() > 0) options.userData = std::vector<uint8_t>(m_note.begin(), m_note.end());
     } catch (const CliError&) {
       refuseUnstorableParameters(file, options);
       throw;
@@ -111,11 +124,13 @@ class SaveasCommand : public Command {
       if (copy.error().kind == ErrorKind::NotStorable) refuseUnstorableParameters(file, options);
       cannotSave(copy.error());
     }
-    if (const Error e = writeFileAtomically(m_out, copy->data(), copy->size())) cannotSave(e);
+    writeOutput(m_out, *copy, m_force);
     const size_t picture = options.jpeg ? options.jpeg->size() : static_cast<size_t>(file.layout().jpegLength);
     const std::optional<std::vector<uint8_t>> ownUserData = file.userData();
     const size_t user = options.userData ? options.userData->size() : ownUserData ? ownUserData->size() : 0;
-    std::cout << "wrote " << m_out << ": picture " << sizeText(picture, !options.jpeg) << ", user data "
+    // The copy on standard output is all that is printed there.
+    std::ostream& said = isStandardOutput(m_out) ? std::cerr : std::cout;
+    said << "wrote " << (isStandardOutput(m_out) ? "standard output" : m_out) << ": picture " << sizeText(picture, !options.jpeg) << ", user data "
               << (options.userData || ownUserData ? sizeText(user, !options.userData) : std::string("none"))
               << parameterText << '\n';
     return EXIT_OK;
@@ -130,8 +145,11 @@ class SaveasCommand : public Command {
   std::string m_out;
   std::string m_jpeg;
   std::string m_user;
+  std::string m_note;
+  bool m_force = false;
   CLI::Option* m_jpegOption = nullptr;
   CLI::Option* m_userOption = nullptr;
+  CLI::Option* m_noteOption = nullptr;
   MeasurementOptions m_measurement;
 };
 

@@ -1,4 +1,4 @@
-// irtemp view FILE|DIR... [--port N] [--no-open]: the local web viewer. The
+// irtemp view FILE|DIR... [-r] [--port N] [--no-open]: the local web viewer. The
 // viewer itself lives in the view module (view_module.h), loaded here when
 // the command runs, from the tool's own directory or, when installed, from
 // <prefix>/<libdir>/irtemp.
@@ -38,13 +38,14 @@ class ViewCommand : public Command {
     m_app->add_option("INPUT", m_inputs, "radiometric image files, or folders of them (.jpg, .jpeg)")->required();
     m_app->add_option("--port", m_port, "the port on 127.0.0.1 (default: a free one)")->check(CLI::Range(1, 65535));
     m_app->add_flag("--no-open", m_noOpen, "print the address only, do not open the browser");
+    m_app->add_flag("-r,--recursive", m_recursive, "take the pictures of subfolders too");
   }
 
   int run(const RunContext&) override {
     const IrtempView& view = viewModule();
     std::vector<const char*> inputs;
     for (const std::string& input : m_inputs) inputs.push_back(input.c_str());
-    const IrtempViewOptions options = {inputs.data(), inputs.size(), m_port, m_noOpen ? 0 : 1};
+    const IrtempViewOptions options = {inputs.data(), inputs.size(), m_port, m_noOpen ? 0 : 1, m_recursive ? 1 : 0};
     char error[1024] = "";
     std::cout.flush();
     if (view.run(&options, error, sizeof error) != 0) failFile(error);
@@ -55,6 +56,7 @@ class ViewCommand : public Command {
   std::vector<std::string> m_inputs;
   int m_port = 0;
   bool m_noOpen = false;
+  bool m_recursive = false;
 };
 
 }  // namespace

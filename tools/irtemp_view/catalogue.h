@@ -27,6 +27,10 @@ struct Picture {
   std::string folder;  // absolute, symbolic links resolved; copies are saved here
   std::string name;    // the file's name inside folder
   std::string shown;   // as the command line named it: the file, or the folder named and the name
+  // Found in a folder (or saved there): at each open, what is opened must
+  // lie inside folder, so a link planted later does not lead out of it. A
+  // file named on the command line is the user's choice, links and all.
+  bool insideFolder = true;
   std::string path() const { return folder + "/" + name; }
 
   // Guards file: one request at a time measures with it.
@@ -70,23 +74,33 @@ class Catalogue {
   // inside it: a symbolic link that leads out of the folder is left out.
   // Throws ViewError for a file that cannot be used, a folder that cannot
   // be read, or when no picture is left.
-  explicit Catalogue(const std::vector<std::string>& inputs);
+  // With recursive, the subfolders of a folder too (not hidden ones, not
+  // those reached through a link), each picture in its own subfolder.
+  explicit Catalogue(const std::vector<std::string>& inputs, bool recursive = false);
 
   size_t size() const;
+  // Subfolders of the folders named that were not searched (without
+  // recursive).
+  size_t unsearchedFolders() const { return m_unsearched; }
   // nullptr for an index beyond the list.
   std::shared_ptr<Picture> at(size_t index) const;
   // The index of folder/name, appended when it is not listed yet (a copy
   // saved by the page); shown is how the page names it.
-  size_t add(const std::string& folder, const std::string& name, const std::string& shown);
+  size_t add(const std::string& folder, const std::string& name, const std::string& shown, bool insideFolder = true);
 
  private:
+  void addFolder(const std::string& named, const std::string& folder, bool recursive);
+
+  size_t m_unsearched = 0;
   mutable std::mutex m_mutex;
   std::vector<std::shared_ptr<Picture>> m_pictures;
   std::map<std::string, size_t> m_byPath;  // path() to index
 };
 
 // The picture's file, opened when it is not yet: holds picture.mutex while
-// it is used. Returns the library's error when the file cannot be opened,
+// it is used. A picture insideFolder is read through the descriptor whose
+// real path was found inside its folder (a link out is refused: "NAME leads
+// out of its folder"). Returns the library's error when the file cannot be opened,
 // its message the tool's line for the file (common::openErrorText) with the
 // picture named by its name.
 Error openPicture(Picture& picture);

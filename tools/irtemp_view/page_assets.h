@@ -9,7 +9,7 @@
 namespace irtemp::view {
 
 struct PageAsset {
-  const char* name;         // "index.html", "app.js", ...
+  const char* name;         // "index.html", "main.js", ...
   const char* contentType;  // as sent in Content-Type
   const unsigned char* data;
   size_t size;

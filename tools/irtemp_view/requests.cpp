@@ -1,6 +1,9 @@
 #include "irtemp_view/requests.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "common/numbers.h"
@@ -18,6 +21,22 @@ std::optional<double> plainNumber(const std::string& text) {
   }
   return common::parseFiniteNumber(text);
 }
+
+namespace {
+
+// A decimal number in plain notation whose size no float holds (1e40).
+bool beyondFloat(const std::string& text) {
+  if (text.empty() || text.size() > MAX_QUERY_VALUE_BYTES) return false;
+  for (const char c : text) {
+    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+    if (!allowed) return false;
+  }
+  char* end = nullptr;
+  const double d = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() && std::fabs(d) > FLT_MAX;
+}
+
+}  // namespace
 
 long long wholeQueryNumber(const std::string& name, const std::string& text) {
   const std::string shown = text.substr(0, MAX_QUERY_VALUE_BYTES);
@@ -62,9 +81,12 @@ Parameters parametersFrom(const Parameters& base, const std::map<std::string, st
     const std::string text = it->second.substr(0, MAX_QUERY_VALUE_BYTES);
     const std::optional<double> decimal = plainNumber(it->second);
     if (!decimal) {
+      const std::string accepted = "(accepted: " + shortestText(range.low) + " to " + shortestText(range.high) +
+                                   parameterUnit(parameter) + ")";
       refuse(parameter, text,
-             std::string(parameterName(parameter)) + ": '" + text + "' is not a number (accepted: " +
-                 shortestText(range.low) + " to " + shortestText(range.high) + parameterUnit(parameter) + ")");
+             std::string(parameterName(parameter)) + ": " +
+                 (beyondFloat(it->second) ? text + " is out of range " : "'" + text + "' is not a number ") +
+                 accepted);
       continue;
     }
     field(p, parameter) = static_cast<float>(*decimal);

@@ -40,8 +40,12 @@ void checkCopyName(const std::string& name);
 // into each frame's parameter block, each frame keeping its own values of
 // those not given. Never writes outside that folder, never follows a
 // symbolic link there, never replaces the picture itself, and never
-// replaces any file unless overwrite is set. A new name is reserved by
-// creating it exclusively before the copy is put in its place. Throws
+// replaces any file unless overwrite is set. The copy is written whole into
+// a new hidden file of the folder, created exclusively, then renamed onto
+// the name (without replacing what appeared there meanwhile unless
+// overwrite is set): the name is never opened, so a link put there after
+// the check is replaced, never followed. A failure removes only that hidden
+// file; saves to one name run in turn. Throws
 // HttpError: 400 for a name refused, 409 for a name that exists (details
 // {"exists": true, "replaceable": bool}), 422 for parameters that the file
 // cannot store, 500 when writing fails.

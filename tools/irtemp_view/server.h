@@ -23,6 +23,9 @@
 // Refused with 403: a peer that is not on the loopback address, a Host
 // header other than 127.0.0.1:PORT or localhost:PORT, an address without
 // the token, a POST from another origin. Errors are JSON {"error": text}.
+// What a request may hold and how long it may take: connection_gate.h and
+// request_framing.h; the checks: request_security.h; the addresses:
+// routes.h; the pictures kept open: frame_cache.h.
 
 #include <memory>
 #include <string>
@@ -47,6 +50,17 @@ class ViewServer {
   bool run();
   // May be called from any thread.
   void stop();
+
+  // The token of the addresses (32 hexadecimal digits).
+  std::string token() const;
+  // The answer, as its bytes, to bytes taken as all that a client sent on
+  // one connection, by the same checks and routes as a served request (the
+  // request handling without sockets, for the fuzzer and its replay).
+  std::string answerWhole(const std::string& bytes, const std::string& peer = "127.0.0.1");
+  // The port that the Host header must name, without binding one.
+  void setPortForTesting(int port);
+  // Pictures held open now (at most MAX_OPEN_PICTURES).
+  size_t openPictures() const;
 
  private:
   struct Impl;

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -30,9 +31,39 @@ namespace irtemp::view {
 
 namespace {
 
-// Starts xdg-open on the address; does not wait for it. The child starts
-// with the default signal handling, not the viewer's.
-void openBrowser(const std::string& url) {
+// A page that sends the browser on to url, in a new folder that only this
+// user may read (0700, the file 0600): the launcher and the browser are
+// handed its path, so the token never shows on a command line, which every
+// local user can read. Empty when it cannot be written.
+struct LaunchPage {
+  std::string folder;
+  std::string path;
+  ~LaunchPage() {
+    if (!path.empty()) ::unlink(path.c_str());
+    if (!folder.empty()) ::rmdir(folder.c_str());
+  }
+};
+
+void writeLaunchPage(const std::string& url, LaunchPage& page) {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = std::string(runtime && *runtime ? runtime : tmp && *tmp ? tmp : "/tmp") + "/irtemp-view-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) return;
+  page.folder = folder;
+  const std::string path = folder + "/open.html";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string text = "<!doctype html><meta charset=\"utf-8\"><meta name=\"referrer\" content=\"no-referrer\">"
+                           "<meta http-equiv=\"refresh\" content=\"0; url=" + url + "\"><title>irtemp view</title>"
+                           "<a href=\"" + url + "\">irtemp view</a>\n";
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  if (written) page.path = path;
+}
+
+// Starts xdg-open on the launch page; does not wait for it. The child
+// starts with the default signal handling, not the viewer's.
+void openBrowser(const std::string& page) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -49,7 +80,7 @@ void openBrowser(const std::string& url) {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::string program = "xdg-open";
-  std::string address = url;
+  std::string address = page;
   char* argv[] = {program.data(), address.data(), nullptr};
   pid_t pid = 0;
   const int error = posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv, environ);
@@ -69,7 +100,8 @@ void openBrowser(const std::string& url) {
 }
 
 int serve(const IrtempViewOptions& options) {
-  Catalogue catalogue(std::vector<std::string>(options.inputs, options.inputs + options.inputCount));
+  Catalogue catalogue(std::vector<std::string>(options.inputs, options.inputs + options.inputCount),
+                      options.recursive != 0);
 
   // Ctrl-C and the like are taken by one thread that stops the server:
   // blocked here, before the server starts its threads, which inherit the
@@ -87,7 +119,12 @@ int serve(const IrtempViewOptions& options) {
                         : std::string("view: cannot listen on 127.0.0.1"));
   }
   const std::string url = server.url();
-  std::cout << "irtemp view: " << catalogue.size() << (catalogue.size() == 1 ? " picture" : " pictures") << " at\n"
+  const size_t unsearched = catalogue.unsearchedFolders();
+  std::cout << "irtemp view: " << catalogue.size() << (catalogue.size() == 1 ? " picture" : " pictures")
+            << (unsearched == 0 ? std::string()
+                                : " (" + std::to_string(unsearched) + (unsearched == 1 ? " subfolder" : " subfolders") +
+                                      " not searched: -r takes them too)")
+            << " at\n"
             << url << "\n(Ctrl-C stops the viewer)" << std::endl;
 
   std::atomic<bool> finished{false};
@@ -105,7 +142,15 @@ int serve(const IrtempViewOptions& options) {
       if (stopping) server.stop();
     }
   });
-  if (options.openBrowser) openBrowser(url);
+  LaunchPage launch;
+  if (options.openBrowser) {
+    writeLaunchPage(url, launch);
+    if (launch.path.empty()) {
+      std::cerr << "irtemp view: cannot write the page that opens the browser: open the address yourself" << std::endl;
+    } else {
+      openBrowser(launch.path);
+    }
+  }
   const bool served = server.run();
   finished = true;
   waiter.join();

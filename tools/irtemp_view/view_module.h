@@ -15,7 +15,7 @@ extern "C" {
 #endif
 
 /* Raised whenever a function or a struct below changes. */
-#define IRTEMP_VIEW_VERSION 1
+#define IRTEMP_VIEW_VERSION 2
 /* The exported function that hands out the table. */
 #define IRTEMP_VIEW_ENTRY "irtemp_view"
 
@@ -24,6 +24,7 @@ typedef struct IrtempViewOptions {
   size_t inputCount;
   int port;                  /* 1 ... 65535, or 0 for a free one */
   int openBrowser;           /* 1: start xdg-open on the address */
+  int recursive;             /* 1: the subfolders of the folders too */
 } IrtempViewOptions;
 
 typedef struct IrtempView {

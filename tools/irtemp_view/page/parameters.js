@@ -1,0 +1,79 @@
+// The form of the measurement parameters: one field per parameter with
+// its accepted range, and the server's refusals beside the fields.
+import {$, state} from './state.js';
+
+export const LABELS = {
+  emissivity: 'emissivity',
+  distance: 'distance',
+  ambient: 'ambient temperature',
+  humidity: 'relative humidity (a fraction)',
+  reflected: 'reflected temperature',
+  offset: 'offset',
+};
+
+export const labelOf = (name) => LABELS[name] || name;
+
+function parameterRow(p) {
+  const row = document.createElement('div');
+  row.className = 'parameter';
+  const label = document.createElement('label');
+  const name = document.createElement('span');
+  name.className = 'name';
+  name.textContent = labelOf(p.name);
+  const input = document.createElement('input');
+  input.type = 'text';
+  input.inputMode = 'decimal';
+  input.size = 10;
+  input.name = p.name;
+  input.id = `parameter-${p.name}`;
+  label.append(name, input, document.createTextNode(p.unit));
+  const range = document.createElement('span');
+  range.className = 'range';
+  range.textContent = `accepted: ${p.low} to ${p.high}${p.unit}`;
+  const refusal = document.createElement('span');
+  refusal.className = 'refusal';
+  refusal.id = `refusal-${p.name}`;
+  row.append(label, range, refusal);
+  return row;
+}
+
+export function buildParameterForm() {
+  const box = $('parameter-fields');
+  for (const p of state.session.parameters) box.append(parameterRow(p));
+}
+
+// The parameters of the form that differ from the picture's own: they
+// replace each frame's own, as the tool's measurement options do; the
+// others stay each frame's own (for most sequences the same in every
+// frame).
+export function formParams() {
+  const params = {};
+  for (const p of state.session.parameters) {
+    const text = $(`parameter-${p.name}`).value.trim();
+    if (text !== state.info.parameters[p.name]) params[p.name] = text;
+  }
+  return params;
+}
+
+export function fillParameters(params) {
+  for (const p of state.session.parameters) $(`parameter-${p.name}`).value = params[p.name];
+  showRefusals([]);
+}
+
+export function clearParameters() {
+  for (const p of state.session.parameters) $(`parameter-${p.name}`).value = '';
+  showRefusals([]);
+}
+
+export function showRefusals(refusals) {
+  for (const p of state.session.parameters) {
+    $(`refusal-${p.name}`).textContent = '';
+    $(`parameter-${p.name}`).classList.remove('refused');
+  }
+  for (const r of refusals) {
+    const element = $(`refusal-${r.parameter}`);
+    if (!element) continue;
+    element.textContent = `refused: ${r.message}`;
+    $(`parameter-${r.parameter}`).classList.add('refused');
+  }
+}
