@@ -28,7 +28,6 @@ struct irtemp_file {
   // What irtemp_picture and irtemp_user_data handed out, kept until close.
   mutable std::optional<std::vector<uint8_t>> picture;
   mutable std::optional<std::optional<std::vector<uint8_t>>> userData;
-  std::vector<irtemp::Outcome> outcomes;
 };
 
 namespace {
@@ -135,6 +134,23 @@ irtemp::RadiometricFile* frameOf(irtemp_file& f, int i, irtemp_status& status) {
 // changes nothing that a caller sees.
 const irtemp::RadiometricFile* frameOf(const irtemp_file& f, int i, irtemp_status& status) {
   return frameOf(const_cast<irtemp_file&>(f), i, status);
+}
+
+// count AD values into temperatures and, when outcomes is given, their
+// outcomes: the API's outcomes are copied out piece by piece, from a buffer
+// small enough to stay in the cache.
+void convert(irtemp::RadiometricFile& f, const uint16_t* ad, size_t count, float* out, uint8_t* outcomes) {
+  if (outcomes == nullptr) {
+    f.temperaturesOf(ad, count, out, nullptr);
+    return;
+  }
+  constexpr size_t PIECE = 4096;  // the pieces in which the API converts
+  Outcome piece[PIECE];
+  for (size_t done = 0; done < count; done += PIECE) {
+    const size_t n = count - done < PIECE ? count - done : PIECE;
+    f.temperaturesOf(ad + done, n, out + done, piece);
+    std::memcpy(outcomes + done, piece, n);
+  }
 }
 
 irtemp_status checkRoom(const void* out, size_t count, size_t needed) {
@@ -261,13 +277,7 @@ irtemp_status irtemp_temperatures(irtemp_file* file, int frame, float* out, uint
     if (f == nullptr) return status;
     const std::vector<uint16_t>& ad = f->adFrame();
     if ((status = checkRoom(out, count, ad.size())) != IRTEMP_OK) return status;
-    if (outcomes == nullptr) {
-      f->temperaturesOf(ad.data(), ad.size(), out, nullptr);
-      return IRTEMP_OK;
-    }
-    file->outcomes.resize(ad.size());
-    f->temperaturesOf(ad.data(), ad.size(), out, file->outcomes.data());
-    std::memcpy(outcomes, file->outcomes.data(), ad.size());
+    convert(*f, ad.data(), ad.size(), out, outcomes);
     return IRTEMP_OK;
   });
 }
@@ -277,17 +287,7 @@ irtemp_status irtemp_to_temperature(irtemp_file* file, const uint16_t* ad, float
   return guarded([&] {
     if (file == nullptr) return invalid("no file given (NULL)");
     if (irtemp_status status = checkValues(ad, out, count)) return status;
-    if (outcomes == nullptr) {
-      file->file.temperaturesOf(ad, count, out, nullptr);
-      return IRTEMP_OK;
-    }
-    constexpr size_t PIECE = 4096;
-    file->outcomes.resize(PIECE);
-    for (size_t done = 0; done < count; done += PIECE) {
-      const size_t n = count - done < PIECE ? count - done : PIECE;
-      file->file.temperaturesOf(ad + done, n, out + done, file->outcomes.data());
-      std::memcpy(outcomes + done, file->outcomes.data(), n);
-    }
+    convert(file->file, ad, count, out, outcomes);
     return IRTEMP_OK;
   });
 }
