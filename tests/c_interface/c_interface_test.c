@@ -266,6 +266,7 @@ static void parametersSuite(void) {
       {"two values", {0.0f, 3.0f, 20.0f, 2.0f, 30.0f, 1.5f}, {"emissivity 0", "humidity 2"}},
       {"ambient", {0.8f, 3.0f, -300.0f, 0.5f, 30.0f, 1.5f}, {"ambient -300", "-273.15"}},
       {"distance", {0.8f, -1.0f, 20.0f, 0.5f, 30.0f, 1.5f}, {"distance -1", "100000"}},
+      {"not a number", {0.8f, 3.0f, 20.0f, 0.5f, 30.0f, NAN}, {"offset nan", "-100.001"}},
   };
   irtemp_file* f = openOk(FIXTURE_SOUND);
   irtemp_file* seq = openOk(FIXTURE_SEQUENCE);
