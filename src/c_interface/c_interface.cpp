@@ -35,6 +35,11 @@ namespace {
 using irtemp::ErrorKind;
 using irtemp::Outcome;
 
+// The records as docs/c-interface.md gives them to hosts that declare them
+// themselves (Delphi, LabVIEW, C#).
+static_assert(sizeof(irtemp_parameters) == 24, "six floats");
+static_assert(sizeof(irtemp_save_options) == (sizeof(void*) == 8 ? 48 : 28), "the record's documented size");
+
 // The outcomes of the header are the API's own, byte for byte: a frame's
 // outcomes are copied as they are.
 static_assert(sizeof(Outcome) == sizeof(uint8_t), "one byte per outcome");
