@@ -57,6 +57,8 @@ constexpr Parameter ALL_PARAMETERS[] = {Parameter::Emissivity, Parameter::Distan
 
 // "emissivity", "distance", "ambient", "humidity", "reflected", "offset".
 const char* parameterName(Parameter parameter);
+// The parameter of that name (as parameterName gives it), or nothing.
+std::optional<Parameter> parameterNamed(const std::string& name);
 // The unit as printed after a value: "", " m", " °C" (UTF-8).
 const char* parameterUnit(Parameter parameter);
 
@@ -140,6 +142,21 @@ std::vector<Refusal> refusedOverrides(const Parameters& base, const ParameterOve
 // One ParameterRefused error naming every refusal, in order, joined by
 // "; ". None when refused is empty.
 Error refusalError(const std::vector<Refusal>& refused);
+
+// A value a user typed for a parameter, read the same way by every face: a
+// decimal number ("0.95", "-20.5", "+3", "1e-3"; no spaces, no hexadecimal,
+// no inf or nan, whatever the locale), held as the float nearest to it; for
+// the two fractions, emissivity and humidity, also per cent ("95%", divided
+// by 100 in double, then held as a float). Errors name the parameter and
+// the text as typed (at most 40 characters of it):
+//   InvalidArgument   "emissivity: '9x' is not a number (accepted: 0.001 to
+//                     1.0009999, or per cent)"
+//   ParameterRefused  "emissivity 1.5 is outside the accepted range 0.001 to
+//                     1.0009999"; "emissivity 120% (1.2) is outside ..."; "humidity 60 is outside the accepted
+//                     range 0 to 1 (a fraction: 60 % is 0.6)"; and a number
+//                     beyond the float range ("1e40") is outside the range
+//                     like any other.
+Result<float> parseParameterValue(Parameter parameter, const std::string& text);
 
 // The shortest decimal text that reads back as exactly this float ("0.95",
 // "1.0009999", "-0", "inf", "nan").

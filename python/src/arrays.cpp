@@ -158,20 +158,43 @@ std::string shapeText(const py::array& a) {
   return shape + (a.ndim() == 1 ? ",)" : ")");
 }
 
-std::vector<uint8_t> byteVector(py::handle data, const char* what) {
+ByteView::ByteView(py::handle data, const char* what) {
   if (py::isinstance<py::str>(data) || !PyObject_CheckBuffer(data.ptr())) {
     throw py::type_error(std::string(what) + " must be bytes-like (bytes, bytearray, memoryview), not " +
                          typeName(data));
   }
-  const py::memoryview view = py::reinterpret_steal<py::memoryview>(PyMemoryView_FromObject(data.ptr()));
-  if (!view) throw py::error_already_set();
-  const py::ssize_t itemSize = view.attr("itemsize").cast<py::ssize_t>();
-  if (itemSize != 1) {
-    throw py::type_error(std::string(what) + " must hold bytes, not items of " + std::to_string(itemSize) +
-                         " bytes (format " + py::str(view.attr("format")).cast<std::string>() + ")");
+  if (PyObject_GetBuffer(data.ptr(), &m_buffer, PyBUF_ANY_CONTIGUOUS | PyBUF_FORMAT) == 0) {
+    m_exported = true;
+  } else {
+    // A strided view: its items copied into one piece.
+    PyErr_Clear();
+    const py::memoryview view = py::reinterpret_steal<py::memoryview>(PyMemoryView_FromObject(data.ptr()));
+    if (!view) throw py::error_already_set();
+    if (PyObject_GetBuffer(view.ptr(), &m_buffer, PyBUF_STRIDES | PyBUF_FORMAT) != 0) throw py::error_already_set();
+    m_exported = true;
   }
-  const std::string raw = py::bytes(view.attr("tobytes")());
-  return std::vector<uint8_t>(raw.begin(), raw.end());
+  if (m_buffer.itemsize != 1) {
+    throw py::type_error(std::string(what) + " must hold bytes, not items of " + std::to_string(m_buffer.itemsize) +
+                         " bytes (format " + std::string(m_buffer.format ? m_buffer.format : "B") + ")");
+  }
+  if (PyBuffer_IsContiguous(&m_buffer, 'A')) {
+    m_data = static_cast<const uint8_t*>(m_buffer.buf);
+    m_size = static_cast<size_t>(m_buffer.len);
+    return;
+  }
+  m_copy.resize(static_cast<size_t>(m_buffer.len));
+  if (PyBuffer_ToContiguous(&m_copy[0], &m_buffer, m_buffer.len, 'C') != 0) throw py::error_already_set();
+  m_data = reinterpret_cast<const uint8_t*>(m_copy.data());
+  m_size = m_copy.size();
+}
+
+ByteView::~ByteView() {
+  if (m_exported) PyBuffer_Release(&m_buffer);
+}
+
+std::vector<uint8_t> byteVector(py::handle data, const char* what) {
+  const ByteView view(data, what);
+  return std::vector<uint8_t>(view.data(), view.data() + view.size());
 }
 
 std::string fsPath(py::handle path) {

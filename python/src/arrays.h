@@ -94,8 +94,30 @@ float toFloat(double value);
 std::vector<py::ssize_t> shapeOf(const py::array& a);
 std::string shapeText(const py::array& a);
 
-// A bytes-like object (bytes, bytearray, memoryview, a uint8 array) as a
-// byte vector; TypeError for anything else (text, arrays of wider items).
+// The bytes of a bytes-like object (bytes, bytearray, memoryview, a uint8
+// array), read where they lie when they lie in one piece (a strided view is
+// copied once); TypeError for anything else (text, arrays of wider items).
+// The object stays exported (a bytearray cannot be resized) while the view
+// lives; make and drop it with the interpreter lock held.
+class ByteView {
+ public:
+  ByteView(py::handle data, const char* what);
+  ~ByteView();
+  ByteView(const ByteView&) = delete;
+  ByteView& operator=(const ByteView&) = delete;
+
+  const uint8_t* data() const { return m_data; }
+  size_t size() const { return m_size; }
+
+ private:
+  Py_buffer m_buffer{};
+  bool m_exported = false;
+  std::string m_copy;  // the bytes of a view that is not in one piece
+  const uint8_t* m_data = nullptr;
+  size_t m_size = 0;
+};
+
+// The bytes of a bytes-like object (ByteView) as a byte vector.
 std::vector<uint8_t> byteVector(py::handle data, const char* what);
 
 // A path (str, bytes or os.PathLike) as the bytes that os.fsencode gives;

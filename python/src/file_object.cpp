@@ -178,11 +178,12 @@ std::unique_ptr<FileObject> openFile(py::handle path) {
 }
 
 std::unique_ptr<FileObject> fileFromBytes(py::handle data) {
-  std::vector<uint8_t> bytes = byteVector(data, "data");
+  // Read where they lie: bytes the library refuses are never copied.
+  const ByteView bytes(data, "data");
   std::optional<irtemp::Result<RadiometricFile>> opened;
   {
     py::gil_scoped_release release;
-    opened.emplace(RadiometricFile::fromBytes(std::move(bytes)));
+    opened.emplace(RadiometricFile::fromBytes(bytes.data(), bytes.size()));
   }
   if (!*opened) throw LibraryError(opened->error());
   return std::make_unique<FileObject>(std::move(*opened).value(), py::none());
@@ -552,104 +553,106 @@ process pool. After close() everything but width, height, path and closed raises
 ValueError.
 )doc";
 
-const char* const OVERRIDES_NOTE =
-    "\n\nKeyword overrides (emissivity, ambient, humidity, reflected, distance, offset) apply to this\n"
-    "call only.";
+std::string withOverrides(const char* doc) {
+  return std::string(doc) + "\n\nKeyword overrides (" + parameterNames() + ") apply to this\ncall only.";
+}
 
-std::string withOverrides(const char* doc) { return std::string(doc) + OVERRIDES_NOTE; }
+const std::string TEMPERATURES_DOC = withOverrides(
+    "temperatures(**overrides) -> numpy.ndarray\n\n"
+    "The object temperatures of the frame in degrees C: float32, shape (height, width). Where a\n"
+    "pixel has an object temperature the value is bit for bit getSpotTemp's for its AD value;\n"
+    "elsewhere NaN (outcomes() says why).");
+const std::string OUTCOMES_DOC = withOverrides(
+    "outcomes(**overrides) -> numpy.ndarray\n\n"
+    "How the conversion of each pixel ended: uint8, shape (height, width), holding irtemp.MEASURED,\n"
+    "BELOW_CURVE, ABOVE_CURVE or NO_OBJECT_TEMPERATURE.");
+const std::string TO_TEMPERATURE_DOC = withOverrides(
+    "to_temperature(ad, **overrides) -> numpy.ndarray | numpy.float32\n\n"
+    "Object temperatures of AD values (any integer array, list or scalar with values from 0 to\n"
+    "65535; other dtypes raise TypeError, values outside ValueError): float32 of the same shape,\n"
+    "bit for bit getSpotTemp's where there is an object temperature, NaN elsewhere.");
+const std::string CONVERT_DOC = withOverrides(
+    ("convert(ad, **overrides) -> (numpy.ndarray, numpy.ndarray)\n\n"
+     "The AD values converted as getSpotTemp converts them: (values, outcomes), float32 and uint8 of\n"
+     "the input's shape. values hold exactly getSpotTemp's results, placeholders included (" +
+     irtemp::shortestText(irtemp::TEMP_BELOW_CURVE) + "\nbelow the curve, " +
+     irtemp::shortestText(irtemp::TEMP_ABOVE_CURVE) +
+     " above it, the curve temperature without an object temperature).")
+        .c_str());
+const std::string TO_AD_DOC = withOverrides(
+    ("to_ad(temperature, **overrides) -> numpy.ndarray | numpy.uint16\n\n"
+     "AD values of object temperatures in degrees C (any float or integer array, list or scalar,\n"
+     "each rounded once to float32): uint16 of the same shape, exactly getAD's results: " +
+     std::to_string(irtemp::AD_OUT_OF_RANGE) + " below\n" + irtemp::shortestText(irtemp::LOWEST_OBJECT_TEMPERATURE) +
+     " C, above " + irtemp::shortestText(irtemp::HIGHEST_OBJECT_TEMPERATURE) + " C or for NaN, " +
+     std::to_string(irtemp::AD_BELOW_CURVE) + " or " + std::to_string(irtemp::AD_ABOVE_CURVE) +
+     " when the apparent temperature lies below or\nabove the curve.")
+        .c_str());
+const std::string SPOT_DOC = withOverrides(
+    "spot(x, y, **overrides) -> irtemp.Spot\n\n"
+    "The pixel in column x, row y measured. IndexError outside the frame.");
+const std::string STATS_DOC = withOverrides(
+    "stats(rect=None, *, region=None, percentiles=None, histogram=None, histogram_range=None,\n"
+    "      above=None, below=None, **overrides) -> irtemp.Stats\n\n"
+    "Statistics of the object temperatures over a region: rect = (x, y, width, height), which\n"
+    "must lie inside the frame (ValueError otherwise), or region, an irtemp.Rect, Ellipse, Polygon\n"
+    "or Line, which is cut to the frame where it reaches outside (Stats.cut); the whole frame when\n"
+    "neither is given. Besides min, max, mean, std, median:\n\n"
+    "  percentiles      a percent (0 ... 100) or a sequence of them: Stats.percentiles\n"
+    "  histogram        a number of bins (1 ... 10000): Stats.histogram\n"
+    "  histogram_range  (low, high) of the bins; without it the range of the temperatures\n"
+    "                   (10 bins when histogram is not given)\n"
+    "  above, below     a threshold or a sequence of them: Stats.above, Stats.above_share, ...\n\n"
+    "ValueError with the library's message for values it refuses.");
+const std::string PROFILE_DOC = withOverrides(
+    "profile(line, **overrides) -> irtemp.Profile\n\n"
+    "The temperatures of the pixels of line (an irtemp.Line) in drawing order.");
+const std::string ISOTHERM_DOC = withOverrides(
+    "isotherm(low, high, **overrides) -> numpy.ndarray\n\n"
+    "The pixels with an object temperature from low to high, both included: a bool array of shape\n"
+    "(height, width). ValueError unless low <= high, both finite.");
+const std::string TEMPERATURE_FRAMES_DOC = withOverrides(
+    "temperature_frames(**overrides) -> numpy.ndarray\n\n"
+    "The object temperatures of every frame of the file: float32, shape (frame_count, height,\n"
+    "width), each frame as temperatures() converts one (NaN where a pixel has no object\n"
+    "temperature). Each frame measures with its own parameter block's parameters, as frame(i)\n"
+    "loads them; the frame of this object (frame_index) with this object's parameters, so that\n"
+    "temperature_frames()[f.frame_index] is f.temperatures(). The overrides apply to every frame.");
 
-}  // namespace
 
-void bindFile(py::module_& m) {
-  py::class_<FileObject, std::unique_ptr<FileObject>> c(m, "RadiometricFile", FILE_DOC);
-  static const std::string temperaturesDoc = withOverrides(
-      "temperatures(**overrides) -> numpy.ndarray\n\n"
-      "The object temperatures of the frame in degrees C: float32, shape (height, width). Where a\n"
-      "pixel has an object temperature the value is bit for bit getSpotTemp's for its AD value;\n"
-      "elsewhere NaN (outcomes() says why).");
-  static const std::string outcomesDoc = withOverrides(
-      "outcomes(**overrides) -> numpy.ndarray\n\n"
-      "How the conversion of each pixel ended: uint8, shape (height, width), holding irtemp.MEASURED,\n"
-      "BELOW_CURVE, ABOVE_CURVE or NO_OBJECT_TEMPERATURE.");
-  static const std::string toTemperatureDoc = withOverrides(
-      "to_temperature(ad, **overrides) -> numpy.ndarray | numpy.float32\n\n"
-      "Object temperatures of AD values (any integer array, list or scalar with values from 0 to\n"
-      "65535; other dtypes raise TypeError, values outside ValueError): float32 of the same shape,\n"
-      "bit for bit getSpotTemp's where there is an object temperature, NaN elsewhere.");
-  static const std::string convertDoc = withOverrides(
-      "convert(ad, **overrides) -> (numpy.ndarray, numpy.ndarray)\n\n"
-      "The AD values converted as getSpotTemp converts them: (values, outcomes), float32 and uint8 of\n"
-      "the input's shape. values hold exactly getSpotTemp's results, placeholders included (-4001\n"
-      "below the curve, 4001 above it, the curve temperature without an object temperature).");
-  static const std::string toAdDoc = withOverrides(
-      "to_ad(temperature, **overrides) -> numpy.ndarray | numpy.uint16\n\n"
-      "AD values of object temperatures in degrees C (any float or integer array, list or scalar,\n"
-      "each rounded once to float32): uint16 of the same shape, exactly getAD's results: 0 below\n"
-      "-60 C, above 4000 C or for NaN, 61535 or 4001 when the apparent temperature lies below or\n"
-      "above the curve.");
-  static const std::string spotDoc = withOverrides(
-      "spot(x, y, **overrides) -> irtemp.Spot\n\n"
-      "The pixel in column x, row y measured. IndexError outside the frame.");
-  static const std::string statsDoc = withOverrides(
-      "stats(rect=None, *, region=None, percentiles=None, histogram=None, histogram_range=None,\n"
-      "      above=None, below=None, **overrides) -> irtemp.Stats\n\n"
-      "Statistics of the object temperatures over a region: rect = (x, y, width, height), which\n"
-      "must lie inside the frame (ValueError otherwise), or region, an irtemp.Rect, Ellipse, Polygon\n"
-      "or Line, which is cut to the frame where it reaches outside (Stats.cut); the whole frame when\n"
-      "neither is given. Besides min, max, mean, std, median:\n\n"
-      "  percentiles      a percent (0 ... 100) or a sequence of them: Stats.percentiles\n"
-      "  histogram        a number of bins (1 ... 10000): Stats.histogram\n"
-      "  histogram_range  (low, high) of the bins; without it the range of the temperatures\n"
-      "                   (10 bins when histogram is not given)\n"
-      "  above, below     a threshold or a sequence of them: Stats.above, Stats.above_share, ...\n\n"
-      "ValueError with the library's message for values it refuses.");
-  static const std::string profileDoc = withOverrides(
-      "profile(line, **overrides) -> irtemp.Profile\n\n"
-      "The temperatures of the pixels of line (an irtemp.Line) in drawing order.");
-  static const std::string isothermDoc = withOverrides(
-      "isotherm(low, high, **overrides) -> numpy.ndarray\n\n"
-      "The pixels with an object temperature from low to high, both included: a bool array of shape\n"
-      "(height, width). ValueError unless low <= high, both finite.");
-  static const std::string temperatureFramesDoc = withOverrides(
-      "temperature_frames(**overrides) -> numpy.ndarray\n\n"
-      "The object temperatures of every frame of the file: float32, shape (frame_count, height,\n"
-      "width), each frame as temperatures() converts one (NaN where a pixel has no object\n"
-      "temperature). Each frame measures with its own parameter block's parameters, as frame(i)\n"
-      "loads them; the frame of this object (frame_index) with this object's parameters, so that\n"
-      "temperature_frames()[f.frame_index] is f.temperatures(). The overrides apply to every frame.");
+const std::string FRAME_COUNT_DOC =
+    "The frames of the file: n for a sequence of n frames, 1 for any other file.\n\n"
+    "A file holds a sequence when its radiometric block starts right behind the block directory and\n"
+    "its length is a whole multiple n >= 2 of a frame's " + std::to_string(irtemp::RADIOMETRIC_FRAME_SIZE) +
+    " bytes (parameter block and AD\nframe); each frame then has a parameter block of its own.";
 
-  c.def_property_readonly(
-      "width", [](const FileObject&) { return WIDTH; }, "The frame's width in pixels (160).");
-  c.def_property_readonly(
-      "height", [](const FileObject&) { return HEIGHT; }, "The frame's height in pixels (120).");
-  c.def_property_readonly(
-      "path", [](const FileObject& f) { return f.path(); },
-      "The path the file was opened from (str), or None for irtemp.from_bytes.");
-  c.def_property_readonly("closed", &FileObject::closed, "True once close() has been called.");
-  c.def_property_readonly("ad", &adProperty,
-                          "The AD frame: a read-only uint16 array of shape (height, width), row 0 at the top.");
-  c.def("temperatures", &temperatures, temperaturesDoc.c_str());
-  c.def("outcomes", &outcomes, outcomesDoc.c_str());
-  c.def("to_temperature", &toTemperature, py::arg("ad"), toTemperatureDoc.c_str());
-  c.def("convert", &convert, py::arg("ad"), convertDoc.c_str());
-  c.def("to_ad", &toAd, py::arg("temperature"), toAdDoc.c_str());
-  c.def("spot", &spot, py::arg("x"), py::arg("y"), spotDoc.c_str());
+using FileClass = py::class_<FileObject, std::unique_ptr<FileObject>>;
+
+// The measuring methods: temperatures, outcomes, conversions, spot, stats, regions.
+void bindMeasuring(FileClass& c) {
+  c.def("temperatures", &temperatures, TEMPERATURES_DOC.c_str());
+  c.def("outcomes", &outcomes, OUTCOMES_DOC.c_str());
+  c.def("to_temperature", &toTemperature, py::arg("ad"), TO_TEMPERATURE_DOC.c_str());
+  c.def("convert", &convert, py::arg("ad"), CONVERT_DOC.c_str());
+  c.def("to_ad", &toAd, py::arg("temperature"), TO_AD_DOC.c_str());
+  c.def("spot", &spot, py::arg("x"), py::arg("y"), SPOT_DOC.c_str());
   c.def("stats", &stats, py::arg("rect") = py::none(), py::kw_only(), py::arg("region") = py::none(),
         py::arg("percentiles") = py::none(), py::arg("histogram") = py::none(),
         py::arg("histogram_range") = py::none(), py::arg("above") = py::none(), py::arg("below") = py::none(),
-        statsDoc.c_str());
-  c.def("profile", &profile, py::arg("line"), profileDoc.c_str());
-  c.def("isotherm", &isotherm, py::arg("low"), py::arg("high"), isothermDoc.c_str());
+        STATS_DOC.c_str());
+  c.def("profile", &profile, py::arg("line"), PROFILE_DOC.c_str());
+  c.def("isotherm", &isotherm, py::arg("low"), py::arg("high"), ISOTHERM_DOC.c_str());
   c.def("region_mask", &regionMask, py::arg("region"),
         "region_mask(region) -> numpy.ndarray\n\n"
         "The pixels of region (irtemp.Rect, Ellipse, Polygon or Line) in the frame: a bool array of\n"
         "shape (height, width), the part outside the frame cut off.");
+}
+
+// The frames of a sequence.
+void bindFrames(FileClass& c) {
   c.def_property_readonly(
       "frame_count", [](FileObject& f) { return read<int>(f, [](RadiometricFile& r) { return r.frameCount(); }); },
-      "The frames of the file: n for a sequence of n frames, 1 for any other file.\n\n"
-      "A file holds a sequence when its radiometric block starts right behind the block directory and\n"
-      "its length is a whole multiple n >= 2 of a frame's 40192 bytes (parameter block and AD\n"
-      "frame); each frame then has a parameter block of its own.");
+      FRAME_COUNT_DOC.c_str());
   c.def_property_readonly(
       "frame_index", [](FileObject& f) { return read<int>(f, [](RadiometricFile& r) { return r.frameIndex(); }); },
       "The frame this object measures: 0 for a file as opened, i for frame(i).");
@@ -662,7 +665,11 @@ void bindFile(py::module_& m) {
         "carried over. It shares the file's bytes with this object, and either may be closed first;\n"
         "save_as of a frame writes the whole sequence, its parameters into that frame's block.\n"
         "IndexError naming the count for any other i.");
-  c.def("temperature_frames", &temperatureFrames, temperatureFramesDoc.c_str());
+  c.def("temperature_frames", &temperatureFrames, TEMPERATURE_FRAMES_DOC.c_str());
+}
+
+// What the file holds: parameters, curve, shutter, picture, user data.
+void bindContents(FileClass& c) {
   c.def_property("parameters", &getParameters, &setParameters,
                  "The measurement parameters the conversions use (irtemp.Parameters, a copy).\n\n"
                  "Assigning sets all eight for later calls, as setIRParaSetup does; when any of the six lies\n"
@@ -728,6 +735,9 @@ void bindFile(py::module_& m) {
             read<std::optional<std::vector<uint8_t>>>(f, [](RadiometricFile& r) { return r.extraBlock(); }));
       },
       "The extra block (bytes), or None when the file has none.");
+}
+
+void bindSaving(FileClass& c) {
   c.def("to_bytes", &toBytes, py::kw_only(), py::arg("jpeg") = py::none(), py::arg("user_data") = py::none(),
         py::arg("parameters") = py::none(), py::arg("frame_parameters") = py::none(),
         "to_bytes(*, jpeg=None, user_data=None, parameters=None, frame_parameters=None) -> bytes\n\n"
@@ -748,6 +758,26 @@ void bindFile(py::module_& m) {
         "Without any change the copy is the file byte for byte. OSError (FileNotFoundError,\n"
         "PermissionError, IsADirectoryError, ...) when path cannot be written; the path may be the\n"
         "file's own.");
+}
+
+}  // namespace
+
+void bindFile(py::module_& m) {
+  FileClass c(m, "RadiometricFile", FILE_DOC);
+  c.def_property_readonly(
+      "width", [](const FileObject&) { return WIDTH; }, "The frame's width in pixels (160).");
+  c.def_property_readonly(
+      "height", [](const FileObject&) { return HEIGHT; }, "The frame's height in pixels (120).");
+  c.def_property_readonly(
+      "path", [](const FileObject& f) { return f.path(); },
+      "The path the file was opened from (str), or None for irtemp.from_bytes.");
+  c.def_property_readonly("closed", &FileObject::closed, "True once close() has been called.");
+  c.def_property_readonly("ad", &adProperty,
+                          "The AD frame: a read-only uint16 array of shape (height, width), row 0 at the top.");
+  bindMeasuring(c);
+  bindFrames(c);
+  bindContents(c);
+  bindSaving(c);
   c.def("close", &FileObject::close,
         "close() -> None\n\nReleases the file's memory. Closing again does nothing.");
   c.def(

@@ -273,23 +273,23 @@ StatsResult statsFromState(const py::tuple& t) {
 }
 
 const char* const STATS_DOC = R"doc(Statistics of the object temperatures over a region of the frame
-(RadiometricFile.stats).
+(RadiometricFile.stats), named as the tool's JSON names them (pixels,
+cut, measured, left_out, min, max, mean, stddev, median, ...).
 
 Only pixels with an object temperature (irtemp.MEASURED) are measured:
 measured (or count) of them; the others are counted in left_out, and by
-outcome in left_out_by_outcome. The names are those of the tool's JSON
-(pixels, cut, measured, left_out, min, max, mean, stddev, median, ...). min and max are float32 temperatures as the frame
-holds them, argmin and argmax the first pixel (x, y) in reading order (row
-by row from the top left) that holds them, column first like every pixel
-of irtemp; argmin_index and argmax_index are the same pixels as numpy
-indexes a frame, (row, column), so that t[s.argmax_index] == s.max for
-t = f.temperatures(); mean and stddev
-(population standard deviation, std as numpy names it) are taken in double
-precision, the sums in reading
-order; median and percentiles are numpy.median's and numpy.percentile's
-(default method) of the measured temperatures as float64; the histogram
-is numpy.histogram's. Without any measured pixel, min, max, mean, std,
-median and the percentiles are NaN, argmin and argmax None, the shares NaN.
+outcome in left_out_by_outcome. min and max are float32 temperatures as
+the frame holds them, argmin and argmax the first pixel (x, y) in reading
+order (row by row from the top left) that holds them, column first like
+every pixel of irtemp; argmin_index and argmax_index are the same pixels
+as numpy indexes a frame, (row, column), so that t[s.argmax_index] ==
+s.max for t = f.temperatures(). mean and stddev (the population standard
+deviation; std as numpy names it) are taken in double precision, the sums
+in reading order; median and percentiles are numpy.median's and
+numpy.percentile's (default method) of the measured temperatures as
+float64; the histogram is numpy.histogram's. Without any measured pixel,
+min, max, mean, stddev, median and the percentiles are NaN, argmin and
+argmax None, the shares NaN.
 
 The results of percentiles, above and below follow what was asked: None
 when nothing was, a number for one number, a numpy array for a sequence.
@@ -357,8 +357,10 @@ void bindHistogram(py::module_& m) {
       }));
 }
 
-void bindStats(py::module_& m) {
-  py::class_<StatsResult> c(m, "Stats", STATS_DOC);
+using StatsClass = py::class_<StatsResult>;
+
+// The region and how its pixels were counted.
+void bindStatsCounts(StatsClass& c) {
   c.def_property_readonly(
       "region", [](const StatsResult& r) { return regionObject(r.region); },
       "The region measured (irtemp.Rect, ...); the whole frame is irtemp.Rect(0, 0, width, height).");
@@ -394,6 +396,10 @@ void bindStats(py::module_& m) {
         return d;
       },
       "left_out by outcome: {irtemp.BELOW_CURVE: n, irtemp.ABOVE_CURVE: n, irtemp.NO_OBJECT_TEMPERATURE: n}.");
+}
+
+// The temperatures: extremes and where they lie, mean, spread, median, percentiles, histogram.
+void bindStatsValues(StatsClass& c) {
   c.def_property_readonly(
       "min", [](const StatsResult& r) { return temperatureOf(r.statistics.minimum); },
       "The lowest object temperature, degrees C.");
@@ -447,6 +453,10 @@ void bindStats(py::module_& m) {
       [](const StatsResult& r) { return r.statistics.histogram ? py::cast(*r.statistics.histogram) : py::none(); },
       "The irtemp.Histogram asked for; None when none was, or when no range is known (no measured\n"
       "pixel and no histogram_range).");
+}
+
+// The pixels beyond the thresholds of above and below.
+void bindStatsThresholds(StatsClass& c) {
   using irtemp::ThresholdCount;
   const auto threshold = [](const ThresholdCount& t) { return t.threshold; };
   const auto count = [](const ThresholdCount& t) { return static_cast<int64_t>(t.count); };
@@ -475,6 +485,13 @@ void bindStats(py::module_& m) {
       "below_share",
       [share](const StatsResult& r) { return perRequest<double>(r.form.below, r.statistics.below, share); },
       "below as a share of count (0 ... 1; NaN without a measured pixel).");
+}
+
+void bindStats(py::module_& m) {
+  StatsClass c(m, "Stats", STATS_DOC);
+  bindStatsCounts(c);
+  bindStatsValues(c);
+  bindStatsThresholds(c);
   c.def("__repr__", &statsRepr, "A one-line summary.");
   c.def(py::pickle(&statsState, &statsFromState));
 }

@@ -397,7 +397,10 @@ void bindConstants(py::module_& m) {
   g_outcome = new py::object(intEnum("Outcome", members, py::arg("module") = "irtemp"));
   g_outcome->attr("__doc__") = outcomeDoc();
   m.attr("Outcome") = *g_outcome;
-  for (irtemp::Outcome o : irtemp::ALL_OUTCOMES) m.attr(outcomeName(o).c_str()) = g_outcome->attr(outcomeName(o).c_str());
+  for (irtemp::Outcome o : irtemp::ALL_OUTCOMES) {
+    const std::string name = outcomeName(o);
+    m.attr(name.c_str()) = g_outcome->attr(name.c_str());
+  }
   m.attr("FRAME_WIDTH") = irtemp::FRAME_WIDTH;
   m.attr("FRAME_HEIGHT") = irtemp::FRAME_HEIGHT;
   m.attr("__version__") = IRTEMP_VERSION_STRING;

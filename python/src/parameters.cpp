@@ -76,7 +76,9 @@ std::string floatText(float value) {
 // arguments.
 std::string keywords(const Parameters& p) {
   std::string s;
-  for (size_t i = 0; i < FIELD_COUNT; ++i) s += (i == 0 ? "" : ", ") + std::string(fieldName(i)) + "=" + floatText(fieldAt(p, i));
+  for (size_t i = 0; i < FIELD_COUNT; ++i) {
+    s += (i == 0 ? "" : ", ") + std::string(fieldName(i)) + "=" + floatText(fieldAt(p, i));
+  }
   return s;
 }
 
@@ -126,7 +128,8 @@ const std::string& classDoc() {
       const std::string name = irtemp::parameterName(q);
       ranges += "    " + name + std::string(13 - name.size(), ' ') + irtemp::acceptedRangeText(q) + "\n";
     }
-    return "The measurement parameters of a picture.\n\n    irtemp." + constructorDoc().substr(0, constructorDoc().find('\n')) +
+    const std::string signature = constructorDoc().substr(0, constructorDoc().find('\n'));
+    return "The measurement parameters of a picture.\n\n    irtemp." + signature +
            R"doc(
 
 Each field is a 32-bit float, as the library computes with it: assigning

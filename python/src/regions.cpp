@@ -186,7 +186,9 @@ py::object regionObject(const Region& region) {
   return std::visit([](const auto& shape) { return py::cast(shape); }, region);
 }
 
-void bindRegions(py::module_& m) {
+namespace {
+
+void bindRect(py::module_& m) {
   py::class_<RectRegion> rect(m, "Rect", RECT_DOC);
   rect.def(py::init(&newRect), py::arg("x"), py::arg("y"), py::arg("width"), py::arg("height"),
            "Rect(x, y, width, height)\n\nThe rectangle of these whole numbers.");
@@ -220,7 +222,9 @@ void bindRegions(py::module_& m) {
                         if (t.size() != 4) throw py::value_error("a pickled Rect holds 4 values");
                         return newRect(t[0], t[1], t[2], t[3]);
                       }));
+}
 
+void bindEllipse(py::module_& m) {
   py::class_<EllipseRegion> ellipse(m, "Ellipse", ELLIPSE_DOC);
   ellipse.def(py::init(&newEllipse), py::arg("cx"), py::arg("cy"), py::arg("rx"), py::arg("ry"),
               "Ellipse(cx, cy, rx, ry)\n\nThe ellipse of centre (cx, cy) and radii rx, ry.");
@@ -254,7 +258,9 @@ void bindRegions(py::module_& m) {
                            if (t.size() != 4) throw py::value_error("a pickled Ellipse holds 4 values");
                            return newEllipse(t[0], t[1], t[2], t[3]);
                          }));
+}
 
+void bindPolygon(py::module_& m) {
   py::class_<PolygonRegion> polygon(m, "Polygon", POLYGON_DOC);
   polygon.def(py::init(&newPolygon), py::arg("vertices"),
               "Polygon(vertices)\n\nThe polygon of these vertices, (x, y) pairs in order.");
@@ -280,7 +286,9 @@ void bindRegions(py::module_& m) {
                            if (t.size() != 1) throw py::value_error("a pickled Polygon holds its vertices");
                            return newPolygon(t[0]);
                          }));
+}
 
+void bindLine(py::module_& m) {
   py::class_<LineRegion> line(m, "Line", LINE_DOC);
   line.def(py::init(&newLine), py::arg("x1"), py::arg("y1"), py::arg("x2"), py::arg("y2"),
            "Line(x1, y1, x2, y2)\n\nThe line from pixel (x1, y1) to pixel (x2, y2).");
@@ -314,7 +322,15 @@ void bindRegions(py::module_& m) {
                         if (t.size() != 4) throw py::value_error("a pickled Line holds 4 values");
                         return newLine(t[0], t[1], t[2], t[3]);
                       }));
+}
 
+}  // namespace
+
+void bindRegions(py::module_& m) {
+  bindRect(m);
+  bindEllipse(m);
+  bindPolygon(m);
+  bindLine(m);
   m.def(
       "parse_region",
       [](const std::string& kind, const std::string& text) {

@@ -1,6 +1,7 @@
 """Opening, reading, saving and writing files; what each failure raises."""
 
 import errno
+import mmap
 import os
 import stat
 
@@ -102,8 +103,33 @@ def test_bad_arguments_of_open_and_from_bytes():
 
 def test_from_bytes_takes_any_bytes_like_object(ramp_bytes):
     want = irtemp.from_bytes(ramp_bytes).temperatures()
-    for data in (bytearray(ramp_bytes), memoryview(ramp_bytes), np.frombuffer(ramp_bytes, dtype=np.uint8)):
+    every_other = np.repeat(np.frombuffer(ramp_bytes, dtype=np.uint8), 2)[::2]  # not in one piece
+    for data in (bytearray(ramp_bytes), memoryview(ramp_bytes), np.frombuffer(ramp_bytes, dtype=np.uint8),
+                 every_other, memoryview(every_other), np.frombuffer(ramp_bytes, dtype=np.int8)):
         assert same_bits(irtemp.from_bytes(data).temperatures(), want)
+    # The file holds its own copy: the buffer may change afterwards, and may be resized again.
+    buffer = bytearray(ramp_bytes)
+    f = irtemp.from_bytes(buffer)
+    buffer[-30000:-10000] = bytes(20000)
+    buffer += b"more"
+    assert same_bits(f.temperatures(), want)
+
+
+def test_from_bytes_and_open_follow_one_size_rule(tmp_path):
+    # Beyond what the format's 32-bit offsets reach: refused alike, without reading (or
+    # copying) the 2 GB. Neither the anonymous mapping nor the sparse file takes memory or disk.
+    size = 2 ** 31
+    path = tmp_path / "huge.ir"
+    with open(path, "wb") as out:
+        out.truncate(size)
+    with pytest.raises(OSError) as from_file:
+        irtemp.open(path)
+    with mmap.mmap(-1, size) as huge, pytest.raises(irtemp.FormatError) as from_memory:
+        irtemp.from_bytes(huge)
+    reason = "it is larger than 2 GB, more than any radiometric file holds"
+    assert str(from_file.value) == "cannot read %s: %s" % (path, reason)
+    assert str(from_memory.value) == "not a radiometric image file: " + reason
+    assert from_memory.value.detail == reason
 
 
 def test_opening_keeps_no_descriptor_and_prints_nothing(capfd, ramp_path, tmp_path):

@@ -2,6 +2,7 @@
 read by the module itself and compared with exiv2's reading of the same file."""
 
 import datetime
+import json
 import pickle
 import shutil
 import struct
@@ -55,6 +56,19 @@ def test_the_exif_is_what_exiv2_reads(sample_exif):
                                           if line.startswith("Image size")).split(":")[1].split("x"))
     assert size == (width, height)
     assert "taken 2024-03-14 10:25:00 by 'irtemp sample camera' at 48.858" in repr(exif)
+
+
+def test_the_exif_is_what_the_tool_shows(build_file, sample_exif):
+    tool = build_file("tools/irtemp_cli/irtemp", "the tool")
+    info = json.loads(subprocess.run([str(tool), "info", str(sample_exif), "--json"], capture_output=True, text=True,
+                                     check=True).stdout)
+    with irtemp.open(sample_exif) as f:
+        exif, size = f.exif, f.picture_size
+    shown = info["exif"]
+    for key in ("date_time_original", "date_time", "make", "model"):
+        assert getattr(exif, key) == (shown[key] or None), key
+    assert exif.gps._asdict() == shown["gps"]
+    assert size == (info["jpeg_width"], info["jpeg_height"])
 
 
 def app1(tiff):

@@ -185,6 +185,20 @@ def test_region_statistics_are_numpys(region):
         assert (s.mean, s.std) == mean_and_std(values.tolist())  # reading order
 
 
+@pytest.mark.parametrize("bins,low,high,says", [
+    (10, -1e308, 1e308, r"^histogram range -1e\+308 to 1e\+308: the ends must lie at most 1\.7976931348623157e\+308 "
+                        r"apart, and for 10 bins at least "),
+    (1, 0.0, 5e-324, r"^histogram range 0 to 5e-324: .* for 1 bin at least "),
+])
+def test_a_histogram_range_whose_width_no_double_holds_is_refused(ramp_bytes, bins, low, high, says):
+    f = irtemp.from_bytes(ramp_bytes)
+    with pytest.raises(ValueError, match=says):
+        f.stats(histogram=bins, histogram_range=(low, high))
+    # The widest range accepted has finite edges, and the frame in its bins.
+    h = f.stats(histogram=bins, histogram_range=(-8e307, 8e307)).histogram
+    assert np.isfinite(h.edges).all() and h.counts.sum() + h.below_range + h.above_range == f.stats().measured
+
+
 def test_a_histogram_over_a_range_of_its_own():
     f = irtemp.from_bytes(encode_file(ramp_frame()))
     values, _, _ = measured_values(f, irtemp.Ellipse(80, 60, 50, 40), {})

@@ -1,7 +1,9 @@
 #include <irtemp/parameters.hpp>
 
 #include <irtemp.h>
+#include <irtemp/outcome.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -29,7 +31,7 @@ float highestAtMost(double bound) {
 // Absolute zero, and the hottest reflected or ambient temperature accepted:
 // the top of the calculator's measuring range.
 constexpr double ABSOLUTE_ZERO = -273.15;
-constexpr double HOTTEST_SURROUNDINGS = 4000.0;
+constexpr double HOTTEST_SURROUNDINGS = HIGHEST_OBJECT_TEMPERATURE;
 
 }  // namespace
 
@@ -75,6 +77,13 @@ const char* parameterName(Parameter parameter) {
     case Parameter::Offset: return "offset";
   }
   return "";
+}
+
+std::optional<Parameter> parameterNamed(const std::string& name) {
+  for (Parameter parameter : PARAMETER_ORDER) {
+    if (name == parameterName(parameter)) return parameter;
+  }
+  return std::nullopt;
 }
 
 const char* parameterUnit(Parameter parameter) {
@@ -207,6 +216,99 @@ Error refusalError(const std::vector<Refusal>& refused) {
   std::string detail;
   for (const Refusal& r : refused) detail += (detail.empty() ? "" : "; ") + r.message;
   return makeError(ErrorKind::ParameterRefused, std::move(detail));
+}
+
+namespace {
+
+// Whether a decimal number that no double holds is too large (or too
+// small): by the place of its first digit other than 0 and its exponent.
+bool beyondTheLargest(const char* begin, const char* end) {
+  long long place = 0;  // the power of ten of the first digit other than 0, plus 1
+  long long zeros = 0;  // the zeros behind the point in front of it
+  bool found = false, point = false;
+  const char* p = begin;
+  for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      point = true;
+    } else if (!found) {
+      if (*p != '0') {
+        found = true;
+        place = point ? -zeros : 1;
+      } else if (point) {
+        ++zeros;
+      }
+    } else if (!point) {
+      ++place;
+    }
+  }
+  long long exponent = 0;
+  if (p != end) {
+    const char* digits = p + 1 + (p + 1 != end && p[1] == '+' ? 1 : 0);
+    const std::from_chars_result r = std::from_chars(digits, end, exponent);
+    if (r.ec == std::errc::result_out_of_range) exponent = digits != end && *digits == '-' ? -100000 : 100000;
+  }
+  return place + exponent > 0;
+}
+
+// A plain decimal number, all of text: sign, digits, point, exponent. One
+// that no double holds is an infinity or a zero, as it is too large or too
+// small.
+std::optional<double> plainDecimal(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  for (const char c : text) {
+    const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+    if (!allowed) return std::nullopt;
+  }
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (*begin == '+') ++begin;  // from_chars takes a minus sign only
+  if (begin == end || *begin == '+') return std::nullopt;
+  double value = 0.0;
+  const std::from_chars_result r = std::from_chars(begin, end, value);
+  if (r.ec == std::errc::result_out_of_range && r.ptr == end) {
+    const bool negative = *begin == '-';
+    const double magnitude = beyondTheLargest(begin + (negative ? 1 : 0), end) ? std::numeric_limits<double>::infinity()
+                                                                               : 0.0;
+    return negative ? -magnitude : magnitude;
+  }
+  if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return value;
+}
+
+bool takesPerCent(Parameter parameter) {
+  return parameter == Parameter::Emissivity || parameter == Parameter::Humidity;
+}
+
+}  // namespace
+
+Result<float> parseParameterValue(Parameter parameter, const std::string& text) {
+  const std::string shown = text.substr(0, 40);
+  const bool perCent = takesPerCent(parameter) && !text.empty() && text.back() == '%';
+  const std::optional<double> number = plainDecimal(perCent ? text.substr(0, text.size() - 1) : text);
+  if (!number) {
+    return makeError(ErrorKind::InvalidArgument, std::string(parameterName(parameter)) + ": '" + shown +
+                                                     "' is not a number (accepted: " + acceptedRangeText(parameter) +
+                                                     (takesPerCent(parameter) ? ", or per cent)" : ")"));
+  }
+  const double decimal = perCent ? *number / 100.0 : *number;
+  // Beyond the float range a value is an infinity (converting it would be
+  // undefined).
+  const float infinity = std::numeric_limits<float>::infinity();
+  const float held = std::fabs(decimal) <= static_cast<double>(std::numeric_limits<float>::max())
+                         ? static_cast<float>(decimal)
+                         : (decimal > 0 ? infinity : -infinity);
+  // The range's ends are floats: a decimal rounds into the range exactly
+  // when it lies between them, so the text and the float agree.
+  if (parameterRange(parameter).contains(held)) return held;
+
+  std::string message = std::string(parameterName(parameter)) + " " + shown;
+  if (perCent) message += " (" + shortestText(held) + ")";
+  message += (perCent ? "" : parameterUnit(parameter)) + std::string(" is outside the accepted range ") +
+             acceptedRangeText(parameter);
+  if (parameter == Parameter::Humidity && !perCent && held > 1.0f && held <= 100.0f) {
+    message += " (a fraction: " + shown + " % is " + shortestText(static_cast<float>(decimal / 100.0)) + ")";
+  }
+  return makeError(ErrorKind::ParameterRefused, std::move(message));
 }
 
 }  // namespace irtemp

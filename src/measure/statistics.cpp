@@ -441,39 +441,31 @@ void countBeyond(ThresholdCount& t, const Ranking& ranking, size_t n, Compare be
   t.share = static_cast<double>(t.count) / static_cast<double>(n);
 }
 
-}  // namespace
+// The AD count over the AD values of the measured pixels, when the frame
+// has AD values and a measured pixel; false otherwise.
+bool startAdCount(const TemperatureFrame& frame, const RegionPixels& region, AdCount& count) {
+  if (frame.ad.empty()) return false;
+  uint16_t highest = 0;
+  if (!measuredAdRange(frame, region, count.lowest, highest)) return false;
+  count.slots = static_cast<size_t>(highest - count.lowest) + 1;
+  count.counts.assign(2 * count.slots, 0);
+  count.bits.reset(new uint32_t[count.slots]);
+  return true;
+}
 
-Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels& region,
-                              const StatisticsOptions& options) {
-  if (Error e = checkFrame(frame)) return e;
-  if (Error e = checkRegionFits(region, frame)) return e;
-  if (Error e = checkOptions(options)) return e;
+// The first measured pixel that is not finite (the first pass found one).
+Error notFiniteError(const TemperatureFrame& frame, const RegionPixels& region) {
+  size_t bad = 0;
+  forEachPixel(region, [&](size_t i) {
+    if (frame.outcomes[i] == Outcome::Measured && !std::isfinite(frame.temps[i]) && bad == 0) bad = i + 1;
+  });
+  const PixelTemperature p = pixelAt(frame, bad - 1);
+  return invalidArgument("pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is measured but holds " +
+                         numberText(p.temp) + "; a measured temperature is a finite number");
+}
 
-  // The AD count, over the AD values of the measured pixels.
-  AdCount count;
-  bool counting = false;
-  if (!frame.ad.empty()) {
-    uint16_t highest = 0;
-    if (measuredAdRange(frame, region, count.lowest, highest)) {
-      count.slots = static_cast<size_t>(highest - count.lowest) + 1;
-      count.counts.assign(2 * count.slots, 0);
-      count.bits.reset(new uint32_t[count.slots]);
-      counting = true;
-    }
-  }
-  const FirstPass first = counting ? firstPass<true>(frame, region, &count) : firstPass<false>(frame, region, nullptr);
-  if (first.unknownOutcome) return invalidArgument("a temperature frame holds an outcome that is none of the four");
-  if (!std::isfinite(first.sum)) {
-    // A sum of finite floats stays finite in double precision.
-    size_t bad = 0;
-    forEachPixel(region, [&](size_t i) {
-      if (frame.outcomes[i] == Outcome::Measured && !std::isfinite(frame.temps[i]) && bad == 0) bad = i + 1;
-    });
-    const PixelTemperature p = pixelAt(frame, bad - 1);
-    return invalidArgument("pixel (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is measured but holds " +
-                           numberText(p.temp) + "; a measured temperature is a finite number");
-  }
-
+// What the first pass counted, and the results asked for, still empty.
+Statistics countedStatistics(const RegionPixels& region, const FirstPass& first, const StatisticsOptions& options) {
   Statistics s;
   s.pixels = region.count();
   s.cut = region.cut;
@@ -481,39 +473,59 @@ Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels&
   s.leftOut.belowCurve = first.byOutcome[static_cast<size_t>(Outcome::BelowCurve)];
   s.leftOut.aboveCurve = first.byOutcome[static_cast<size_t>(Outcome::AboveCurve)];
   s.leftOut.noObjectTemperature = first.byOutcome[static_cast<size_t>(Outcome::NoObjectTemperature)];
-  const size_t n = first.measured;
   for (double p : options.percentiles) s.percentiles.push_back(Percentile{p, std::nullopt});
   for (double t : options.above) s.above.push_back(ThresholdCount{t, 0, std::nullopt});
   for (double t : options.below) s.below.push_back(ThresholdCount{t, 0, std::nullopt});
-  if (n == 0) {
-    if (options.histogram && options.histogram->low) {
-      s.histogram = makeHistogram(*options.histogram->low, *options.histogram->high, options.histogram->bins);
-    }
-    return s;
-  }
+  return s;
+}
 
-  s.minimum = pixelAt(frame, first.lowAt);
-  s.maximum = pixelAt(frame, first.highAt);
-  const double mean = first.sum / static_cast<double>(n);
-  s.mean = mean;
-
-  // The ranks the median and the percentiles read.
-  Ranking ranking;
-  ranking.ranks.push_back(n / 2);
-  if (n % 2 == 0) ranking.ranks.push_back(n / 2 - 1);
+// The ranks the median and the percentiles of n values read, in order.
+std::vector<size_t> ranksToRead(size_t n, const StatisticsOptions& options) {
+  std::vector<size_t> ranks;
+  ranks.push_back(n / 2);
+  if (n % 2 == 0) ranks.push_back(n / 2 - 1);
   for (double p : options.percentiles) {
     const PercentilePlace place = placeOf(p, n);
-    ranking.ranks.push_back(place.below);
-    ranking.ranks.push_back(place.above);
+    ranks.push_back(place.below);
+    ranks.push_back(place.above);
   }
-  std::sort(ranking.ranks.begin(), ranking.ranks.end());
-  ranking.ranks.erase(std::unique(ranking.ranks.begin(), ranking.ranks.end()), ranking.ranks.end());
+  std::sort(ranks.begin(), ranks.end());
+  ranks.erase(std::unique(ranks.begin(), ranks.end()), ranks.end());
+  return ranks;
+}
+
+// The histogram of the ranked values: over the range given, or over the
+// measured temperatures (widened as numpy widens a range of one value).
+Histogram histogramOf(const HistogramOptions& h, const FirstPass& first, const Ranking& ranking) {
+  double low = first.low;
+  double high = first.high;
+  if (h.low) {
+    low = *h.low;
+    high = *h.high;
+  } else if (low == high) {
+    low -= 0.5;
+    high += 0.5;
+  }
+  Histogram histogram = makeHistogram(low, high, h.bins);
+  fill(histogram, ranking);
+  return histogram;
+}
+
+// Everything that the ranking of the n > 0 measured values gives: spread,
+// median, percentiles, histogram and threshold counts.
+void rankedStatistics(const TemperatureFrame& frame, const RegionPixels& region, const StatisticsOptions& options,
+                      const FirstPass& first, AdCount* count, Statistics& s) {
+  const size_t n = first.measured;
+  const double mean = first.sum / static_cast<double>(n);
+  s.mean = mean;
+  Ranking ranking;
+  ranking.ranks = ranksToRead(n, options);
 
   bool differs = false;
-  const double squares = counting ? squaredDeviations<true>(frame, region, mean, &count, differs)
-                                  : squaredDeviations<false>(frame, region, mean, nullptr, differs);
-  if (counting && !differs) {
-    rankByAdCount(count, ranking);
+  const double squares = count != nullptr ? squaredDeviations<true>(frame, region, mean, count, differs)
+                                          : squaredDeviations<false>(frame, region, mean, nullptr, differs);
+  if (count != nullptr && !differs) {
+    rankByAdCount(*count, ranking);
   } else {
     rankBySelection(frame, region, n, ranking);
   }
@@ -528,23 +540,36 @@ Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels&
     const PercentilePlace place = placeOf(p.percent, n);
     p.value = lerp(ranking.at(place.below), ranking.at(place.above), place.gamma);
   }
-
-  if (options.histogram) {
-    const HistogramOptions& h = *options.histogram;
-    double low = first.low;
-    double high = first.high;
-    if (h.low) {
-      low = *h.low;
-      high = *h.high;
-    } else if (low == high) {
-      low -= 0.5;
-      high += 0.5;
-    }
-    s.histogram = makeHistogram(low, high, h.bins);
-    fill(*s.histogram, ranking);
-  }
+  if (options.histogram) s.histogram = histogramOf(*options.histogram, first, ranking);
   for (ThresholdCount& t : s.above) countBeyond(t, ranking, n, std::greater<double>());
   for (ThresholdCount& t : s.below) countBeyond(t, ranking, n, std::less<double>());
+}
+
+}  // namespace
+
+Result<Statistics> statistics(const TemperatureFrame& frame, const RegionPixels& region,
+                              const StatisticsOptions& options) {
+  if (Error e = checkFrame(frame)) return e;
+  if (Error e = checkRegionFits(region, frame)) return e;
+  if (Error e = checkOptions(options)) return e;
+
+  AdCount count;
+  const bool counting = startAdCount(frame, region, count);
+  const FirstPass first = counting ? firstPass<true>(frame, region, &count) : firstPass<false>(frame, region, nullptr);
+  if (first.unknownOutcome) return invalidArgument("a temperature frame holds an outcome that is none of the four");
+  // A sum of finite floats stays finite in double precision.
+  if (!std::isfinite(first.sum)) return notFiniteError(frame, region);
+
+  Statistics s = countedStatistics(region, first, options);
+  if (first.measured == 0) {
+    if (options.histogram && options.histogram->low) {
+      s.histogram = makeHistogram(*options.histogram->low, *options.histogram->high, options.histogram->bins);
+    }
+    return s;
+  }
+  s.minimum = pixelAt(frame, first.lowAt);
+  s.maximum = pixelAt(frame, first.highAt);
+  rankedStatistics(frame, region, options, first, counting ? &count : nullptr, s);
   return s;
 }
 

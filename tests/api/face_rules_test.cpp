@@ -64,6 +64,74 @@ TEST(ParameterRanges, TextsAreTheShortestOfEachBoundWithTheUnit) {
               !inObjectPara(Parameter::Reflected));
 }
 
+// --- values as typed ----------------------------------------------------------
+
+TEST(TypedValues, AreReadAlikeInEveryFace) {
+  struct Case {
+    Parameter parameter;
+    const char* text;
+    float value;
+  };
+  const Case accepted[] = {
+      {Parameter::Emissivity, "0.95", 0.95f},  {Parameter::Emissivity, "95%", 0.95f},
+      {Parameter::Humidity, "60%", 0.6f},      {Parameter::Humidity, "0.6", 0.6f},
+      {Parameter::Ambient, "-20.5", -20.5f},   {Parameter::Ambient, "+3", 3.0f},
+      {Parameter::Distance, "1e3", 1000.0f},   {Parameter::Emissivity, "1.0009999", 1.0009999f},
+      {Parameter::Offset, "-0", -0.0f},        {Parameter::Reflected, "1e-400", 0.0f},
+      {Parameter::Reflected, "0.0001e-320", 0.0f}, {Parameter::Reflected, "-0.00e-999", -0.0f},
+      {Parameter::Emissivity, "100%", 1.0f},   {Parameter::Humidity, "33.3%", static_cast<float>(33.3 / 100.0)},
+  };
+  for (const Case& c : accepted) {
+    const Result<float> v = parseParameterValue(c.parameter, c.text);
+    ASSERT_TRUE(v.ok()) << c.text << ": " << v.error().message;
+    EXPECT_TRUE(sameBits(*v, c.value)) << c.text << " gave " << *v;
+  }
+
+  struct Refused {
+    Parameter parameter;
+    const char* text;
+    ErrorKind kind;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {Parameter::Emissivity, "9x", ErrorKind::InvalidArgument,
+       "emissivity: '9x' is not a number (accepted: 0.001 to 1.0009999, or per cent)"},
+      {Parameter::Distance, "5%", ErrorKind::InvalidArgument, "distance: '5%' is not a number (accepted: 0 to 100000 m)"},
+      {Parameter::Ambient, " 20", ErrorKind::InvalidArgument,
+       "ambient: ' 20' is not a number (accepted: -273.15 to 4000 \u00b0C)"},
+      {Parameter::Ambient, "inf", ErrorKind::InvalidArgument,
+       "ambient: 'inf' is not a number (accepted: -273.15 to 4000 \u00b0C)"},
+      {Parameter::Ambient, "0x10", ErrorKind::InvalidArgument,
+       "ambient: '0x10' is not a number (accepted: -273.15 to 4000 \u00b0C)"},
+      {Parameter::Emissivity, "", ErrorKind::InvalidArgument,
+       "emissivity: '' is not a number (accepted: 0.001 to 1.0009999, or per cent)"},
+      {Parameter::Emissivity, "1.001", ErrorKind::ParameterRefused,
+       "emissivity 1.001 is outside the accepted range 0.001 to 1.0009999"},
+      {Parameter::Emissivity, "120%", ErrorKind::ParameterRefused,
+       "emissivity 120% (1.2) is outside the accepted range 0.001 to 1.0009999"},
+      {Parameter::Emissivity, "100.1%", ErrorKind::ParameterRefused,
+       "emissivity 100.1% (1.001) is outside the accepted range 0.001 to 1.0009999"},
+      {Parameter::Humidity, "60", ErrorKind::ParameterRefused,
+       "humidity 60 is outside the accepted range 0 to 1 (a fraction: 60 % is 0.6)"},
+      {Parameter::Ambient, "5000", ErrorKind::ParameterRefused,
+       "ambient 5000 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
+      {Parameter::Emissivity, "1e40", ErrorKind::ParameterRefused,
+       "emissivity 1e40 is outside the accepted range 0.001 to 1.0009999"},
+      {Parameter::Ambient, "99.5e307", ErrorKind::ParameterRefused,
+       "ambient 99.5e307 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
+      {Parameter::Distance, "-1e400", ErrorKind::ParameterRefused,
+       "distance -1e400 m is outside the accepted range 0 to 100000 m"},
+  };
+  for (const Refused& c : refused) {
+    const Result<float> v = parseParameterValue(c.parameter, c.text);
+    ASSERT_FALSE(v.ok()) << c.text;
+    EXPECT_EQ(v.error().kind, c.kind) << c.text;
+    EXPECT_EQ(v.error().message, c.message);
+  }
+  EXPECT_EQ(parameterNamed("reflected"), Parameter::Reflected);
+  EXPECT_FALSE(parameterNamed("Reflected").has_value());
+}
+
 // --- the user's values over the file's ------------------------------------
 
 // A file whose emissivity (0) the calculator refuses, so that it measures

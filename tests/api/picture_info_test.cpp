@@ -403,6 +403,39 @@ TEST(ReadExif, LeavesOutWhatLiesOutsideTheSegment) {
   EXPECT_TRUE(read.value()->latitude.has_value());
 }
 
+// Every byte of the segment changed, and the segment cut at every length:
+// each reading stays inside the segment's bytes (the sanitizer builds see
+// every read) and ends either with fields or with the refusal above.
+TEST(ReadExif, EveryDamagedSegmentIsReadWithinItsBytes) {
+  const Bytes tiff = sampleTiff().build();
+  std::vector<Bytes> damaged;
+  for (size_t at = 0; at < tiff.size(); ++at) {
+    for (uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+      Bytes t = tiff;
+      t[at] = value;
+      damaged.push_back(t);
+    }
+  }
+  for (size_t n = 0; n < tiff.size(); ++n) damaged.emplace_back(tiff.begin(), tiff.begin() + static_cast<long>(n));
+  size_t refused = 0, read = 0;
+  for (const Bytes& t : damaged) {
+    const Result<std::optional<Exif>> exif = readExif(jpegWith({{0xE1, exifSegment(t)}}));
+    if (!exif.ok()) {
+      ++refused;
+      EXPECT_EQ(exif.error().message.rfind("the picture's EXIF cannot be read: ", 0), 0u) << exif.error().message;
+      continue;
+    }
+    ASSERT_TRUE(exif.value().has_value());
+    ++read;
+    const Exif& x = *exif.value();
+    for (const std::string* text : {&x.dateTimeOriginal, &x.dateTime, &x.make, &x.model}) {
+      EXPECT_LT(text->size(), t.size());
+    }
+  }
+  EXPECT_GT(refused, 0u);
+  EXPECT_GT(read, 0u);
+}
+
 TEST(PictureSize, FromTheFirstFrameHeader) {
   const std::optional<ImageSize> size = pictureSize(jpegWith({}, 320, 240));
   ASSERT_TRUE(size.has_value());

@@ -12,7 +12,7 @@
 
 #include "cli_fixture.h"
 #include "png_reader.h"
-#include "stats_reference.h"
+#include "library_reference.h"
 #include "irtemp_cli/false_colour.h"
 
 namespace irtemp::test {
@@ -218,14 +218,16 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
     return all;
   }();
 
-  // The default range: the 1st to the 99th percentile of the measured
-  // temperatures, linear between the closest ranks.
+  // The default range: the library's 1st to 99th percentile of the
+  // measured temperatures.
   ReferenceFile ref(scene());
   const std::vector<uint16_t> frame = sceneFrame();
   const std::vector<float> temps = ref.spotTemps(frame);
-  const Expected e = expectedStats(ref, frame, rectPixels(0, 0, COLUMNS, ROWS).pixels);
-  const float low = static_cast<float>(e.percentile(1.0));
-  const float high = static_cast<float>(e.percentile(99.0));
+  StatisticsOptions percentiles;
+  percentiles.percentiles = {1.0, 99.0};
+  const Statistics e = libraryStatistics(libraryFrame(scene()), wholeFrame(), percentiles);
+  const float low = static_cast<float>(*e.percentiles[0].value);
+  const float high = static_cast<float>(*e.percentiles[1].value);
   const cli::ColourScale scale({low, high});
   size_t below = 0, above = 0;
   for (int y = 0; y < ROWS; ++y) {

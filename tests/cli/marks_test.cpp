@@ -1,6 +1,6 @@
 // irtemp export --mark and --isotherm: the PNG decoded and looked at pixel
 // by pixel. An outline runs along the edges of exactly the region's pixels
-// (found here again by the shapes' definitions); spots and the extremes get
+// (the library's pixels of the shape); spots and the extremes get
 // boxes; labels carry the values; an isotherm paints its band over grey.
 
 #include <set>
@@ -9,7 +9,7 @@
 #include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/marks.h"
 #include "png_reader.h"
-#include "stats_reference.h"
+#include "library_reference.h"
 
 namespace irtemp::test {
 namespace {
@@ -26,18 +26,32 @@ class CliMarks : public CliTest, public ::testing::WithParamInterface<MarkCase> 
 struct MarkedRegion {
   const char* kind;
   const char* text;
-  ShapePixels shape;
+  RegionPixels shape;
 };
+
+struct FramePixel {
+  int x, y;
+};
+
+// The region's pixels in reading order.
+std::vector<FramePixel> pixelsOf(const RegionPixels& region) {
+  std::vector<FramePixel> pixels;
+  for (const PixelRun& run : region.runs) {
+    for (int x = run.x; x < run.x + run.length; ++x) pixels.push_back({x, run.y});
+  }
+  return pixels;
+}
 
 // Checks the outline of a region: every edge of its pixels that borders on
 // a pixel outside it carries the colour across its middle, and the middle
 // of each pixel inside (all four neighbours in the region) keeps its own.
-void expectOutline(const DecodedPng& d, const ShapePixels& shape, int s, Rgb colour) {
+void expectOutline(const DecodedPng& d, const RegionPixels& shape, int s, Rgb colour) {
+  const std::vector<FramePixel> pixels = pixelsOf(shape);
   std::set<std::pair<int, int>> in;
-  for (const FramePixel& p : shape.pixels) in.insert({p.x, p.y});
+  for (const FramePixel& p : pixels) in.insert({p.x, p.y});
   const int w = cli::markLineWidth(s);
   size_t edges = 0, inner = 0;
-  for (const FramePixel& p : shape.pixels) {
+  for (const FramePixel& p : pixels) {
     const bool left = in.count({p.x - 1, p.y}) == 0, right = in.count({p.x + 1, p.y}) == 0;
     const bool top = in.count({p.x, p.y - 1}) == 0, bottom = in.count({p.x, p.y + 1}) == 0;
     const int x0 = p.x * s, y0 = p.y * s;
@@ -67,7 +81,7 @@ void expectOutline(const DecodedPng& d, const ShapePixels& shape, int s, Rgb col
     }
   }
   EXPECT_GT(edges, 0u);
-  if (shape.pixels.size() > 20) {
+  if (pixels.size() > 20) {
     EXPECT_GT(inner, 0u);
   }
 }
@@ -87,9 +101,12 @@ TEST_P(CliMarks, OutlinesBoxesAndLabelsLieWhereTheirPixelsAre) {
   const MarkCase& c = GetParam();
   // Apart from each other, from the spot and the extremes, and from their
   // labels at every scale.
-  std::vector<MarkedRegion> regions = {{"rect", "20,30,10,8", rectPixels(20, 30, 10, 8)},
-                                       {"ellipse", "120.5,80.5,6.2,4.1", ellipsePixels(120.5, 80.5, 6.2, 4.1)},
-                                       {"polygon", "40,65,60,65,50,80", polygonPixels({40, 65, 60, 65, 50, 80})}};
+  std::vector<MarkedRegion> regions;
+  for (const auto& [kind, text] : {std::pair<const char*, const char*>{"rect", "20,30,10,8"},
+                                   {"ellipse", "120.5,80.5,6.2,4.1"},
+                                   {"polygon", "40,65,60,65,50,80"}}) {
+    regions.push_back({kind, text, libraryRegion(kind, text)});
+  }
   const std::string png = path(std::string("marks-") + c.name + ".png");
   std::vector<std::string> args = {"export", scene(), "-o", png, "--mark", "--palette", c.palette,
                                    "--scale", std::to_string(c.scale), "--spot", "100,100"};
@@ -118,10 +135,9 @@ TEST_P(CliMarks, OutlinesBoxesAndLabelsLieWhereTheirPixelsAre) {
 
   // The rectangle's label above its top left pixel: "1 max" and its
   // maximum, drawn in the tool's font.
-  ReferenceFile ref(scene());
-  const Expected e = expectedStats(ref, sceneFrame(), regions[0].shape.pixels);
+  const Statistics e = libraryStatistics(libraryFrame(scene()), regions[0].shape);
   char max[32];
-  std::snprintf(max, sizeof max, "%.1f", static_cast<double>(e.maxTemp));
+  std::snprintf(max, sizeof max, "%.1f", static_cast<double>(e.maximum->temp));
   const std::string label = std::string("1 max ") + max;
   const int f = s >= 3 ? 2 : 1;
   const int textW = cli::textWidth(label, f), textH = cli::textHeight(f);

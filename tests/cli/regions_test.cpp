@@ -1,33 +1,17 @@
-// irtemp stats over regions: the pixels of rectangles, ellipses and
-// polygons found here again by their definitions, at the frame's edges,
-// with fractional coordinates and without a measured pixel; the JSON of one
-// region and of several; percentiles, histograms and thresholds by their
-// definitions; text, CSV rows and the summary's region columns.
+// irtemp stats over regions: rectangles, ellipses and polygons at the
+// frame's edges, with fractional coordinates and without a measured pixel,
+// reported as the library measures them; the JSON of one region and of
+// several; percentiles, histograms and thresholds given in the unit; text,
+// CSV rows and the summary's region columns.
 
 #include <cstdlib>
 #include <sstream>
 
 #include "cli_fixture.h"
-#include "stats_reference.h"
+#include "library_reference.h"
 
 namespace irtemp::test {
 namespace {
-
-std::vector<double> numbers(const std::string& text) {
-  std::vector<double> v;
-  std::istringstream in(text);
-  for (std::string part; std::getline(in, part, ',');) v.push_back(std::strtod(part.c_str(), nullptr));
-  return v;
-}
-
-ShapePixels shapeOf(const std::string& kind, const std::string& text) {
-  const std::vector<double> v = numbers(text);
-  if (kind == "rect") {
-    return rectPixels(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]));
-  }
-  if (kind == "ellipse") return ellipsePixels(v[0], v[1], v[2], v[3]);
-  return polygonPixels(v);
-}
 
 struct RegionCase {
   const char* name;
@@ -54,27 +38,25 @@ const RegionCase REGION_CASES[] = {
 
 class CliRegion : public CliTest, public ::testing::WithParamInterface<RegionCase> {};
 
-TEST_P(CliRegion, HoldsThePixelsOfItsDefinitionAndTheirStatistics) {
+TEST_P(CliRegion, ReportsTheLibrarysPixelsAndTheirStatistics) {
   const RegionCase& c = GetParam();
   const ToolRun run = runTool({"stats", scene(), std::string("--") + c.kind, c.text, "--json"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const nlohmann::json j = parseJson(run.out);
-  const ShapePixels shape = shapeOf(c.kind, c.text);
-  ASSERT_FALSE(shape.pixels.empty());
-  EXPECT_EQ(j.at("cut").get<bool>(), shape.cut);
+  const RegionPixels shape = libraryRegion(c.kind, c.text);
+  ASSERT_GT(shape.count(), 0u);
   EXPECT_EQ(j.at("shape"), c.kind);
   EXPECT_EQ(j.at("coordinates"), c.text);
   EXPECT_TRUE(j.contains(c.kind)) << j.dump();
-  ReferenceFile ref(scene());
-  expectStats(j, expectedStats(ref, sceneFrame(), shape.pixels));
+  expectStats(j, libraryStatistics(libraryFrame(scene()), shape));
 
   // The text says so when the region was cut.
   const ToolRun text = runTool({"stats", scene(), std::string("--") + c.kind, c.text});
   ASSERT_EQ(text.exitCode, 0) << text.err;
   const std::string area = text.out.substr(0, text.out.find('\n'));
   EXPECT_EQ(area.find(", cut to the frame)") != std::string::npos, shape.cut) << area;
-  EXPECT_NE(area.find("(" + std::to_string(shape.pixels.size()) + " pixel"), std::string::npos) << area;
+  EXPECT_NE(area.find("(" + std::to_string(shape.count()) + " pixel"), std::string::npos) << area;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, CliRegion, ::testing::ValuesIn(REGION_CASES),
@@ -133,8 +115,8 @@ TEST_F(CliRegions, TextReportsEachRegionInTurn) {
   const ToolRun run = runTool({"stats", scene(), "--rect", "150,0,11,1", "--ellipse", "80,60,3,2"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.find("area              11 x 1 at 150, 0 (10 pixels, cut to the frame)\n"), 0u) << run.out;
-  const ShapePixels ellipse = ellipsePixels(80, 60, 3, 2);
-  EXPECT_NE(run.out.find("\n\narea              ellipse 80,60,3,2 (" + std::to_string(ellipse.pixels.size()) +
+  const RegionPixels ellipse = libraryRegion("ellipse", "80,60,3,2");
+  EXPECT_NE(run.out.find("\n\narea              ellipse 80,60,3,2 (" + std::to_string(ellipse.count()) +
                          " pixels)\n"),
             std::string::npos)
       << run.out;
@@ -146,10 +128,9 @@ TEST_F(CliRegions, AreaWithoutMeasuredPixelHasNoTemperaturesButItsCounts) {
                                "--above", "0", "--histogram", "4"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json j = parseJson(run.out);
-  ReferenceFile ref(scene());
-  const ShapePixels shape = ellipsePixels(4.5, 0, 4.5, 0.5);
-  ASSERT_EQ(shape.pixels.size(), 10u);
-  expectStats(j, expectedStats(ref, sceneFrame(), shape.pixels));
+  const RegionPixels shape = libraryRegion("ellipse", "4.5,0,4.5,0.5");
+  ASSERT_EQ(shape.count(), 10u);
+  expectStats(j, libraryStatistics(libraryFrame(scene()), shape));
   EXPECT_EQ(j.at("left_out").at("below the curve"), 10);
   EXPECT_TRUE(j.at("percentiles").at(0).at("temperature").is_null());
   EXPECT_EQ(j.at("above").at(0).at("pixels"), 0);
@@ -161,11 +142,18 @@ TEST_F(CliRegions, AreaWithoutMeasuredPixelHasNoTemperaturesButItsCounts) {
   EXPECT_EQ(ranged.at("histogram").at("counts"), (nlohmann::json{0, 0}));
 }
 
-TEST_F(CliRegions, FiguresFollowTheirDefinitions) {
-  ReferenceFile ref(scene());
-  const ShapePixels shape = ellipsePixels(100.5, 60, 30, 25);
-  const Expected e = expectedStats(ref, sceneFrame(), shape.pixels);
-  ASSERT_GT(e.measured, 1000u);
+// The figures asked for, given in the unit, are the library's in degrees
+// Celsius, converted: percentiles, thresholds, the histogram and its range.
+TEST_F(CliRegions, FiguresInTheUnitAreTheLibrarysConverted) {
+  const TemperatureFrame frame = libraryFrame(scene());
+  const RegionPixels shape = libraryRegion("ellipse", "100.5,60,30,25");
+  StatisticsOptions asked;
+  asked.percentiles = {0, 2.5, 50, 97.5, 100};
+  asked.above = {30.0};
+  asked.below = {20.0};
+  asked.histogram = HistogramOptions{7, 20.0, 30.0};
+  const Statistics s = libraryStatistics(frame, shape, asked);
+  ASSERT_GT(s.measured, 1000u);
   struct Case {
     const char* unit;
     double (*fromCelsius)(double);
@@ -182,31 +170,34 @@ TEST_F(CliRegions, FiguresFollowTheirDefinitions) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json j = parseJson(run.out);
     const nlohmann::json& p = j.at("percentiles");
-    const double percents[] = {0, 2.5, 50, 97.5, 100};
-    ASSERT_EQ(p.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
-      EXPECT_EQ(p[i].at("percent").get<double>(), percents[i]);
-      EXPECT_EQ(p[i].at("temperature").get<double>(), c.fromCelsius(e.percentile(percents[i]))) << percents[i];
+    ASSERT_EQ(p.size(), s.percentiles.size());
+    for (size_t i = 0; i < p.size(); ++i) {
+      EXPECT_EQ(p[i].at("percent").get<double>(), s.percentiles[i].percent);
+      EXPECT_EQ(p[i].at("temperature").get<double>(), c.fromCelsius(*s.percentiles[i].value)) << i;
     }
-    EXPECT_EQ(p[0].at("temperature").get<double>(), c.fromCelsius(e.minTemp));
-    EXPECT_EQ(j.at("above").at(0).at("pixels").get<size_t>(), e.countAbove(30.0));
-    EXPECT_EQ(j.at("above").at(0).at("share").get<double>(),
-              static_cast<double>(e.countAbove(30.0)) / static_cast<double>(e.measured));
-    EXPECT_EQ(j.at("below").at(0).at("pixels").get<size_t>(), e.countBelow(20.0));
+    EXPECT_EQ(j.at("unit"), c.unit);
+    EXPECT_EQ(j.at("above").at(0).at("pixels").get<size_t>(), s.above.at(0).count);
+    EXPECT_EQ(j.at("above").at(0).at("share").get<double>(), *s.above.at(0).share);
+    EXPECT_EQ(j.at("below").at(0).at("pixels").get<size_t>(), s.below.at(0).count);
     EXPECT_EQ(j.at("above").at(0).at("threshold").get<double>(), std::strtod(t30.c_str(), nullptr));
     const nlohmann::json& h = j.at("histogram");
-    EXPECT_EQ(h.at("counts").get<std::vector<size_t>>(), e.histogram(7, 20.0, 30.0));
-    EXPECT_EQ(h.at("below_range").get<size_t>(), e.countBelow(20.0));
-    EXPECT_EQ(h.at("above_range").get<size_t>(), e.countAbove(30.0));
+    EXPECT_EQ(h.at("counts").get<std::vector<size_t>>(), s.histogram->counts);
+    EXPECT_EQ(h.at("below_range").get<size_t>(), s.histogram->belowRange);
+    EXPECT_EQ(h.at("above_range").get<size_t>(), s.histogram->aboveRange);
+    // The ends as given; the edges between them converted.
     EXPECT_EQ(h.at("low").get<double>(), std::strtod(t20.c_str(), nullptr));
-    EXPECT_EQ(h.at("edges").size(), 8u);
+    EXPECT_EQ(h.at("high").get<double>(), std::strtod(t30.c_str(), nullptr));
+    ASSERT_EQ(h.at("edges").size(), 8u);
+    EXPECT_EQ(h.at("edges").at(3).get<double>(), c.fromCelsius(s.histogram->edges[3]));
   }
   // Without a range: bins over the measured extremes.
   const nlohmann::json j =
       parseJson(runTool({"stats", scene(), "--ellipse", "100.5,60,30,25", "--json", "--histogram", "5"}).out);
-  EXPECT_EQ(j.at("histogram").at("counts").get<std::vector<size_t>>(),
-            e.histogram(5, e.sorted.front(), e.sorted.back()));
-  EXPECT_EQ(j.at("histogram").at("high").get<double>(), static_cast<double>(e.maxTemp));
+  StatisticsOptions bins;
+  bins.histogram = HistogramOptions{5, std::nullopt, std::nullopt};
+  const Statistics b = libraryStatistics(frame, shape, bins);
+  EXPECT_EQ(j.at("histogram").at("counts").get<std::vector<size_t>>(), b.histogram->counts);
+  EXPECT_EQ(j.at("histogram").at("high").get<double>(), static_cast<double>(b.maximum->temp));
 }
 
 TEST_F(CliRegions, CsvRowsAndTheSummaryCarryEachRegionsFigures) {

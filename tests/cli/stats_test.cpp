@@ -1,8 +1,9 @@
-// irtemp stats: minimum, maximum, mean and deviation over the measured
-// pixels, computed here again from getSpotTemp of every pixel.
+// irtemp stats: the library's minimum, maximum, mean, deviation and median
+// over the measured pixels of the frame or a rectangle, and its counts of
+// the pixels left out, as the tool reports them.
 
 #include "cli_fixture.h"
-#include "stats_reference.h"
+#include "library_reference.h"
 
 namespace irtemp::test {
 namespace {
@@ -13,14 +14,13 @@ TEST_F(CliStats, WholeFrameLeavesOutTheOutOfRangePixels) {
   const ToolRun run = runTool({"stats", scene(), "--json"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const nlohmann::json j = parseJson(run.out);
-  ReferenceFile ref(scene());
-  const Expected e = expectedStats(ref, sceneFrame(), rectPixels(0, 0, COLUMNS, ROWS).pixels);
-  EXPECT_EQ(e.below, 10u);
-  EXPECT_EQ(e.above, 5u);
-  EXPECT_EQ(e.minX, ScenePixels::MIN_X);
-  EXPECT_EQ(e.maxY, ScenePixels::MAX_Y);
+  const Statistics s = libraryStatistics(libraryFrame(scene()), wholeFrame());
+  EXPECT_EQ(s.leftOut.belowCurve, 10u);
+  EXPECT_EQ(s.leftOut.aboveCurve, 5u);
+  EXPECT_EQ(s.minimum->x, ScenePixels::MIN_X);
+  EXPECT_EQ(s.maximum->y, ScenePixels::MAX_Y);
   EXPECT_EQ(j.at("pixels").get<size_t>(), 19200u);
-  expectStats(j, e);
+  expectStats(j, s);
 }
 
 TEST_F(CliStats, RectangleCoversOnlyItsPixels) {
@@ -37,8 +37,7 @@ TEST_F(CliStats, RectangleCoversOnlyItsPixels) {
     EXPECT_EQ(j.at("rect").at("x").get<int>(), r.x);
     EXPECT_EQ(j.at("rect").at("height").get<int>(), r.h);
     EXPECT_EQ(j.at("pixels").get<int>(), r.w * r.h);
-    ReferenceFile ref(scene());
-    expectStats(j, expectedStats(ref, sceneFrame(), rectPixels(r.x, r.y, r.w, r.h).pixels));
+    expectStats(j, libraryStatistics(libraryFrame(scene()), libraryRegion("rect", rect)));
   }
 }
 
@@ -50,11 +49,9 @@ TEST_F(CliStats, PixelsWithoutObjectTemperatureAreCountedUnderTheirOutcome) {
   args.insert(args.end(), options.begin(), options.end());
   const ToolRun run = runTool(args);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ReferenceFile ref(scene());
-  ref.applyOptions(options);
-  const Expected e = expectedStats(ref, sceneFrame(), rectPixels(0, 0, COLUMNS, ROWS).pixels);
-  EXPECT_GT(e.noObjectTemperature, 0u);
-  expectStats(parseJson(run.out), e);
+  const Statistics s = libraryStatistics(libraryFrame(scene(), options), wholeFrame());
+  EXPECT_GT(s.leftOut.noObjectTemperature, 0u);
+  expectStats(parseJson(run.out), s);
 }
 
 TEST_F(CliStats, AnAreaWithoutMeasuredPixelsHasNoTemperatures) {

@@ -286,90 +286,98 @@ std::string csvCell(const std::string& text) {
 
 bool interruptRequested() { return g_interrupted.load(); }
 
-int runBatch(const InputList& inputs, const BatchOptions& options, ReportStyle style, const SummaryTable& summary,
-             const FileWork& work) {
-  const size_t count = inputs.files.size();
-  const int jobs =
-      static_cast<int>(std::min<size_t>(static_cast<size_t>(jobCount(options)), std::max<size_t>(count, 1)));
-  const InterruptGuard guard;
-  Progress progress(count, count > 1 && !options.quiet && isatty(STDERR_FILENO) == 1);
-  Printer printer(inputs, style, summary, progress);
+namespace {
+
+// The files one after another on this thread; the count of files emitted.
+size_t runInTurn(const InputList& inputs, const FileWork& work, ReportStyle style, Printer& printer,
+                 Progress& progress) {
   size_t emitted = 0;
-
-  if (jobs <= 1) {
-    for (; emitted < count && !interruptRequested(); ++emitted) {
-      FileReport report;
-      std::string error;
-      workOn(inputs.files[emitted], work, style, report, error);
-      printer.emit(emitted, report, error);
-      progress.update(emitted + 1);
-    }
-  } else {
-    // A ring of finished reports: a file is started only when its report
-    // has a place, so that memory stays flat however many files there are
-    // and however slow one of them is.
-    const size_t window = static_cast<size_t>(jobs) * 4;
-    struct Slot {
-      FileReport report;
-      std::string error;
-      bool done = false;
-    };
-    std::vector<Slot> ring(window);
-    std::mutex mutex;
-    std::condition_variable slotFree;
-    std::condition_variable slotDone;
-    size_t next = 0;
-    bool stopping = false;
-    const auto worker = [&] {
-      std::unique_lock<std::mutex> lock(mutex);
-      for (;;) {
-        slotFree.wait(lock, [&] { return stopping || next >= count || next < emitted + window; });
-        if (stopping || next >= count) return;
-        const size_t i = next++;
-        lock.unlock();
-        FileReport report;
-        std::string error;
-        workOn(inputs.files[i], work, style, report, error);
-        lock.lock();
-        Slot& slot = ring[i % window];
-        slot.report = std::move(report);
-        slot.error = std::move(error);
-        slot.done = true;
-        slotDone.notify_one();
-      }
-    };
-    std::vector<std::thread> threads;
-    for (int t = 0; t < jobs; ++t) threads.emplace_back(worker);
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      for (;;) {
-        if (!stopping && interruptRequested()) {
-          stopping = true;
-          slotFree.notify_all();
-        }
-        if (emitted == count || (stopping && emitted == next)) break;
-        Slot& slot = ring[emitted % window];
-        if (!slot.done) {
-          slotDone.wait_for(lock, std::chrono::milliseconds(100));
-          lock.unlock();
-          progress.update(emitted);
-          lock.lock();
-          continue;
-        }
-        FileReport report = std::move(slot.report);
-        const std::string error = std::move(slot.error);
-        slot = Slot();
-        const size_t index = emitted++;
-        slotFree.notify_all();
-        lock.unlock();
-        printer.emit(index, report, error);
-        progress.update(index + 1);
-        lock.lock();
-      }
-    }
-    for (std::thread& t : threads) t.join();
+  for (; emitted < inputs.files.size() && !interruptRequested(); ++emitted) {
+    FileReport report;
+    std::string error;
+    workOn(inputs.files[emitted], work, style, report, error);
+    printer.emit(emitted, report, error);
+    progress.update(emitted + 1);
   }
+  return emitted;
+}
 
+// The files on jobs threads, their reports printed in input order; the
+// count of files emitted.
+size_t runOnThreads(const InputList& inputs, int jobs, const FileWork& work, ReportStyle style, Printer& printer,
+                    Progress& progress) {
+  const size_t count = inputs.files.size();
+  size_t emitted = 0;
+  // A ring of finished reports: a file is started only when its report
+  // has a place, so that memory stays flat however many files there are
+  // and however slow one of them is.
+  const size_t window = static_cast<size_t>(jobs) * 4;
+  struct Slot {
+    FileReport report;
+    std::string error;
+    bool done = false;
+  };
+  std::vector<Slot> ring(window);
+  std::mutex mutex;
+  std::condition_variable slotFree;
+  std::condition_variable slotDone;
+  size_t next = 0;
+  bool stopping = false;
+  const auto worker = [&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      slotFree.wait(lock, [&] { return stopping || next >= count || next < emitted + window; });
+      if (stopping || next >= count) return;
+      const size_t i = next++;
+      lock.unlock();
+      FileReport report;
+      std::string error;
+      workOn(inputs.files[i], work, style, report, error);
+      lock.lock();
+      Slot& slot = ring[i % window];
+      slot.report = std::move(report);
+      slot.error = std::move(error);
+      slot.done = true;
+      slotDone.notify_one();
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < jobs; ++t) threads.emplace_back(worker);
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      if (!stopping && interruptRequested()) {
+        stopping = true;
+        slotFree.notify_all();
+      }
+      if (emitted == count || (stopping && emitted == next)) break;
+      Slot& slot = ring[emitted % window];
+      if (!slot.done) {
+        slotDone.wait_for(lock, std::chrono::milliseconds(100));
+        lock.unlock();
+        progress.update(emitted);
+        lock.lock();
+        continue;
+      }
+      FileReport report = std::move(slot.report);
+      const std::string error = std::move(slot.error);
+      slot = Slot();
+      const size_t index = emitted++;
+      slotFree.notify_all();
+      lock.unlock();
+      printer.emit(index, report, error);
+      progress.update(index + 1);
+      lock.lock();
+    }
+  }
+  for (std::thread& t : threads) t.join();
+  return emitted;
+}
+
+// The summary table and the last lines; the exit code.
+int finishBatch(const InputList& inputs, const SummaryTable& summary, Printer& printer, Progress& progress,
+                size_t emitted) {
+  const size_t count = inputs.files.size();
   progress.clear();
   printer.finish(emitted);
   int exitCode = printer.failed() > 0 ? (inputs.several ? EXIT_FILE_ERROR : printer.exitCode()) : EXIT_OK;
@@ -392,6 +400,21 @@ int runBatch(const InputList& inputs, const BatchOptions& options, ReportStyle s
   }
   if (interruptRequested()) exitCode = 130;
   return exitCode;
+}
+
+}  // namespace
+
+int runBatch(const InputList& inputs, const BatchOptions& options, ReportStyle style, const SummaryTable& summary,
+             const FileWork& work) {
+  const size_t count = inputs.files.size();
+  const int jobs =
+      static_cast<int>(std::min<size_t>(static_cast<size_t>(jobCount(options)), std::max<size_t>(count, 1)));
+  const InterruptGuard guard;
+  Progress progress(count, count > 1 && !options.quiet && isatty(STDERR_FILENO) == 1);
+  Printer printer(inputs, style, summary, progress);
+  const size_t emitted = jobs <= 1 ? runInTurn(inputs, work, style, printer, progress)
+                                   : runOnThreads(inputs, jobs, work, style, printer, progress);
+  return finishBatch(inputs, summary, printer, progress, emitted);
 }
 
 }  // namespace irtemp::cli
