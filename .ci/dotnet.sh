@@ -14,18 +14,8 @@ jobs=$(nproc)
 build=${IRTEMP_DOTNET_BUILD:-build-dotnet}
 out=$build/dotnet
 
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
-bash scripts/install-deps.sh
-packages=(mono-devel)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# The project's packages and Mono (mono-devel: mcs and mono).
+bash scripts/install-deps.sh build dotnet
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DIRTEMP_WERROR=ON -DIRTEMP_BUILD_BENCH=OFF

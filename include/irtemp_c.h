@@ -12,7 +12,9 @@
  * data) stays valid until irtemp_close of its file, and is owned by the
  * library.
  *
- * Paths are UTF-8 on every platform.
+ * Paths are UTF-8 on every platform. (On Windows a name that the ANSI code
+ * page lacks is reached through short 8.3 names, or refused: see
+ * docs/c-interface.md.)
  *
  * Threads. One irtemp_file is used by one thread at a time; separate files
  * may be used on separate threads at the same time. irtemp_error_message()

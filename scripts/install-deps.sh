@@ -11,6 +11,7 @@
 #   valgrind  valgrind (.ci/valgrind.sh)
 #   windows   the mingw-w64 cross compilers and wine, 32- and 64-bit
 #             (.ci/windows.sh)
+#   dotnet    Mono's C# compiler and runtime (.ci/dotnet.sh)
 #   release   what scripts/package.sh and .ci/release.sh need: Debian
 #             packaging tools, debootstrap, the documentation generators,
 #             zip, and the Windows set
@@ -46,6 +47,7 @@ fuzz_packages=(clang libclang-rt-14-dev cmake ninja-build libgtest-dev)
 valgrind_packages=(valgrind cmake ninja-build g++ libgtest-dev)
 # wine32 is an i386 package: the package lists must know that architecture.
 windows_packages=(g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine32:i386 wine64)
+dotnet_packages=(mono-devel)
 release_packages=(dpkg-dev fakeroot lintian debootstrap doxygen python3-build zip unzip file man-db
                   "${windows_packages[@]}")
 
@@ -94,8 +96,9 @@ for set in "${sets[@]}"; do
     fuzz) packages+=("${fuzz_packages[@]}") ;;
     valgrind) packages+=("${valgrind_packages[@]}") ;;
     windows) packages+=("${windows_packages[@]}") ;;
+    dotnet) packages+=("${dotnet_packages[@]}") ;;
     release) packages+=("${release_packages[@]}") ;;
-    *) echo "install-deps: unknown set '$set': give build, fuzz, valgrind, windows or release" >&2; exit 2 ;;
+    *) echo "install-deps: unknown set '$set': give build, fuzz, valgrind, windows, dotnet or release" >&2; exit 2 ;;
   esac
 done
 

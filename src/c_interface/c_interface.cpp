@@ -24,34 +24,48 @@ struct irtemp_file {
   // Frames 1 ... n-1 of a sequence, made when first used.
   std::vector<std::unique_ptr<irtemp::RadiometricFile>> frames;
   // The values of the last irtemp_set_parameters, for frames made later.
-  std::optional<irtemp::Parameters> given;
+  std::optional<irtemp_parameters> given;
   // What irtemp_picture and irtemp_user_data handed out, kept until close.
   mutable std::optional<std::vector<uint8_t>> picture;
   mutable std::optional<std::optional<std::vector<uint8_t>>> userData;
-  std::vector<irtemp::Outcome> outcomes;
 };
 
 namespace {
 
 using irtemp::ErrorKind;
+using irtemp::Outcome;
+
+// The records as docs/c-interface.md gives them to hosts that declare them
+// themselves (Delphi, LabVIEW, C#).
+static_assert(sizeof(irtemp_parameters) == 24, "six floats");
+static_assert(sizeof(irtemp_save_options) == (sizeof(void*) == 8 ? 48 : 28), "the record's documented size");
+
+// The outcomes of the header are the API's own, byte for byte: a frame's
+// outcomes are copied as they are.
+static_assert(sizeof(Outcome) == sizeof(uint8_t), "one byte per outcome");
+static_assert(IRTEMP_MEASURED == static_cast<int>(Outcome::Measured) &&
+                  IRTEMP_BELOW_CURVE == static_cast<int>(Outcome::BelowCurve) &&
+                  IRTEMP_ABOVE_CURVE == static_cast<int>(Outcome::AboveCurve) &&
+                  IRTEMP_NO_OBJECT_TEMPERATURE == static_cast<int>(Outcome::NoObjectTemperature),
+              "the header's outcomes are the API's");
 
 // Fixed room, so that the message of a thread needs no destructor when the
 // thread ends (the Windows module may be unloaded before its threads end).
 constexpr size_t MESSAGE_ROOM = 4096;
 thread_local char t_message[MESSAGE_ROOM];
 
-void keepMessage(const std::string& text) {
-  size_t n = text.size() < MESSAGE_ROOM - 1 ? text.size() : MESSAGE_ROOM - 1;
+void keepMessage(const char* text, size_t size) {
+  size_t n = size < MESSAGE_ROOM - 1 ? size : MESSAGE_ROOM - 1;
   // A cut message ends on a whole UTF-8 character.
-  if (n < text.size()) {
+  if (n < size) {
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
   }
-  std::memcpy(t_message, text.data(), n);
+  std::memcpy(t_message, text, n);
   t_message[n] = '\0';
 }
 
 irtemp_status fail(irtemp_status status, const std::string& message) {
-  keepMessage(message);
+  keepMessage(message.data(), message.size());
   return status;
 }
 
@@ -73,17 +87,30 @@ irtemp_status fail(const irtemp::Error& e) { return fail(statusOf(e.kind), e.mes
 
 irtemp_status invalid(const std::string& message) { return fail(IRTEMP_INVALID_ARGUMENT, message); }
 
-// Runs body, which returns a status; memory that runs out (the one
-// exception the API throws) becomes IRTEMP_OUT_OF_MEMORY.
+// Runs body, which returns a status. The API throws nothing but
+// std::bad_alloc (and the standard library's std::length_error for a size
+// beyond all memory): both become IRTEMP_OUT_OF_MEMORY, with a message that
+// needs no memory of its own.
 template <typename Body>
 irtemp_status guarded(Body body) noexcept {
   try {
     return body();
-  } catch (const std::bad_alloc&) {
-    return fail(IRTEMP_OUT_OF_MEMORY, "out of memory");
   } catch (...) {
-    return fail(IRTEMP_OUT_OF_MEMORY, "out of memory");
+    static const char message[] = "out of memory";
+    keepMessage(message, sizeof message - 1);
+    return IRTEMP_OUT_OF_MEMORY;
   }
+}
+
+// The six values of the C record over the rest of into.
+irtemp::Parameters cParameters(const irtemp_parameters& p, irtemp::Parameters into) {
+  into.emissivity = p.emissivity;
+  into.distance = p.distance;
+  into.ambient = p.ambient;
+  into.humidity = p.humidity;
+  into.reflected = p.reflected;
+  into.offset = p.offset;
+  return into;
 }
 
 // The object that measures frame i of the file; nullptr (and the message)
@@ -103,7 +130,7 @@ irtemp::RadiometricFile* frameOf(irtemp_file& f, int i, irtemp_status& status) {
       return nullptr;
     }
     slot.reset(new irtemp::RadiometricFile(std::move(made).value()));
-    if (f.given) slot->setParameters(*f.given);
+    if (f.given) slot->setParameters(cParameters(*f.given, slot->parameters()));
   }
   return slot.get();
 }
@@ -112,6 +139,23 @@ irtemp::RadiometricFile* frameOf(irtemp_file& f, int i, irtemp_status& status) {
 // changes nothing that a caller sees.
 const irtemp::RadiometricFile* frameOf(const irtemp_file& f, int i, irtemp_status& status) {
   return frameOf(const_cast<irtemp_file&>(f), i, status);
+}
+
+// count AD values into temperatures and, when outcomes is given, their
+// outcomes: the API's outcomes are copied out piece by piece, from a buffer
+// small enough to stay in the cache.
+void convert(irtemp::RadiometricFile& f, const uint16_t* ad, size_t count, float* out, uint8_t* outcomes) {
+  if (outcomes == nullptr) {
+    f.temperaturesOf(ad, count, out, nullptr);
+    return;
+  }
+  constexpr size_t PIECE = 4096;  // the pieces in which the API converts
+  Outcome piece[PIECE];
+  for (size_t done = 0; done < count; done += PIECE) {
+    const size_t n = count - done < PIECE ? count - done : PIECE;
+    f.temperaturesOf(ad + done, n, out + done, piece);
+    std::memcpy(outcomes + done, piece, n);
+  }
 }
 
 irtemp_status checkRoom(const void* out, size_t count, size_t needed) {
@@ -133,24 +177,6 @@ irtemp_status opened(irtemp::Result<irtemp::RadiometricFile> result, irtemp_file
   return IRTEMP_OK;
 }
 
-irtemp::Parameters cParameters(const irtemp_parameters& p, irtemp::Parameters into) {
-  into.emissivity = p.emissivity;
-  into.distance = p.distance;
-  into.ambient = p.ambient;
-  into.humidity = p.humidity;
-  into.reflected = p.reflected;
-  into.offset = p.offset;
-  return into;
-}
-
-std::string refusalMessage(const std::vector<irtemp::Refusal>& refused) {
-  std::string message;
-  for (const irtemp::Refusal& r : refused) {
-    if (!message.empty()) message += "; ";
-    message += r.message;
-  }
-  return message;
-}
 
 irtemp_status handOut(const std::vector<uint8_t>* bytes, const uint8_t** data, size_t* size) {
   *data = bytes != nullptr && !bytes->empty() ? bytes->data() : nullptr;
@@ -176,7 +202,7 @@ irtemp_status saveOptionsOf(irtemp_file& f, const irtemp_save_options* c, irtemp
     // The values given apply to every frame; without them each other frame
     // keeps what it stores.
     if (f.given) {
-      for (int i = 1; i < f.file.frameCount(); ++i) options.frameParameters[i] = *f.given;
+      for (int i = 1; i < f.file.frameCount(); ++i) options.frameParameters[i] = cParameters(*f.given, {});
     }
   }
   return IRTEMP_OK;
@@ -187,18 +213,12 @@ irtemp_status saveOptionsOf(irtemp_file& f, const irtemp_save_options* c, irtemp
 extern "C" {
 
 const char* irtemp_status_text(irtemp_status status) {
-  switch (status) {
-    case IRTEMP_OK: return "ok";
-    case IRTEMP_CANNOT_READ: return "cannot read";
-    case IRTEMP_NOT_RADIOMETRIC: return "not radiometric";
-    case IRTEMP_DAMAGED: return "damaged";
-    case IRTEMP_INVALID_ARGUMENT: return "invalid argument";
-    case IRTEMP_PARAMETER_REFUSED: return "parameter refused";
-    case IRTEMP_NOT_STORABLE: return "not storable";
-    case IRTEMP_CANNOT_WRITE: return "cannot write";
-    case IRTEMP_OUT_OF_MEMORY: return "out of memory";
-    default: return "unknown status";
+  if (status == IRTEMP_OK) return "ok";
+  if (status == IRTEMP_OUT_OF_MEMORY) return "out of memory";
+  for (ErrorKind kind : irtemp::ALL_ERROR_KINDS) {
+    if (statusOf(kind) == status) return irtemp::errorKindName(kind);
   }
+  return "unknown status";
 }
 
 const char* irtemp_error_message(void) { return t_message; }
@@ -262,13 +282,7 @@ irtemp_status irtemp_temperatures(irtemp_file* file, int frame, float* out, uint
     if (f == nullptr) return status;
     const std::vector<uint16_t>& ad = f->adFrame();
     if ((status = checkRoom(out, count, ad.size())) != IRTEMP_OK) return status;
-    if (outcomes == nullptr) {
-      f->temperaturesOf(ad.data(), ad.size(), out, nullptr);
-      return IRTEMP_OK;
-    }
-    file->outcomes.resize(ad.size());
-    f->temperaturesOf(ad.data(), ad.size(), out, file->outcomes.data());
-    std::memcpy(outcomes, file->outcomes.data(), ad.size());
+    convert(*f, ad.data(), ad.size(), out, outcomes);
     return IRTEMP_OK;
   });
 }
@@ -278,17 +292,7 @@ irtemp_status irtemp_to_temperature(irtemp_file* file, const uint16_t* ad, float
   return guarded([&] {
     if (file == nullptr) return invalid("no file given (NULL)");
     if (irtemp_status status = checkValues(ad, out, count)) return status;
-    if (outcomes == nullptr) {
-      file->file.temperaturesOf(ad, count, out, nullptr);
-      return IRTEMP_OK;
-    }
-    constexpr size_t PIECE = 4096;
-    file->outcomes.resize(PIECE);
-    for (size_t done = 0; done < count; done += PIECE) {
-      const size_t n = count - done < PIECE ? count - done : PIECE;
-      file->file.temperaturesOf(ad + done, n, out + done, file->outcomes.data());
-      std::memcpy(outcomes + done, file->outcomes.data(), n);
-    }
+    convert(file->file, ad, count, out, outcomes);
     return IRTEMP_OK;
   });
 }
@@ -317,11 +321,11 @@ irtemp_status irtemp_set_parameters(irtemp_file* file, const irtemp_parameters* 
     // The reserved values are kept as the file has them.
     const irtemp::Parameters wanted = cParameters(*p, file->file.parameters());
     const std::vector<irtemp::Refusal> refused = file->file.setParameters(wanted);
-    if (!refused.empty()) return fail(IRTEMP_PARAMETER_REFUSED, refusalMessage(refused));
+    if (!refused.empty()) return fail(irtemp::refusalError(refused));
     for (std::unique_ptr<irtemp::RadiometricFile>& frame : file->frames) {
       if (frame) frame->setParameters(cParameters(*p, frame->parameters()));
     }
-    file->given = wanted;
+    file->given = *p;
     return IRTEMP_OK;
   });
 }

@@ -40,6 +40,32 @@ bool toAnsi(const std::wstring& wide, std::string& ansi) {
   return true;
 }
 
+// The short (8.3) form of an existing path, in the ANSI code page; false
+// when the path does not exist or its short form lacks a character too.
+bool toShortAnsi(const std::wstring& wide, std::string& ansi) {
+  const DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (n == 0) return false;
+  std::wstring shortPath(n, L'\0');
+  const DWORD got = GetShortPathNameW(wide.c_str(), &shortPath[0], n);
+  if (got == 0 || got >= n) return false;
+  shortPath.resize(got);
+  return toAnsi(shortPath, ansi);
+}
+
+// A name that the code page lacks is reached through short names: those of
+// the file itself when it exists, or else those of its directory followed
+// by the file's own name (a file about to be written), when that name fits
+// the code page.
+bool toReachableAnsi(const std::wstring& wide, std::string& ansi) {
+  if (toAnsi(wide, ansi) || toShortAnsi(wide, ansi)) return true;
+  const size_t cut = wide.find_last_of(L"\\/");
+  if (cut == std::wstring::npos || cut == 0) return false;
+  std::string directory, name;
+  if (!toShortAnsi(wide.substr(0, cut), directory) || !toAnsi(wide.substr(cut), name)) return false;
+  ansi = directory + name;
+  return true;
+}
+
 }  // namespace
 
 bool NativePath::convert(const char* utf8) {
@@ -54,8 +80,10 @@ bool NativePath::convert(const char* utf8) {
     m_failure = m_utf8 + ": the path is not valid UTF-8";
     return false;
   }
-  if (!toAnsi(wide, m_native)) {
-    m_failure = m_utf8 + ": the path holds a character that this system's code page for file names lacks";
+  if (!toReachableAnsi(wide, m_native)) {
+    m_failure = m_utf8 +
+                ": the path holds a character that this system's code page for file names lacks, and no short name "
+                "avoids it";
     return false;
   }
   return true;

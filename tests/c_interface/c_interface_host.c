@@ -87,6 +87,29 @@ long hostUtf8FileSize(const char* name) {
   return found ? (long)data.nFileSizeLow : -1;
 }
 
+int hostMakeUtf8Directory(const char* name) {
+  wchar_t* wide = wideName(name);
+  const int ok = wide != NULL && (CreateDirectoryW(wide, NULL) || GetLastError() == ERROR_ALREADY_EXISTS);
+  free(wide);
+  return ok;
+}
+
+void hostRemoveUtf8File(const char* name) {
+  wchar_t* wide = wideName(name);
+  if (wide != NULL) DeleteFileW(wide);
+  free(wide);
+}
+
+int hostShortNameUsable(const char* name) {
+  wchar_t* wide = wideName(name);
+  wchar_t shortName[MAX_PATH];
+  BOOL lacking = TRUE;
+  const DWORD n = wide != NULL ? GetShortPathNameW(wide, shortName, MAX_PATH) : 0;
+  free(wide);
+  if (n == 0 || n >= MAX_PATH) return 0;
+  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, shortName, -1, NULL, 0, NULL, &lacking) > 0 && !lacking;
+}
+
 typedef struct {
   void (*body)(void*);
   void* arg;
@@ -122,6 +145,18 @@ int hostWriteUtf8Copy(const char* from, const char* to) { return hostCopyFile(fr
 long hostUtf8FileSize(const char* name) {
   struct stat st;
   return stat(name, &st) == 0 ? (long)st.st_size : -1;
+}
+
+int hostMakeUtf8Directory(const char* name) {
+  struct stat st;
+  return mkdir(name, 0777) == 0 || (stat(name, &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+void hostRemoveUtf8File(const char* name) { remove(name); }
+
+int hostShortNameUsable(const char* name) {
+  (void)name;
+  return 1;
 }
 
 typedef struct {

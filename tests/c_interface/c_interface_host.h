@@ -21,6 +21,11 @@ int hostUtf8NamesWork(void);
    for such names; and the size of such a file (-1 when it is missing). */
 int hostWriteUtf8Copy(const char* from, const char* to);
 long hostUtf8FileSize(const char* name);
+int hostMakeUtf8Directory(const char* name);
+void hostRemoveUtf8File(const char* name);
+/* Whether an existing file or directory has a short (8.3) name that the
+   ANSI code page can hold (Windows; always elsewhere). */
+int hostShortNameUsable(const char* name);
 
 /* Runs body(arg) on count threads at once and waits for them; 0 when a
    thread could not be started. */

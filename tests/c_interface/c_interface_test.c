@@ -266,6 +266,7 @@ static void parametersSuite(void) {
       {"two values", {0.0f, 3.0f, 20.0f, 2.0f, 30.0f, 1.5f}, {"emissivity 0", "humidity 2"}},
       {"ambient", {0.8f, 3.0f, -300.0f, 0.5f, 30.0f, 1.5f}, {"ambient -300", "-273.15"}},
       {"distance", {0.8f, -1.0f, 20.0f, 0.5f, 30.0f, 1.5f}, {"distance -1", "100000"}},
+      {"not a number", {0.8f, 3.0f, 20.0f, 0.5f, 30.0f, NAN}, {"offset nan", "-100.001"}},
   };
   irtemp_file* f = openOk(FIXTURE_SOUND);
   irtemp_file* seq = openOk(FIXTURE_SEQUENCE);
@@ -381,47 +382,48 @@ static void checkSameTemperatures(irtemp_file* a, irtemp_file* b) {
   }
 }
 
-static void saveSuite(void) {
-  static const char note[] = "checked on site";
-  static const uint8_t newPicture[] = {0xFF, 0xD8, 1, 2, 3, 0xFF, 0xD9};
-  const irtemp_parameters given = {0.8f, 3.0f, 20.0f, 0.5f, 30.0f, 1.5f};
-  const irtemp_parameters unstorable = {0.805f, 3.0f, 20.0f, 0.5f, 30.0f, 1.5f};
-  irtemp_save_options keep = IRTEMP_SAVE_OPTIONS_KEEP;
+static const char NOTE[] = "checked on site";
+static const irtemp_parameters GIVEN = {0.8f, 3.0f, 20.0f, 0.5f, 30.0f, 1.5f};
+
+static irtemp_save_options withNote(void) {
   irtemp_save_options o = IRTEMP_SAVE_OPTIONS_KEEP;
-  irtemp_save_options zero;
+  o.user_data = (const uint8_t*)NOTE;
+  o.user_data_size = sizeof NOTE - 1;
+  o.keep_user_data = 0;
+  return o;
+}
+
+/* Copies as asked: unchanged, with a note and the parameters, with a new picture. */
+static void saveCopies(irtemp_file* f) {
+  static const uint8_t newPicture[] = {0xFF, 0xD8, 1, 2, 3, 0xFF, 0xD9};
+  irtemp_save_options keep = IRTEMP_SAVE_OPTIONS_KEEP;
+  irtemp_save_options o = withNote();
   irtemp_parameters p;
-  irtemp_file *f = openOk(FIXTURE_SOUND), *seq = openOk(FIXTURE_SEQUENCE), *copy;
+  irtemp_file* copy;
   const uint8_t* picture = NULL;
   size_t pictureSize = 0, i;
   uint8_t userData[USER_DATA_LENGTH];
-  if (f == NULL || seq == NULL) return;
-  memset(&zero, 0, sizeof zero);
   for (i = 0; i < USER_DATA_LENGTH; ++i) userData[i] = userDataPatternByte(i);
 
-  /* Nothing changed: the file byte for byte. */
   CHECK_INT_EQ(irtemp_save_as(f, "copy_plain.irt", NULL), IRTEMP_OK);
   CHECK(sameFiles("copy_plain.irt", FIXTURE_SOUND));
   CHECK_INT_EQ(irtemp_save_as(f, "copy_keep.irt", &keep), IRTEMP_OK);
   CHECK(sameFiles("copy_keep.irt", FIXTURE_SOUND));
 
-  /* A new emissivity and a note: the copy opens with both. */
-  CHECK_INT_EQ(irtemp_set_parameters(f, &given), IRTEMP_OK);
-  o.user_data = (const uint8_t*)note;
-  o.user_data_size = sizeof note - 1;
-  o.keep_user_data = 0;
+  CHECK_INT_EQ(irtemp_set_parameters(f, &GIVEN), IRTEMP_OK);
   o.write_parameters = 1;
   CHECK_INT_EQ(irtemp_save_as(f, "copy_note.irt", &o), IRTEMP_OK);
   if ((copy = openOk("copy_note.irt")) != NULL) {
     CHECK_INT_EQ(irtemp_get_parameters(copy, &p), IRTEMP_OK);
-    CHECK(memcmp(&p, &given, sizeof p) == 0);
-    checkBlock(copy, 0, note, sizeof note - 1);
+    CHECK(memcmp(&p, &GIVEN, sizeof p) == 0);
+    checkBlock(copy, 0, NOTE, sizeof NOTE - 1);
     CHECK_INT_EQ(irtemp_picture(f, &picture, &pictureSize), IRTEMP_OK);
     checkBlock(copy, 1, picture, pictureSize);
     checkSameTemperatures(f, copy);
     irtemp_close(copy);
   }
 
-  /* A new picture; the parameters stay as the file stores them. */
+  /* The parameters stay as the file stores them when not asked for. */
   o = keep;
   o.picture = newPicture;
   o.picture_size = sizeof newPicture;
@@ -434,54 +436,74 @@ static void saveSuite(void) {
     CHECK(p.emissivity == 0.95f);
     irtemp_close(copy);
   }
+}
 
-  /* Refusals write nothing. */
+/* Refusals write nothing. */
+static void saveRefusals(irtemp_file* f) {
+  const irtemp_parameters unstorable = {0.805f, 3.0f, 20.0f, 0.5f, 30.0f, 1.5f};
+  irtemp_save_options o = IRTEMP_SAVE_OPTIONS_KEEP;
+  irtemp_save_options zero;
+  memset(&zero, 0, sizeof zero);
   CHECK_INT_EQ(irtemp_save_as(f, "copy_zero.irt", &zero), IRTEMP_INVALID_ARGUMENT);
   CHECK_MESSAGE_HAS("keep_picture");
   CHECK(!hostFileExists("copy_zero.irt"));
   CHECK_INT_EQ(irtemp_set_parameters(f, &unstorable), IRTEMP_OK);
-  o = keep;
   o.write_parameters = 1;
   CHECK_INT_EQ(irtemp_save_as(f, "copy_unstorable.irt", &o), IRTEMP_NOT_STORABLE);
   CHECK_MESSAGE_HAS("emissivity");
   CHECK(!hostFileExists("copy_unstorable.irt"));
   CHECK_INT_EQ(irtemp_save_as(f, "no_such_dir/copy.irt", NULL), IRTEMP_CANNOT_WRITE);
   CHECK_MESSAGE_HAS("no_such_dir/copy.irt");
+}
 
-  /* The open file itself; what it handed out stays valid. */
+/* Over the open file itself; what it handed out stays valid. */
+static void saveOverItself(void) {
+  const irtemp_save_options o = withNote();
+  const uint8_t* picture = NULL;
+  size_t pictureSize = 0;
+  irtemp_file *f, *copy;
   CHECK(hostCopyFile(FIXTURE_SOUND, "self.irt"));
-  irtemp_close(f);
-  if ((f = openOk("self.irt")) != NULL) {
-    CHECK_INT_EQ(irtemp_picture(f, &picture, &pictureSize), IRTEMP_OK);
-    o = keep;
-    o.user_data = (const uint8_t*)note;
-    o.user_data_size = sizeof note - 1;
-    o.keep_user_data = 0;
-    CHECK_INT_EQ(irtemp_save_as(f, "self.irt", &o), IRTEMP_OK);
-    CHECK(pictureSize == PICTURE_LENGTH && picture[1] == picturePatternByte(1) &&
-          picture[PICTURE_LENGTH - 1] == picturePatternByte(PICTURE_LENGTH - 1));
-    if ((copy = openOk("self.irt")) != NULL) {
-      checkBlock(copy, 0, note, sizeof note - 1);
-      irtemp_close(copy);
-    }
+  if ((f = openOk("self.irt")) == NULL) return;
+  CHECK_INT_EQ(irtemp_picture(f, &picture, &pictureSize), IRTEMP_OK);
+  CHECK_INT_EQ(irtemp_save_as(f, "self.irt", &o), IRTEMP_OK);
+  CHECK(pictureSize == PICTURE_LENGTH && picture[1] == picturePatternByte(1) &&
+        picture[PICTURE_LENGTH - 1] == picturePatternByte(PICTURE_LENGTH - 1));
+  if ((copy = openOk("self.irt")) != NULL) {
+    checkBlock(copy, 0, NOTE, sizeof NOTE - 1);
+    irtemp_close(copy);
   }
+  irtemp_close(f);
+}
 
-  /* A sequence stays a sequence; given parameters go into every frame. */
+/* A sequence stays a sequence; given parameters go into every frame. */
+static void saveSequence(irtemp_file* seq) {
+  irtemp_save_options o = IRTEMP_SAVE_OPTIONS_KEEP;
+  irtemp_file* copy;
   CHECK_INT_EQ(irtemp_save_as(seq, "copy_sequence.irt", NULL), IRTEMP_OK);
   CHECK(sameFiles("copy_sequence.irt", FIXTURE_SEQUENCE));
-  o = keep;
   o.write_parameters = 1;
   CHECK_INT_EQ(irtemp_save_as(seq, "copy_sequence_own.irt", &o), IRTEMP_OK);
   if ((copy = openOk("copy_sequence_own.irt")) != NULL) {
     checkSameTemperatures(seq, copy);
     irtemp_close(copy);
   }
-  CHECK_INT_EQ(irtemp_set_parameters(seq, &given), IRTEMP_OK);
+  CHECK_INT_EQ(irtemp_set_parameters(seq, &GIVEN), IRTEMP_OK);
   CHECK_INT_EQ(irtemp_save_as(seq, "copy_sequence_given.irt", &o), IRTEMP_OK);
   if ((copy = openOk("copy_sequence_given.irt")) != NULL) {
     checkSameTemperatures(seq, copy);
     irtemp_close(copy);
   }
+}
+
+static void saveSuite(void) {
+  irtemp_file* f = openOk(FIXTURE_SOUND);
+  irtemp_file* seq = openOk(FIXTURE_SEQUENCE);
+  if (f != NULL) {
+    saveCopies(f);
+    saveRefusals(f);
+  }
+  saveOverItself();
+  if (seq != NULL) saveSequence(seq);
   irtemp_close(f);
   irtemp_close(seq);
 }
@@ -544,35 +566,55 @@ static void threadsSuite(void) {
 
 /* ---- paths: UTF-8 names ---- */
 
+typedef struct {
+  const char* name;
+  int save;  /* saved to (a new file), else opened (a copy of the sound file) */
+  int works; /* else refused, naming the path, and nothing written */
+} PathCase;
+
+static void checkPathCase(const PathCase* c, irtemp_file* sound) {
+  irtemp_file* f = NULL;
+  const irtemp_status s = c->save ? irtemp_save_as(sound, c->name, NULL) : irtemp_open(c->name, &f);
+  if (c->works) {
+    checkRecord(s == IRTEMP_OK, __FILE__, __LINE__, "%s %s: %s", c->save ? "save" : "open", c->name,
+                irtemp_error_message());
+    if (c->save) CHECK_INT_EQ(hostUtf8FileSize(c->name), hostUtf8FileSize(FIXTURE_SOUND));
+  } else {
+    CHECK_INT_EQ(s, c->save ? IRTEMP_CANNOT_WRITE : IRTEMP_CANNOT_READ);
+    CHECK_MESSAGE_HAS(c->name);
+    if (c->save) CHECK_INT_EQ(hostUtf8FileSize(c->name), -1);
+  }
+  irtemp_close(f);
+}
+
 static void pathsSuite(void) {
-  /* "wärme ü.irt" (Latin-1 letters) and "热像.irt" (outside every Western code page). */
-  static const char* const names[] = {"w\xC3\xA4rme \xC3\xBC.irt", "\xE7\x83\xAD\xE5\x83\x8F.irt"};
-  static const char saved[] = "kopie \xC3\xA4.irt";
+  static const char latin[] = "w\xC3\xA4rme \xC3\xBC.irt";      /* Latin-1 letters */
+  static const char han[] = "\xE7\x83\xAD\xE5\x83\x8F.irt";    /* outside every Western code page */
+  static const char hanDirectory[] = "\xE7\x9B\xAE\xE5\xBD\x95";
+  static const char inHanDirectory[] = "\xE7\x9B\xAE\xE5\xBD\x95/kopie.irt";
+  static const char newHan[] = "\xE6\x96\xB0.irt";
+  /* On Windows the library names files in the ANSI code page: a name that
+     it lacks is reached through short names where the system has them. */
+  const int anyName = hostUtf8NamesWork();
+  PathCase cases[5];
+  irtemp_file* sound = openOk(FIXTURE_SOUND);
+  irtemp_file* f = NULL;
   size_t k;
-  for (k = 0; k < 2; ++k) {
-    irtemp_file* f = NULL;
-    irtemp_status s;
-    const int nameable = hostUtf8NamesWork() || k == 0;
-    CHECK(hostWriteUtf8Copy(FIXTURE_SOUND, names[k]));
-    s = irtemp_open(names[k], &f);
-    if (nameable) {
-      checkRecord(s == IRTEMP_OK, __FILE__, __LINE__, "open %s: %s", names[k], irtemp_error_message());
-      if (s == IRTEMP_OK && k == 0) {
-        CHECK_INT_EQ(irtemp_save_as(f, saved, NULL), IRTEMP_OK);
-        CHECK(hostUtf8FileSize(saved) == hostUtf8FileSize(names[k]) && hostUtf8FileSize(saved) > 0);
-      }
-    } else {
-      /* Refused by name, never a best-fit look-alike's file. */
-      CHECK_INT_EQ(s, IRTEMP_CANNOT_READ);
-      CHECK_MESSAGE_HAS(names[k]);
-    }
-    irtemp_close(f);
-  }
-  {
-    irtemp_file* f = NULL;
-    CHECK_INT_EQ(irtemp_open("missing \xC3\xA4.irt", &f), IRTEMP_CANNOT_READ);
-    CHECK_MESSAGE_HAS("missing \xC3\xA4.irt");
-  }
+  if (sound == NULL) return;
+  CHECK(hostWriteUtf8Copy(FIXTURE_SOUND, latin));
+  CHECK(hostWriteUtf8Copy(FIXTURE_SOUND, han));
+  CHECK(hostMakeUtf8Directory(hanDirectory));
+  hostRemoveUtf8File(inHanDirectory);
+  hostRemoveUtf8File(newHan);
+  cases[0].name = latin, cases[0].save = 0, cases[0].works = 1;
+  cases[1].name = han, cases[1].save = 0, cases[1].works = anyName || hostShortNameUsable(han);
+  cases[2].name = "kopie \xC3\xA4.irt", cases[2].save = 1, cases[2].works = 1;
+  cases[3].name = inHanDirectory, cases[3].save = 1, cases[3].works = anyName || hostShortNameUsable(hanDirectory);
+  cases[4].name = newHan, cases[4].save = 1, cases[4].works = anyName;
+  for (k = 0; k < 5; ++k) checkPathCase(&cases[k], sound);
+  CHECK_INT_EQ(irtemp_open("missing \xC3\xA4.irt", &f), IRTEMP_CANNOT_READ);
+  CHECK_MESSAGE_HAS("missing \xC3\xA4.irt");
+  irtemp_close(sound);
 }
 
 /* ---- quiet: the interface prints nothing ---- */
