@@ -46,15 +46,13 @@
 #include "radiometric_file/byte_source.h"
 #include "sample_scene.h"
 #include "temphandler/curve_scale.h"
-#include "temphandler/frame_conversion.h"
 #include "temphandler/temp_handler.h"
 #include "platform/trace.h"
 
 namespace {
 
+using irtemp::BalanceKernel;
 using irtemp::ConversionOutcome;
-using irtemp::FrameGeometry;
-using irtemp::FrameTemperatures;
 using irtemp::RadiometricCalculator;
 using irtemp::TempHandler;
 
@@ -95,16 +93,34 @@ std::vector<uint16_t> distinctValues(std::vector<uint16_t> values) {
 }
 
 bool ready(benchmark::State& state) {
-  if (sample().handle() != nullptr && sample().frame().size() == FrameGeometry{}.values()) return true;
+  if (sample().handle() != nullptr && sample().frame().size() == irtemp::FRAME_PIXELS) return true;
   state.SkipWithError("cannot open the sample file");
   return false;
 }
 
-void convertWholeFrame(benchmark::State& state, TempHandler& calculator, const std::vector<uint16_t>& frame,
+// A frame's temperatures and outcomes, each the temp field of tempFromAD of
+// its pixel.
+struct FrameTemperatures {
+  std::vector<float> temps;
+  std::vector<ConversionOutcome> outcomes;
+};
+
+void convertWholeFrame(benchmark::State&, TempHandler& calculator, const std::vector<uint16_t>& frame,
                        FrameTemperatures& out) {
-  if (!calculator.convertFrame(frame.data(), frame.size(), FrameGeometry{}, out)) {
-    state.SkipWithError("convertFrame refused the frame");
-  }
+  // Resizing to the same size allocates nothing.
+  out.temps.resize(frame.size());
+  out.outcomes.resize(frame.size());
+  calculator.conversionTable().convert(calculator, frame.data(), frame.size(), out.temps.data(), out.outcomes.data());
+}
+
+// How many values per frame the vector code left to the step-by-step chain,
+// and their share of the values it was given.
+void countExactPath(benchmark::State& state, const irtemp::ConversionTable& table, uint64_t vectorBefore,
+                    uint64_t exactBefore, double frames) {
+  const double given = static_cast<double>(table.vectorValues() - vectorBefore);
+  const double exact = static_cast<double>(table.exactValues() - exactBefore);
+  state.counters["exactPath"] = frames > 0 ? exact / frames : 0;
+  state.counters["exactShare"] = given > 0 ? exact / given : 0;
 }
 
 // ---------------------------------------------------------------- the sample frame
@@ -273,7 +289,7 @@ Spread makeSpread() {
   if (!calculator) return s;
   const irtemp::TempResult low = calculator->adFromTemp(SPREAD_LOWEST_TEMP);
   if (!low.isOk()) return s;
-  s.frame.resize(FrameGeometry{}.values());
+  s.frame.resize(irtemp::FRAME_PIXELS);
   for (size_t i = 0; i < s.frame.size(); ++i) {
     s.frame[i] = static_cast<uint16_t>(low.ad + hashNoise(static_cast<uint32_t>(i)) % SPREAD_WIDTH);
   }
@@ -293,7 +309,10 @@ Spread makeSpread() {
     if (RadiometricCalculator::hasBalance(w)) s.remainder.push_back(w);
   }
   FrameTemperatures out;
-  if (!calculator->convertFrame(s.frame.data(), s.frame.size(), FrameGeometry{}, out)) return s;
+  out.temps.resize(s.frame.size());
+  out.outcomes.resize(s.frame.size());
+  calculator->conversionTable().convert(*calculator, s.frame.data(), s.frame.size(), out.temps.data(),
+                                        out.outcomes.data());
   s.consistent = true;
   for (size_t i = 0; i < s.frame.size(); ++i) {
     ConversionOutcome o = ConversionOutcome::Ok;
@@ -323,31 +342,46 @@ void countDistinct(benchmark::State& state) {
 }
 
 // Right after opening: the first frame converts every distinct value from
-// scratch, the table's allocation included.
-void BM_SpreadFrameAfterOpen(benchmark::State& state) {
+// scratch, the table's allocation included; with the widest vector code of
+// the processor, or with the one given (BM_SpreadFrameAfterOpenWith/...,
+// registered in main for each the processor runs).
+void spreadAfterOpen(benchmark::State& state, BalanceKernel kernel) {
   if (!spreadReady(state)) return;
   FrameTemperatures out;
+  uint64_t exact = 0, given = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<TempHandler> calculator = openedCalculator();
+    calculator->conversionTable().useKernel(kernel);
     state.ResumeTiming();
     convertWholeFrame(state, *calculator, spread().frame, out);
     benchmark::DoNotOptimize(out.temps.data());
     state.PauseTiming();
+    exact += calculator->conversionTable().exactValues();
+    given += calculator->conversionTable().vectorValues();
     calculator.reset();
     state.ResumeTiming();
   }
   countDistinct(state);
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["exactPath"] = frames > 0 ? static_cast<double>(exact) / frames : 0;
+  state.counters["exactShare"] = given > 0 ? static_cast<double>(exact) / static_cast<double>(given) : 0;
 }
+
+void BM_SpreadFrameAfterOpen(benchmark::State& state) { spreadAfterOpen(state, irtemp::bestKernel()); }
 BENCHMARK(BM_SpreadFrameAfterOpen)->Unit(benchmark::kMicrosecond);
 
 // The same frame again after a change of one measurement parameter, as
 // setIRParaSetup applies it (two values in turn).
-void spreadAfterChange(benchmark::State& state, const std::function<void(TempHandler&, bool)>& change) {
+void spreadAfterChangeWith(benchmark::State& state, const std::function<void(TempHandler&, bool)>& change,
+                           BalanceKernel kernel) {
   if (!spreadReady(state)) return;
   std::unique_ptr<TempHandler> calculator = openedCalculator();
+  calculator->conversionTable().useKernel(kernel);
   FrameTemperatures out;
   convertWholeFrame(state, *calculator, spread().frame, out);
+  const uint64_t vectorBefore = calculator->conversionTable().vectorValues();
+  const uint64_t exactBefore = calculator->conversionTable().exactValues();
   bool flip = false;
   for (auto _ : state) {
     flip = !flip;
@@ -356,6 +390,12 @@ void spreadAfterChange(benchmark::State& state, const std::function<void(TempHan
     benchmark::DoNotOptimize(out.temps.data());
   }
   countDistinct(state);
+  countExactPath(state, calculator->conversionTable(), vectorBefore, exactBefore,
+                 static_cast<double>(state.iterations()));
+}
+
+void spreadAfterChange(benchmark::State& state, const std::function<void(TempHandler&, bool)>& change) {
+  spreadAfterChangeWith(state, change, irtemp::bestKernel());
 }
 
 irtemp::ObjectPara withObject(const TempHandler& c, float emissivity, float distance, float offset) {
@@ -399,6 +439,95 @@ void BM_SpreadFrameWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_SpreadFrameWarm)->Unit(benchmark::kMicrosecond);
 
+// A repeated call with the same overrides: the parameters set again to the
+// values in use, as the Python module's temperatures(emissivity=0.9) or the
+// viewer's form does before each conversion, then the frame.
+void BM_SpreadFrameSameOverrides(benchmark::State& state) {
+  if (!spreadReady(state)) return;
+  std::unique_ptr<TempHandler> calculator = openedCalculator();
+  IRParaSetup overrides = calculator->irPara();
+  overrides.emissivity = 0.9f;
+  overrides.envTemp = 21.0f;
+  calculator->applyIRParaSetup(overrides);
+  FrameTemperatures out;
+  convertWholeFrame(state, *calculator, spread().frame, out);
+  for (auto _ : state) {
+    calculator->applyIRParaSetup(overrides);
+    convertWholeFrame(state, *calculator, spread().frame, out);
+    benchmark::DoNotOptimize(out.temps.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(spread().frame.size()));
+}
+BENCHMARK(BM_SpreadFrameSameOverrides)->Unit(benchmark::kMicrosecond);
+
+// A frame of few distinct values (FEW_VALUES of them, scattered over the
+// 19200 pixels): warm, and after a parameter change, where all but the
+// conversion of its few values is the fixed cost of finding them.
+constexpr uint32_t FEW_VALUES = 200;
+
+const std::vector<uint16_t>& fewValuesFrame() {
+  static const std::vector<uint16_t> frame = [] {
+    std::vector<uint16_t> f;
+    if (spread().frame.empty()) return f;
+    const uint16_t low = *std::min_element(spread().frame.begin(), spread().frame.end());
+    for (size_t i = 0; i < irtemp::FRAME_PIXELS; ++i) {
+      f.push_back(static_cast<uint16_t>(low + 5 * (hashNoise(static_cast<uint32_t>(i) + 77) % FEW_VALUES)));
+    }
+    return f;
+  }();
+  return frame;
+}
+
+void BM_FewValuesWarm(benchmark::State& state) {
+  if (!spreadReady(state)) return;
+  std::unique_ptr<TempHandler> calculator = openedCalculator();
+  FrameTemperatures out;
+  convertWholeFrame(state, *calculator, fewValuesFrame(), out);
+  for (auto _ : state) {
+    convertWholeFrame(state, *calculator, fewValuesFrame(), out);
+    benchmark::DoNotOptimize(out.temps.data());
+  }
+  state.counters["distinct"] = static_cast<double>(distinctValues(fewValuesFrame()).size());
+}
+BENCHMARK(BM_FewValuesWarm)->Unit(benchmark::kMicrosecond);
+
+void BM_FewValuesAfterChange(benchmark::State& state) {
+  if (!spreadReady(state)) return;
+  std::unique_ptr<TempHandler> calculator = openedCalculator();
+  const float reflected = calculator->reflectTemp();
+  FrameTemperatures out;
+  convertWholeFrame(state, *calculator, fewValuesFrame(), out);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    calculator->setReflectTemp(flip ? reflected + 10.0f : reflected);
+    convertWholeFrame(state, *calculator, fewValuesFrame(), out);
+    benchmark::DoNotOptimize(out.temps.data());
+  }
+  state.counters["distinct"] = static_cast<double>(distinctValues(fewValuesFrame()).size());
+}
+BENCHMARK(BM_FewValuesAfterChange)->Unit(benchmark::kMicrosecond);
+
+// The conversion of the few values alone, each once, after the same change:
+// what a change costs beyond the fixed cost.
+void BM_FewValuesDistinctAfterChange(benchmark::State& state) {
+  if (!spreadReady(state)) return;
+  std::unique_ptr<TempHandler> calculator = openedCalculator();
+  const std::vector<uint16_t> values = distinctValues(fewValuesFrame());
+  const float reflected = calculator->reflectTemp();
+  FrameTemperatures out;
+  convertWholeFrame(state, *calculator, values, out);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    calculator->setReflectTemp(flip ? reflected + 10.0f : reflected);
+    convertWholeFrame(state, *calculator, values, out);
+    benchmark::DoNotOptimize(out.temps.data());
+  }
+  state.counters["distinct"] = static_cast<double>(values.size());
+}
+BENCHMARK(BM_FewValuesDistinctAfterChange)->Unit(benchmark::kMicrosecond);
+
 // Floor of a first sight: the four pow() calls of every distinct value
 // (three for a value without a balance), in passes.
 void BM_SpreadPowPasses(benchmark::State& state) {
@@ -438,6 +567,7 @@ void BM_AllValuesAfterOpen(benchmark::State& state) {
   for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<uint16_t>(v);
   std::vector<float> temps(all.size());
   std::vector<ConversionOutcome> outcomes(all.size());
+  uint64_t exact = 0, given = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::unique_ptr<TempHandler> calculator = openedCalculator();
@@ -449,10 +579,15 @@ void BM_AllValuesAfterOpen(benchmark::State& state) {
     calculator->conversionTable().convert(*calculator, all.data(), all.size(), temps.data(), outcomes.data());
     benchmark::DoNotOptimize(temps.data());
     state.PauseTiming();
+    exact += calculator->conversionTable().exactValues();
+    given += calculator->conversionTable().vectorValues();
     calculator.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(all.size()));
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["exactPath"] = frames > 0 ? static_cast<double>(exact) / frames : 0;
+  state.counters["exactShare"] = given > 0 ? static_cast<double>(exact) / static_cast<double>(given) : 0;
 }
 BENCHMARK(BM_AllValuesAfterOpen)->Unit(benchmark::kMicrosecond);
 
@@ -494,8 +629,7 @@ void BM_AllValuesPowPasses(benchmark::State& state) {
 }
 BENCHMARK(BM_AllValuesPowPasses)->Unit(benchmark::kMicrosecond);
 
-bool writeSpreadFrame(const std::string& path) {
-  const std::vector<uint16_t>& frame = spread().frame;
+bool writeValues(const std::string& path, const std::vector<uint16_t>& frame) {
   if (frame.empty()) return false;
   std::vector<uint8_t> bytes;
   for (uint16_t v : frame) {
@@ -505,17 +639,40 @@ bool writeSpreadFrame(const std::string& path) {
   return irtemp::test::writeFileBytes(path, bytes);
 }
 
+// The same figures with each vector code the processor runs (and none).
+void registerKernelVariants() {
+  for (BalanceKernel k : {BalanceKernel::Exact, BalanceKernel::Sse2, BalanceKernel::Avx2, BalanceKernel::Avx512}) {
+    if (!irtemp::kernelAvailable(k)) continue;
+    const std::string name = irtemp::kernelName(k);
+    benchmark::RegisterBenchmark(("BM_SpreadFrameAfterOpenWith/" + name).c_str(),
+                                 [k](benchmark::State& state) { spreadAfterOpen(state, k); })
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("spreadAfterChangeWith/emissivity/" + name).c_str(), [k](benchmark::State& state) {
+      spreadAfterChangeWith(
+          state, [](TempHandler& c, bool f) { c.setObjectPara(withObject(c, f ? 0.90f : 0.95f, 0, 0)); }, k);
+    })->Unit(benchmark::kMicrosecond);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string option = "--write-spread-frame=";
+  // --write-spread-frame=FILE writes the wide frame, --write-all-values=FILE
+  // every AD value once, as raw little-endian uint16 for numpy's yardstick.
+  const std::string spreadOption = "--write-spread-frame=";
+  const std::string allOption = "--write-all-values=";
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], option.c_str(), option.size()) == 0) {
-      if (writeSpreadFrame(argv[i] + option.size())) return 0;
-      std::fprintf(stderr, "frame_bench: cannot write %s\n", argv[i] + option.size());
-      return 1;
-    }
+    const bool spreadFrame = std::strncmp(argv[i], spreadOption.c_str(), spreadOption.size()) == 0;
+    const bool allValues = std::strncmp(argv[i], allOption.c_str(), allOption.size()) == 0;
+    if (!spreadFrame && !allValues) continue;
+    std::vector<uint16_t> all(65536);
+    for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<uint16_t>(v);
+    const char* path = argv[i] + (spreadFrame ? spreadOption.size() : allOption.size());
+    if (writeValues(path, spreadFrame ? spread().frame : all)) return 0;
+    std::fprintf(stderr, "frame_bench: cannot write %s\n", path);
+    return 1;
   }
+  registerKernelVariants();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

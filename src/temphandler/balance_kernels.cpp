@@ -51,8 +51,9 @@
 //   the exact fourth roots differ by at most (1/4) (W/2)^(-3/4) devW' =
 //   0.4205 W^(1/4) devW' / W (devW' <= devW / 2 the derived distance), and
 //   the roots as computed by at most root (0.4205 devW' / W + 3.8u):
-//   devRoot = root (ROOT_FROM_BALANCE (0.85) devW / W + 8u). Anything
-//   between: left to the chain.
+//   devRoot = root (ROOT_FROM_BALANCE (0.85) devW 2^-E + 8u), 2^E the power
+//   of two at or below W (so devW 2^-E >= devW / W; it saves a division).
+//   Anything between: left to the chain.
 // - R = (root - 273.15) + offset differs by at most devRoot + 5u (|root -
 //   273.15| + |R|) = devR.
 // - A float rounding is settled when the vector value lies farther than its
@@ -101,6 +102,11 @@ constexpr double KELVIN = 273.15;
 constexpr double POINT_EMISSIVITY = 0.95;
 constexpr double LOWEST_TEMP = -60.0;
 constexpr double HIGHEST_TEMP = 4000.0;
+constexpr double NOT_A_NUMBER = __builtin_nan("");
+// The exponent field of a double, and the bits whose difference with it is
+// 2^-E for a positive normal double of exponent E: (2046 - (E + 1023)) << 52.
+constexpr long long EXPONENT_BITS = 0x7FF0000000000000LL;
+constexpr long long RECIPROCAL_EXPONENTS = 0x7FE0000000000000LL;
 
 struct KernelConstants {
   double surrounding;
@@ -115,7 +121,12 @@ KernelConstants constantsOf(const BalanceTerms& t) {
                          t.tempOffset};
 }
 
-using KernelFunction = size_t (*)(const KernelConstants&, const float*, size_t, float*, ConversionOutcome*);
+using KernelFunction = size_t (*)(const KernelConstants&, const float*, size_t, float*, ConversionOutcome*, float*);
+
+struct KernelFunctions {
+  KernelFunction points = nullptr;
+  KernelFunction curves = nullptr;
+};
 
 }  // namespace
 
@@ -160,11 +171,20 @@ struct I {
     upper = _mm_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(f, one)));
     return _mm_cvtps_pd(_mm_castsi128_ps(f));
   }
+  static D reciprocalPowerOfTwoBelow(D w) {
+    const __m128i exponent = _mm_and_si128(_mm_castpd_si128(w), _mm_set1_epi64x(EXPONENT_BITS));
+    return _mm_castsi128_pd(_mm_sub_epi64(_mm_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
+  }
 };
 #include "temphandler/balance_kernel.inc"
 }  // namespace
-size_t settle(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o) {
-  return settleAll(c, t, n, temps, o);
+size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
+                    float* curveTemps) {
+  return settleAll<pointBlock>(c, t, n, temps, o, curveTemps);
+}
+size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
+                    float* curveTemps) {
+  return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
 }
 }  // namespace sse2_kernel
 #pragma GCC pop_options
@@ -201,11 +221,20 @@ struct I {
     upper = _mm256_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(f, one)));
     return _mm256_cvtps_pd(_mm_castsi128_ps(f));
   }
+  static D reciprocalPowerOfTwoBelow(D w) {
+    const __m256i exponent = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(EXPONENT_BITS));
+    return _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
+  }
 };
 #include "temphandler/balance_kernel.inc"
 }  // namespace
-size_t settle(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o) {
-  return settleAll(c, t, n, temps, o);
+size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
+                    float* curveTemps) {
+  return settleAll<pointBlock>(c, t, n, temps, o, curveTemps);
+}
+size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
+                    float* curveTemps) {
+  return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
 }
 }  // namespace avx2_kernel
 #pragma GCC pop_options
@@ -242,11 +271,20 @@ struct I {
     upper = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm256_add_epi32(f, one)));
     return _mm512_cvtps_pd(_mm256_castsi256_ps(f));
   }
+  static D reciprocalPowerOfTwoBelow(D w) {
+    const __m512i exponent = _mm512_and_si512(_mm512_castpd_si512(w), _mm512_set1_epi64(EXPONENT_BITS));
+    return _mm512_castsi512_pd(_mm512_sub_epi64(_mm512_set1_epi64(RECIPROCAL_EXPONENTS), exponent));
+  }
 };
 #include "temphandler/balance_kernel.inc"
 }  // namespace
-size_t settle(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o) {
-  return settleAll(c, t, n, temps, o);
+size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
+                    float* curveTemps) {
+  return settleAll<pointBlock>(c, t, n, temps, o, curveTemps);
+}
+size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
+                    float* curveTemps) {
+  return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
 }
 }  // namespace avx512_kernel
 #pragma GCC pop_options
@@ -274,22 +312,30 @@ bool processorRuns(BalanceKernel kernel) {
 #endif
 }
 
-KernelFunction functionOf(BalanceKernel kernel) {
+KernelFunctions functionsOf(BalanceKernel kernel) {
 #if defined(IRTEMP_X86_KERNELS)
   switch (kernel) {
     case BalanceKernel::Sse2:
-      return sse2_kernel::settle;
+      return {sse2_kernel::settlePoints, sse2_kernel::settleCurves};
     case BalanceKernel::Avx2:
-      return avx2_kernel::settle;
+      return {avx2_kernel::settlePoints, avx2_kernel::settleCurves};
     case BalanceKernel::Avx512:
-      return avx512_kernel::settle;
+      return {avx512_kernel::settlePoints, avx512_kernel::settleCurves};
     case BalanceKernel::Exact:
       break;
   }
 #else
   (void)kernel;
 #endif
-  return nullptr;
+  return {};
+}
+
+size_t leaveAll(size_t count, ConversionOutcome* outcomes, float* curveTemps) {
+  for (size_t i = 0; i < count; ++i) {
+    outcomes[i] = ConversionOutcome::NotYet;
+    if (curveTemps != nullptr) curveTemps[i] = NOT_A_NUMBER;
+  }
+  return count;
 }
 
 BalanceKernel widestKernel() {
@@ -316,7 +362,7 @@ const char* kernelName(BalanceKernel kernel) {
 }
 
 bool kernelAvailable(BalanceKernel kernel) {
-  return kernel == BalanceKernel::Exact || (functionOf(kernel) != nullptr && processorRuns(kernel));
+  return kernel == BalanceKernel::Exact || (functionsOf(kernel).points != nullptr && processorRuns(kernel));
 }
 
 BalanceKernel bestKernel() {
@@ -330,13 +376,19 @@ bool balanceTermsSuitVectors(const BalanceTerms& t) {
 }
 
 size_t settlePointTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* pointTemps, size_t count,
+                        float* temps, ConversionOutcome* outcomes, float* curveTemps) {
+  const bool usable = kernelAvailable(kernel) && balanceTermsSuitVectors(terms);
+  const KernelFunction f = usable ? functionsOf(kernel).points : nullptr;
+  if (f == nullptr) return leaveAll(count, outcomes, curveTemps);
+  return f(constantsOf(terms), pointTemps, count, temps, outcomes, curveTemps);
+}
+
+size_t settleCurveTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* curveTemps, size_t count,
                         float* temps, ConversionOutcome* outcomes) {
-  const KernelFunction f = kernelAvailable(kernel) && balanceTermsSuitVectors(terms) ? functionOf(kernel) : nullptr;
-  if (f == nullptr) {
-    for (size_t i = 0; i < count; ++i) outcomes[i] = ConversionOutcome::NotYet;
-    return count;
-  }
-  return f(constantsOf(terms), pointTemps, count, temps, outcomes);
+  const bool usable = kernelAvailable(kernel) && balanceTermsSuitVectors(terms);
+  const KernelFunction f = usable ? functionsOf(kernel).curves : nullptr;
+  if (f == nullptr) return leaveAll(count, outcomes, nullptr);
+  return f(constantsOf(terms), curveTemps, count, temps, outcomes, nullptr);
 }
 
 }  // namespace irtemp

@@ -46,8 +46,14 @@ BalanceKernel bestKernel();
 // temperature below -60 or above 4000 C). A value it cannot settle gets the
 // outcome NotYet; its temperature is then undefined. Returns how many
 // values were left unsettled. With BalanceKernel::Exact every value is left
-// unsettled.
+// unsettled. curveTemps, when not null, receives each value's curve
+// temperature where the vector code settled it, and a not-a-number value
+// where it did not.
 size_t settlePointTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* pointTemps, size_t count,
+                        float* temps, ConversionOutcome* outcomes, float* curveTemps = nullptr);
+// The same from curve temperatures (the chain's), as
+//   temp = balanceTemp(curveTemp, curveFourthPower(curveTemp), outcome).
+size_t settleCurveTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* curveTemps, size_t count,
                         float* temps, ConversionOutcome* outcomes);
 
 // The bounds of the vector code (balance_kernels.cpp derives them), in

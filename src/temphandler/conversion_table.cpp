@@ -24,8 +24,10 @@ constexpr unsigned CURVE_SLOT_MASK = CURVE_SLOTS - 1;
 // How many values a frame converts together, pass by pass.
 constexpr size_t PASS_VALUES = 256;
 
-// The widest spread of a frame's values that collectNearby takes.
-constexpr size_t NEARBY_SPAN = 16384;
+// A frame after a parameter change first converts again the values that
+// frames converted in the epoch before, when they are at most this many.
+constexpr uint32_t REFILL_VALUES = 8192;
+
 
 void spinPause() {
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
@@ -98,6 +100,11 @@ struct ConversionTable::Store {
   std::atomic<uint64_t> curveParts[CURVE_SLOTS];
   Place places[DetectorCalibration::MAX_PLACE_BOUNDARIES];
   int placeCount = 0;
+  // The AD values frames converted in this epoch and in the one before (a
+  // hint: a lost update only costs speed), with their counts; an epoch of
+  // more than REFILL_VALUES stops counting.
+  std::atomic<uint64_t> epochSets[2][AD_VALUES / 64];
+  std::atomic<uint32_t> epochSetCounts[2];
 
   static Store* create() {
     void* memory = std::calloc(1, sizeof(Store));
@@ -138,8 +145,20 @@ struct ConversionTable::View {
     const uint64_t word = curveParts[corrected & CURVE_SLOT_MASK].load(std::memory_order_relaxed);
     if (!CurvePartWord::holds(word, curveEpoch, corrected)) return false;
     curveTemp = CurvePartWord::curveTemp(word);
-    fourth = CurvePartWord::fourth(word);
+    fourth = CurvePartWord::keepsFourth(word) ? CurvePartWord::fourth(word)
+                                              : RadiometricCalculator::curveFourthPower(curveTemp);
     return true;
+  }
+  // The curve temperature alone, for the vector code.
+  bool findCurveTemp(uint16_t corrected, float& curveTemp) const {
+    const uint64_t word = curveParts[corrected & CURVE_SLOT_MASK].load(std::memory_order_relaxed);
+    if (!CurvePartWord::holds(word, curveEpoch, corrected)) return false;
+    curveTemp = CurvePartWord::curveTemp(word);
+    return true;
+  }
+  void keepCurveTemp(uint16_t corrected, float curveTemp) const {
+    curveParts[corrected & CURVE_SLOT_MASK].store(CurvePartWord::encodeCurveTemp(curveEpoch, corrected, curveTemp),
+                                                  std::memory_order_relaxed);
   }
   void keepCurvePart(uint16_t corrected, float curveTemp, double fourth) const {
     uint64_t word = 0;
@@ -203,8 +222,18 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
   m_epochMark = m_epoch << 3;
   m_shift = calculator.appliedShutterShift();
   m_terms = calculator.balanceTerms();
+  startEpochSet();
   m_served.store(calculator.conversionGeneration(), std::memory_order_release);
   return true;
+}
+
+void ConversionTable::startEpochSet() {
+  const unsigned previous = m_epochSet;
+  m_epochSet ^= 1;
+  for (auto& word : m_store->epochSets[m_epochSet]) word.store(0, std::memory_order_relaxed);
+  m_store->epochSetCounts[m_epochSet].store(0, std::memory_order_relaxed);
+  const uint32_t before = m_store->epochSetCounts[previous].load(std::memory_order_relaxed);
+  m_refillDue.store(before > 0 && before <= REFILL_VALUES, std::memory_order_relaxed);
 }
 
 bool ConversionTable::sameInputs(const RadiometricCalculator& calculator) const {
@@ -245,10 +274,14 @@ bool CurvePartWord::encode(unsigned epoch, uint16_t corrected, float curveTemp, 
   // numbers do; anything else is not kept.
   if (!(std::isfinite(fourth) && std::isfinite(near)) || std::signbit(fourth) || std::signbit(near)) return false;
   const int64_t distance = static_cast<int64_t>(bitsOf(fourth)) - static_cast<int64_t>(bitsOf(near));
-  if (distance < -128 || distance > 127) return false;
+  if (distance < -127 || distance > 127) return false;
   word = (key(epoch, corrected) << 40) | (uint64_t{static_cast<uint8_t>(static_cast<int8_t>(distance))} << 32) |
          bitsOf(curveTemp);
   return true;
+}
+
+uint64_t CurvePartWord::encodeCurveTemp(unsigned epoch, uint16_t corrected, float curveTemp) {
+  return (key(epoch, corrected) << 40) | (uint64_t{FOURTH_NOT_KEPT} << 32) | bitsOf(curveTemp);
 }
 
 float CurvePartWord::curveTemp(uint64_t word) { return floatOf(static_cast<uint32_t>(word)); }
@@ -259,6 +292,7 @@ double CurvePartWord::fourth(uint64_t word) {
 }
 
 float ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome) {
+  m_filledValues.fetch_add(1, std::memory_order_relaxed);
   const View table = view();
   const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(m_shift));
   float curveTemp = 0.0f;
@@ -323,6 +357,11 @@ void ConversionTable::convert(const RadiometricCalculator& calculator, const uin
   // value it lacks, the rest of the frame is converted first.
   size_t done = gather(ad, count, temps, outcomes);
   if (done == count) return;
+  if (m_refillDue.load(std::memory_order_relaxed) && m_refillDue.exchange(false, std::memory_order_relaxed)) {
+    refillPrevious(calculator);
+    done += gather(ad + done, count - done, temps + done, outcomes + done);
+    if (done == count) return;
+  }
   fillMissing(calculator, ad + done, count - done);
   while (done < count) {
     done += gather(ad + done, count - done, temps + done, outcomes + done);
@@ -335,25 +374,49 @@ void ConversionTable::convert(const RadiometricCalculator& calculator, const uin
 }
 
 void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count) {
-  if (collectNearby(calculator, ad, count)) return;
   // The missing values, each once, as a set of shifted AD values: read in
-  // order they come sorted along the curve.
-  uint64_t missing[AD_VALUES / 64] = {};
+  // order they come sorted along the curve. A value found missing is marked
+  // pending at once, so that its later pixels cost a load and a test, not a
+  // store (another thread that finds it pending converts it in convert's
+  // last loop).
+  uint64_t missing[AD_VALUES / 64];
+  std::memset(missing, 0, sizeof missing);
   const uint32_t shift = static_cast<uint32_t>(m_shift);
-  const std::atomic<uint8_t>* marks = m_marks;
+  std::atomic<uint8_t>* marks = m_marks;
   const unsigned epochMark = m_epochMark;
+  const uint8_t pending = static_cast<uint8_t>(epochMark | PENDING);
+  unsigned lowest = AD_VALUES, highest = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint16_t v = ad[i];
-    if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= MAX_OUTCOME) continue;
+    if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= PENDING) continue;
+    marks[v].store(pending, std::memory_order_relaxed);
     const uint16_t c = static_cast<uint16_t>(v + shift);
     missing[c >> 6] |= uint64_t{1} << (c & 63);
+    lowest = std::min<unsigned>(lowest, c >> 6);
+    highest = std::max<unsigned>(highest, c >> 6);
   }
+  fillSet(calculator, missing, lowest, highest);
+}
+
+void ConversionTable::fillSet(const RadiometricCalculator& calculator, const uint64_t* missing, unsigned firstWord,
+                              unsigned lastWord) {
   uint16_t corrected[PASS_VALUES];
   size_t n = 0;
   int place = 0;
-  for (size_t word = 0; word < AD_VALUES / 64; ++word) {
+  // The values as AD values (unshifted) for the epoch's set.
+  std::atomic<uint32_t>& setCount = m_store->epochSetCounts[m_epochSet];
+  const bool recording = setCount.load(std::memory_order_relaxed) <= REFILL_VALUES;
+  uint64_t converted[AD_VALUES / 64];
+  if (recording) std::memset(converted, 0, sizeof converted);
+  const uint32_t unshift = 0u - static_cast<uint32_t>(m_shift);
+  uint32_t values = 0;
+  for (size_t word = firstWord; word <= lastWord && word < AD_VALUES / 64; ++word) {
     for (uint64_t bits = missing[word]; bits != 0; bits &= bits - 1) {
-      corrected[n++] = static_cast<uint16_t>(word * 64 + static_cast<size_t>(lowestBit(bits)));
+      const uint16_t c = static_cast<uint16_t>(word * 64 + static_cast<size_t>(lowestBit(bits)));
+      corrected[n++] = c;
+      ++values;
+      const uint16_t v = static_cast<uint16_t>(c + unshift);
+      if (recording) converted[v >> 6] |= uint64_t{1} << (v & 63);
       if (n == PASS_VALUES) {
         fillSorted(calculator, corrected, n, place);
         n = 0;
@@ -361,43 +424,40 @@ void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const
     }
   }
   if (n > 0) fillSorted(calculator, corrected, n, place);
+  m_filledValues.fetch_add(values, std::memory_order_relaxed);
+  if (!recording) return;
+  if (setCount.fetch_add(values, std::memory_order_relaxed) + values > REFILL_VALUES) return;
+  std::atomic<uint64_t>* set = m_store->epochSets[m_epochSet];
+  for (size_t w = 0; w < AD_VALUES / 64; ++w) {
+    if (converted[w] != 0) set[w].store(set[w].load(std::memory_order_relaxed) | converted[w], std::memory_order_relaxed);
+  }
 }
 
-bool ConversionTable::collectNearby(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count) {
-  // A frame whose values lie within NEARBY_SPAN of one another (most
-  // scenes): one byte per value of that span marks the values met, plain
-  // stores without a chain through memory, and the values are then read
-  // from it in order, each once, and looked up in the table.
-  uint16_t lowest = 0xFFFF;
-  uint16_t highest = 0;
-  for (size_t i = 0; i < count; ++i) {
-    lowest = std::min(lowest, ad[i]);
-    highest = std::max(highest, ad[i]);
-  }
-  if (count == 0 || highest - lowest >= static_cast<int>(NEARBY_SPAN)) return false;
-  uint8_t met[NEARBY_SPAN];
-  const size_t span = static_cast<size_t>(highest - lowest) + 1;
-  std::memset(met, 0, span);
-  for (size_t i = 0; i < count; ++i) met[ad[i] - lowest] = 1;
-
+void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {
+  // The values frames converted in the epoch before: a frame converted again
+  // after a parameter change most often shows the same values, and reading
+  // them from the set costs far less than finding them among the frame's
+  // pixels.
+  const std::atomic<uint64_t>* previous = m_store->epochSets[m_epochSet ^ 1];
+  uint64_t missing[AD_VALUES / 64];
+  std::memset(missing, 0, sizeof missing);
   const uint32_t shift = static_cast<uint32_t>(m_shift);
-  const std::atomic<uint8_t>* marks = m_marks;
+  std::atomic<uint8_t>* marks = m_marks;
   const unsigned epochMark = m_epochMark;
-  uint16_t corrected[PASS_VALUES];
-  size_t n = 0;
-  int place = 0;
-  for (size_t k = 0; k < span; ++k) {
-    if (met[k] == 0) continue;
-    const uint16_t v = static_cast<uint16_t>(lowest + k);
-    if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= MAX_OUTCOME) continue;
-    corrected[n++] = static_cast<uint16_t>(v + shift);
-    if (n == PASS_VALUES) {
-      fillSorted(calculator, corrected, n, place);
-      n = 0;
+  const uint8_t pending = static_cast<uint8_t>(epochMark | PENDING);
+  unsigned lowest = AD_VALUES, highest = 0;
+  for (size_t w = 0; w < AD_VALUES / 64; ++w) {
+    for (uint64_t bits = previous[w].load(std::memory_order_relaxed); bits != 0; bits &= bits - 1) {
+      const uint16_t v = static_cast<uint16_t>(w * 64 + static_cast<size_t>(lowestBit(bits)));
+      if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= PENDING) continue;
+      marks[v].store(pending, std::memory_order_relaxed);
+      const uint16_t c = static_cast<uint16_t>(v + shift);
+      missing[c >> 6] |= uint64_t{1} << (c & 63);
+      lowest = std::min<unsigned>(lowest, c >> 6);
+      highest = std::max<unsigned>(highest, c >> 6);
     }
   }
-  if (n > 0) fillSorted(calculator, corrected, n, place);
-  return true;
+  fillSet(calculator, missing, lowest, highest);
 }
 
 void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
@@ -476,37 +536,53 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
 
 void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
                                     int& place) {
-  // The point temperature of each value on the curve, then the rest of the
-  // conversion in vectors; the values the vector code leaves go the
-  // step-by-step way. The curve parts are neither read nor kept here: the
-  // vector code makes them for less than a lookup costs.
+  // Values whose curve temperature the table keeps go straight to the
+  // balance; the others from their point temperature through the whole
+  // conversion, keeping the curve temperatures the vector code settled.
+  // Values the vector code leaves go the step-by-step way.
   const View table = view();
   const uint32_t unshift = 0u - static_cast<uint32_t>(m_shift);
   const Place* places = m_store->places;
   const int placeCount = m_store->placeCount;
 
   float pointTemp[PASS_VALUES] = {};  // (cleared only to tell the compiler it is read after it is written)
-  uint16_t onCurve[PASS_VALUES];
-  size_t n = 0;
+  uint16_t fromPoint[PASS_VALUES];
+  size_t nPoint = 0;
+  float curveTemp[PASS_VALUES] = {};
+  uint16_t fromCurve[PASS_VALUES];
+  size_t nCurve = 0;
   for (size_t i = 0; i < count; ++i) {
     const uint16_t c = corrected[i];
+    if (table.findCurveTemp(c, curveTemp[nCurve])) {
+      fromCurve[nCurve++] = c;
+      continue;
+    }
     const Place& p = placeOf(places, placeCount, c, place);
     if (p.outcome != ConversionOutcome::Ok) {
       table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
       continue;
     }
-    pointTemp[n] = calculator.pointTempAt(c, p.hit);
-    onCurve[n++] = c;
+    pointTemp[nPoint] = calculator.pointTempAt(c, p.hit);
+    fromPoint[nPoint++] = c;
   }
   float temps[PASS_VALUES];
   ConversionOutcome outcomes[PASS_VALUES];
-  const size_t unsettled = settlePointTemps(m_kernel, m_terms, pointTemp, n, temps, outcomes);
-  for (size_t j = 0; j < n; ++j) {
+  float settledCurveTemps[PASS_VALUES];
+  size_t unsettled = settlePointTemps(m_kernel, m_terms, pointTemp, nPoint, temps, outcomes, settledCurveTemps);
+  for (size_t j = 0; j < nPoint; ++j) {
+    if (settledCurveTemps[j] == settledCurveTemps[j]) table.keepCurveTemp(fromPoint[j], settledCurveTemps[j]);
     if (outcomes[j] == ConversionOutcome::NotYet) temps[j] = calculator.objectTempFromPointTemp(pointTemp[j], outcomes[j]);
-    table.keep(static_cast<uint16_t>(onCurve[j] + unshift), temps[j], outcomes[j]);
+    table.keep(static_cast<uint16_t>(fromPoint[j] + unshift), temps[j], outcomes[j]);
   }
-  m_vectorValues.fetch_add(n, std::memory_order_relaxed);
-  m_exactValues.fetch_add(unsettled, std::memory_order_relaxed);
+  const size_t fromCurveLeft = settleCurveTemps(m_kernel, m_terms, curveTemp, nCurve, temps, outcomes);
+  for (size_t j = 0; j < nCurve; ++j) {
+    if (outcomes[j] == ConversionOutcome::NotYet) {
+      temps[j] = calculator.balanceTemp(curveTemp[j], RadiometricCalculator::curveFourthPower(curveTemp[j]), outcomes[j]);
+    }
+    table.keep(static_cast<uint16_t>(fromCurve[j] + unshift), temps[j], outcomes[j]);
+  }
+  m_vectorValues.fetch_add(nPoint + nCurve, std::memory_order_relaxed);
+  m_exactValues.fetch_add(unsettled + fromCurveLeft, std::memory_order_relaxed);
 }
 
 }  // namespace irtemp

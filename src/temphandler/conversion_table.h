@@ -17,15 +17,19 @@ namespace irtemp {
 //   bits 63-56  the curve epoch (0: an empty slot)
 //   bits 55-40  the shifted AD value
 //   bits 39-32  how many units in the last place fourth lies from a product
-//               made of curveTemp, a signed byte
+//               made of curveTemp, a signed byte; -128: fourth not kept
 //   bits 31-0   curveTemp
 // fourth, the pow() result of RadiometricCalculator::curveFourthPower, is
 // rebuilt bit for bit from that product and the stored distance; pow() is
 // never replaced, the distance is taken from its result. A result the byte
 // cannot reach (none that a pow() within a few units in the last place
-// gives) is not encoded.
+// gives) is not encoded. The vector code keeps curve temperatures without
+// their pow() result (encodeCurveTemp).
 struct CurvePartWord {
   static bool encode(unsigned epoch, uint16_t corrected, float curveTemp, double fourth, uint64_t& word);
+  static uint64_t encodeCurveTemp(unsigned epoch, uint16_t corrected, float curveTemp);
+  static bool keepsFourth(uint64_t word) { return static_cast<uint8_t>(word >> 32) != FOURTH_NOT_KEPT; }
+  static constexpr uint8_t FOURTH_NOT_KEPT = 0x80;
   static bool holds(uint64_t word, unsigned epoch, uint16_t corrected) { return (word >> 40) == key(epoch, corrected); }
   static float curveTemp(uint64_t word);
   static double fourth(uint64_t word);
@@ -42,6 +46,10 @@ struct CurvePartWord {
 //   the epoch of the inputs they were made with: a change of the curve, the
 //   shift or a measurement parameter starts a new epoch, and each value is
 //   converted again when it is next asked for;
+// - the AD values frames converted in the current epoch and the one before,
+//   so that a frame after a parameter change first converts again the
+//   values of the frame before it (when they are few) and then finds its
+//   pixels in one pass;
 // - for 16384 shifted AD values (those of a band of that width never evict
 //   one another) the curve temperature Tc and the pow(Tc + 273.15, 4) of the
 //   radiation balance (CurvePartWord), which only a new curve changes: after
@@ -99,6 +107,8 @@ class ConversionTable {
   // it left to the step-by-step chain, since the table was made.
   uint64_t vectorValues() const { return m_vectorValues.load(std::memory_order_relaxed); }
   uint64_t exactValues() const { return m_exactValues.load(std::memory_order_relaxed); }
+  // How many values the table has converted (and kept), by any path.
+  uint64_t filledValues() const { return m_filledValues.load(std::memory_order_relaxed); }
 
   // Whether the table's memory has been allocated (read it from the thread
   // that converts).
@@ -144,16 +154,20 @@ class ConversionTable {
   size_t gather(const uint16_t* ad, size_t count, float* temps, ConversionOutcome* outcomes) const;
   // Converts in passes every value of ad that the table does not hold.
   void fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
-  // Collects the missing values of a frame whose values lie close together;
-  // false when they do not.
-  bool collectNearby(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
+  void startEpochSet();
+  void refillPrevious(const RadiometricCalculator& calculator);
+  // Converts the shifted AD values of the set between two of its words.
+  void fillSet(const RadiometricCalculator& calculator, const uint64_t* missing, unsigned firstWord,
+               unsigned lastWord);
   void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
   void fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
   bool sameInputs(const RadiometricCalculator& calculator) const;
   static const Place& placeOf(const Place* places, int placeCount, uint16_t corrected, int& place);
 
-  // A mark holds (epoch << 3) | outcome; 0 is no result.
-  static constexpr unsigned MAX_OUTCOME = 7;
+  // A mark holds (epoch << 3) | outcome, or (epoch << 3) | PENDING for a
+  // value a frame has found missing and is converting; 0 is no result.
+  static constexpr unsigned MAX_OUTCOME = 5;
+  static constexpr unsigned PENDING = 6;
   static constexpr uint64_t NOT_SERVING = ~uint64_t{0};
 
   struct StoreRelease {
@@ -175,10 +189,13 @@ class ConversionTable {
   uint64_t m_curveGeneration = ~uint64_t{0};
   unsigned m_curveEpoch = 0;  // 1 ... 255
   BalanceTerms m_terms;       // the balance terms of the epoch
+  unsigned m_epochSet = 0;    // which of the store's two sets is this epoch's
+  std::atomic<bool> m_refillDue{false};
 
   BalanceKernel m_kernel = bestKernel();
   std::atomic<uint64_t> m_vectorValues{0};
   std::atomic<uint64_t> m_exactValues{0};
+  std::atomic<uint64_t> m_filledValues{0};
 };
 
 }  // namespace irtemp

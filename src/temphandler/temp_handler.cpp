@@ -80,12 +80,4 @@ std::vector<uint16_t> TempHandler::adFrame() const {
   return values;
 }
 
-bool TempHandler::convertFrame(const uint16_t* ad, size_t count, FrameGeometry geometry, FrameTemperatures& out) {
-  if (ad == nullptr) {
-    const std::vector<uint16_t> own = adFrame();
-    return irtemp::convertFrame(*this, m_conversionTable, own.data(), own.size(), geometry, out);
-  }
-  return irtemp::convertFrame(*this, m_conversionTable, ad, count, geometry, out);
-}
-
 }  // namespace irtemp

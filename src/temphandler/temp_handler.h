@@ -9,7 +9,6 @@
 
 #include "temphandler/calibration_curve.h"
 #include "temphandler/conversion_table.h"
-#include "temphandler/frame_conversion.h"
 #include "temphandler/ir_para_setup.h"
 #include "temphandler/object_para.h"
 #include "temphandler/radiometric_calculator.h"
@@ -50,9 +49,6 @@ class TempHandler : public RadiometricCalculator {
     return m_conversionTable.objectTemp(*this, ad, outcome);
   }
   ConversionTable& conversionTable() { return m_conversionTable; }
-  // The object temperatures of a frame (the file's own frame when ad is
-  // null), through the same table.
-  bool convertFrame(const uint16_t* ad, size_t count, FrameGeometry geometry, FrameTemperatures& out);
   const ConversionTable& conversionTable() const { return m_conversionTable; }
 
   void setLoadedCurve(const CalibrationCurve& curve) { m_loadedCurve = curve; }

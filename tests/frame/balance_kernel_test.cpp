@@ -148,25 +148,34 @@ TEST(BalanceKernels, EveryAdValueUnderAGridOfParametersAndCurves) {
 // ---------------------------------------------------------------- values placed at the boundaries
 
 // The kernel's answer for each point temperature against the chain's, with
-// the calculator's terms.
+// the calculator's terms: from the point temperature, and from the chain's
+// curve temperature of it. leftOut, when given, receives how many values
+// the kernels left to the chain.
 void expectKernelMatches(const RadiometricCalculator& c, const std::vector<float>& pointTemps, const char* what,
                          size_t* leftOut = nullptr) {
+  std::vector<float> curveTemps;
+  for (float t : pointTemps) curveTemps.push_back(pointToApparent(t));
   std::vector<float> temps(pointTemps.size());
   std::vector<ConversionOutcome> outcomes(pointTemps.size());
+  size_t left = 0;
   for (BalanceKernel kernel : vectorKernels()) {
-    const size_t left =
-        settlePointTemps(kernel, c.balanceTerms(), pointTemps.data(), pointTemps.size(), temps.data(), outcomes.data());
-    if (leftOut != nullptr) *leftOut = left;
-    for (size_t i = 0; i < pointTemps.size(); ++i) {
-      if (outcomes[i] == ConversionOutcome::NotYet) continue;
-      ConversionOutcome want = ConversionOutcome::Ok;
-      const float temp = c.objectTempFromPointTemp(pointTemps[i], want);
-      ASSERT_TRUE(bitsOf(temp) == bitsOf(temps[i]) && want == outcomes[i])
-          << kernelName(kernel) << ", " << what << ", point temperature " << pointTemps[i] << " (bits "
-          << bitsOf(pointTemps[i]) << "): vector " << temps[i] << " outcome " << int(outcomes[i]) << ", chain " << temp
-          << " outcome " << int(want);
+    for (bool fromCurve : {false, true}) {
+      left += fromCurve ? settleCurveTemps(kernel, c.balanceTerms(), curveTemps.data(), curveTemps.size(), temps.data(),
+                                           outcomes.data())
+                        : settlePointTemps(kernel, c.balanceTerms(), pointTemps.data(), pointTemps.size(),
+                                           temps.data(), outcomes.data());
+      for (size_t i = 0; i < pointTemps.size(); ++i) {
+        if (outcomes[i] == ConversionOutcome::NotYet) continue;
+        ConversionOutcome want = ConversionOutcome::Ok;
+        const float temp = c.objectTempFromPointTemp(pointTemps[i], want);
+        ASSERT_TRUE(bitsOf(temp) == bitsOf(temps[i]) && want == outcomes[i])
+            << kernelName(kernel) << (fromCurve ? " from the curve temperature" : "") << ", " << what
+            << ", point temperature " << pointTemps[i] << " (bits " << bitsOf(pointTemps[i]) << "): vector "
+            << temps[i] << " outcome " << int(outcomes[i]) << ", chain " << temp << " outcome " << int(want);
+      }
     }
   }
+  if (leftOut != nullptr) *leftOut = left;
 }
 
 // Floats in their order as whole numbers, and back.

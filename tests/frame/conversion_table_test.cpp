@@ -30,6 +30,18 @@ CalibrationCurve risingCurve() {
   return c;
 }
 
+// Values converted as one frame through the calculator's table.
+struct Converted {
+  std::vector<float> temps;
+  std::vector<ConversionOutcome> outcomes;
+};
+
+Converted convertValues(TempHandler& h, const uint16_t* ad, size_t count) {
+  Converted c{std::vector<float>(count), std::vector<ConversionOutcome>(count)};
+  h.conversionTable().convert(h, ad, count, c.temps.data(), c.outcomes.data());
+  return c;
+}
+
 void expectSameRecord(const TempResult& want, const TempResult& got, uint16_t ad) {
   EXPECT_STREQ(want.status, got.status) << "ad " << ad;
   EXPECT_EQ(bitsOf(want.temp), bitsOf(got.temp)) << "ad " << ad;
@@ -58,8 +70,7 @@ void expectTableMatchesEveryValue(TempHandler& h) {
 bool frameMatchesEveryValue(TempHandler& h) {
   std::vector<uint16_t> all(65536);
   for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<uint16_t>(v);
-  FrameTemperatures out;
-  EXPECT_TRUE(h.convertFrame(all.data(), all.size(), FrameGeometry{256, 256}, out));
+  const Converted out = convertValues(h, all.data(), all.size());
   for (size_t v = 0; v < all.size(); ++v) {
     ConversionOutcome want = ConversionOutcome::Ok;
     const float temp = h.objectTempQuietly(static_cast<uint16_t>(v), want);
@@ -227,8 +238,7 @@ TEST_F(ConversionTableTest, FrameMatchesPixelByPixel) {
   std::uniform_int_distribution<int> any(0, 65535);
   std::vector<uint16_t> frame(19200);
   for (auto& v : frame) v = static_cast<uint16_t>(any(rng));
-  FrameTemperatures out;
-  ASSERT_TRUE(h.convertFrame(frame.data(), frame.size(), FrameGeometry{}, out));
+  const Converted out = convertValues(h, frame.data(), frame.size());
   {
     StdoutCapture quiet;
     for (size_t i = 0; i < frame.size(); ++i) {
@@ -237,29 +247,48 @@ TEST_F(ConversionTableTest, FrameMatchesPixelByPixel) {
       ASSERT_STREQ(want.status, outcomeStatus(out.outcomes[i])) << "pixel " << i;
     }
   }
-  EXPECT_EQ(bitsOf(out.at(5, 2)), bitsOf(out.temps[2 * 160 + 5]));
 }
 
-TEST_F(ConversionTableTest, FrameGeometryMustHoldTheValues) {
-  std::vector<uint16_t> frame(19200, 20000);
-  FrameTemperatures out;
-  EXPECT_TRUE(h.convertFrame(frame.data(), frame.size(), FrameGeometry{120, 160}, out));
-  EXPECT_EQ(out.geometry.columns, 120u);
-  EXPECT_FALSE(h.convertFrame(frame.data(), frame.size(), FrameGeometry{100, 100}, out));
-  EXPECT_TRUE(out.temps.empty());
-  EXPECT_FALSE(h.convertFrame(frame.data(), frame.size(), FrameGeometry{0, 120}, out));
-}
+// The table keeps its results while the inputs they depend on stay the
+// same: a setter called with the values in use (as a repeated call with the
+// same overrides makes) converts nothing again; a real change converts the
+// frame again, and a frame after it first gets the values of the frame
+// before converted again (a frame of new values as well as one of the same
+// values gets exactly the conversion's results).
+TEST_F(ConversionTableTest, KeepsResultsForTheSameInputsAndRefillsTheFrameBeforeAfterAChange) {
+  std::vector<uint16_t> frame;
+  for (int i = 0; i < 19200; ++i) frame.push_back(static_cast<uint16_t>(9000 + (i * 37) % 300));
+  const auto expectMatches = [&h = h](const std::vector<uint16_t>& values, const char* when) {
+    const Converted out = convertValues(h, values.data(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      ConversionOutcome want = ConversionOutcome::Ok;
+      const float temp = h.objectTempQuietly(values[i], want);
+      ASSERT_TRUE(bitsOf(temp) == bitsOf(out.temps[i]) && want == out.outcomes[i]) << when << ", ad " << values[i];
+    }
+  };
+  expectMatches(frame, "first frame");
+  const uint64_t first = h.conversionTable().filledValues();
+  EXPECT_EQ(first, 300u);
 
-TEST_F(ConversionTableTest, OwnFrameIsConvertedWhenNoBufferIsGiven) {
-  uint8_t* bytes = h.adFrameBytes();
-  for (size_t i = 0; i < FRAME_PIXELS; ++i) {
-    const uint16_t v = static_cast<uint16_t>(10000 + i);
-    bytes[2 * i] = static_cast<uint8_t>(v);
-    bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
-  FrameTemperatures out;
-  ASSERT_TRUE(h.convertFrame(nullptr, 0, FrameGeometry{}, out));
-  EXPECT_EQ(bitsOf(out.temps[123]), bitsOf(h.tempFromAD(10123).temp));
+  const ObjectPara object = h.objectPara();
+  h.setObjectPara(object);
+  h.setEnvTemp(h.envTemp());
+  h.setHumidity(h.humidity());
+  h.setReflectTemp(h.reflectTemp());
+  expectMatches(frame, "the same values set again");
+  EXPECT_EQ(h.conversionTable().filledValues(), first);
+
+  h.setReflectTemp(h.reflectTemp() + 3.0f);
+  std::vector<uint16_t> wider = frame;
+  for (int i = 0; i < 40; ++i) wider.push_back(static_cast<uint16_t>(12000 + i));
+  expectMatches(wider, "after a change, the frame before and 40 new values");
+  EXPECT_EQ(h.conversionTable().filledValues(), first + 340);
+
+  h.setEnvTemp(h.envTemp() + 1.0f);
+  const std::vector<uint16_t> other(100, 15000);
+  expectMatches(other, "after a change, a frame of one new value");
+  expectMatches(wider, "the frame before, converted again with the frame of one value");
+  EXPECT_EQ(h.conversionTable().filledValues(), first + 340 + 341);
 }
 
 // ---------------------------------------------------------------- curves
@@ -352,8 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Curves, TableOverCurve, ::testing::ValuesIn(CURVES),
 void expectSetMatches(TempHandler& h, int round, int sets) {
   const int set = round % sets;
   const uint16_t values[] = {static_cast<uint16_t>(4000 + set * 50), static_cast<uint16_t>(4025 + set * 50)};
-  FrameTemperatures out;
-  ASSERT_TRUE(h.convertFrame(values, 1, FrameGeometry{1, 1}, out));
+  const Converted out = convertValues(h, values, 1);
   ConversionOutcome want = ConversionOutcome::Ok;
   const float first = h.objectTempQuietly(values[0], want);
   ASSERT_EQ(bitsOf(first), bitsOf(out.temps[0])) << "round " << round << ", ad " << values[0];

@@ -17,7 +17,6 @@
 #include "support/numbers.h"
 #include "support/scratch_dir.h"
 #include "support/threads.h"
-#include "temphandler/frame_conversion.h"
 #include "temphandler/temp_handler.h"
 
 namespace irtemp::test {
@@ -62,6 +61,18 @@ IRParaSetup roundParameters(FileHandle* handle, int round) {
     p.tempOffset = 2.5f;
   }
   return p;
+}
+
+// Values converted as one frame through the calculator's table.
+struct Converted {
+  std::vector<float> temps;
+  std::vector<ConversionOutcome> outcomes;
+};
+
+Converted convertValues(TempHandler& calculator, const std::vector<uint16_t>& ad) {
+  Converted c{std::vector<float>(ad.size()), std::vector<ConversionOutcome>(ad.size())};
+  calculator.conversionTable().convert(calculator, ad.data(), ad.size(), c.temps.data(), c.outcomes.data());
+  return c;
 }
 
 class OneHandleTwoThreads : public ::testing::Test {
@@ -139,10 +150,10 @@ TEST(OneCalculatorTwoThreads, FramesAndSinglesGiveTheSingleThreadedResults) {
     std::vector<ConversionOutcome> wantOutcomes(65536);
     for (uint16_t v : up) want[v] = calculator.objectTempQuietly(v, wantOutcomes[v]);
 
-    FrameTemperatures frame;
+    Converted frame;
     std::vector<float> singles(65536);
     std::vector<ConversionOutcome> singleOutcomes(65536);
-    runTogether([&] { calculator.convertFrame(up.data(), up.size(), FrameGeometry{256, 256}, frame); },
+    runTogether([&] { frame = convertValues(calculator, up); },
                 [&] { for (uint16_t v : down) singles[v] = calculator.objectTempCached(v, &singleOutcomes[v]); });
     ASSERT_EQ(frame.temps.size(), want.size());
     differences += countDifferences(want, frame.temps) + countDifferences(want, singles);
@@ -150,14 +161,15 @@ TEST(OneCalculatorTwoThreads, FramesAndSinglesGiveTheSingleThreadedResults) {
       outcomeDifferences += (frame.outcomes[v] != wantOutcomes[v]) + (singleOutcomes[v] != wantOutcomes[v]);
     }
     // Two frames at once, backwards and forwards, after one more change of
-    // the inputs (the same values again: the results are those above).
-    calculator.setReflectTemp(calculator.reflectTemp());
-    FrameTemperatures backwards;
-    runTogether([&] { calculator.convertFrame(up.data(), up.size(), FrameGeometry{256, 256}, frame); },
-                [&] { calculator.convertFrame(down.data(), down.size(), FrameGeometry{256, 256}, backwards); });
+    // the inputs.
+    calculator.setReflectTemp(calculator.reflectTemp() + 5.0f);
+    for (uint16_t v : up) want[v] = calculator.objectTempQuietly(v, wantOutcomes[v]);
+    Converted backwards;
+    runTogether([&] { frame = convertValues(calculator, up); }, [&] { backwards = convertValues(calculator, down); });
     std::vector<float> backwardsByValue(65536);
     for (size_t i = 0; i < down.size(); ++i) backwardsByValue[down[i]] = backwards.temps[i];
     differences += countDifferences(want, frame.temps) + countDifferences(want, backwardsByValue);
+    calculator.setReflectTemp(calculator.reflectTemp() - 5.0f);
   }
   EXPECT_EQ(differences, 0u);
   EXPECT_EQ(outcomeDifferences, 0u);
