@@ -77,8 +77,8 @@ test('Firefox: a rectangle drawn by mouse has the statistics of irtemp stats --r
   const shown = JSON.parse(await value.evaluate((e) => e.dataset.statistics));
   const expected = stats(sample, 'rect', [10, 10, 30, 20], { emissivity: '0.7' });
   assert.equal(shown.measured, expected.measured);
-  assert.equal(Math.fround(shown.min.temp), Math.fround(expected.min.temperature));
-  assert.equal(Math.fround(shown.max.temp), Math.fround(expected.max.temperature));
+  assert.equal(Math.fround(shown.min.temperature), Math.fround(expected.min.temperature));
+  assert.equal(Math.fround(shown.max.temperature), Math.fround(expected.max.temperature));
   assert.equal(shown.mean, expected.mean);
   await page.screenshot({ path: join(artifactsDir(), 'view-firefox.png') });
   assert.deepEqual(errors, []);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/frame_names.h"
+#include "common/json.h"
 #include "common/file_names.h"
 #include "common/open_error.h"
 #include "common/temperature_files.h"
@@ -28,7 +29,7 @@ using nlohmann::json;
 
 std::string parametersLine(const Parameters& p) {
   std::string line;
-  for (const Parameter parameter : ALL_PARAMETERS) {
+  for (const Parameter parameter : PARAMETER_ORDER) {
     if (!line.empty()) line += ", ";
     line += std::string(parameterName(parameter)) + " " + shortestText(field(p, parameter)) + parameterUnit(parameter);
   }
@@ -128,23 +129,33 @@ void Routes::session(httplib::Response& res) {
     files.push_back({{"index", i}, {"name", picture->name}, {"shown", picture->shown}});
   }
   json parameters = json::array();
-  for (const Parameter parameter : ALL_PARAMETERS) {
+  for (const Parameter parameter : PARAMETER_ORDER) {
     const ParameterRange r = parameterRange(parameter);
     parameters.push_back({{"name", parameterName(parameter)},
                           {"unit", parameterUnit(parameter)},
                           {"low", shortestText(r.low)},
                           {"high", shortestText(r.high)}});
   }
+  // The library's outcomes, indexed by the outcome byte of /frame.
   json outcomes = json::array();
-  for (const Outcome o : {Outcome::Measured, Outcome::BelowCurve, Outcome::AboveCurve, Outcome::NoObjectTemperature}) {
+  for (const Outcome o : ALL_OUTCOMES) {
+    if (static_cast<size_t>(o) != outcomes.size()) throw HttpError(500, "the outcomes are not numbered in order");
     outcomes.push_back(outcomeText(o));
   }
+  // The palette's colour-scale rule: its colours, those of pixels without
+  // an object temperature and beyond the scale, the marks' colour, and the
+  // isotherm's (its band's colour over its own palette).
+  const Palette& grey = isothermPalette();
   json palettesJson = json::array();
   for (const Palette* palette : palettes()) {
     palettesJson.push_back({{"name", palette->name},
                             {"colours", hexColours(palette->colours.data(), palette->colours.size())},
-                            {"noData", hexColours(&palette->noData, 1)}});
+                            {"noData", hexColours(&palette->noData, 1)},
+                            {"below", hexColours(&palette->below, 1)},
+                            {"above", hexColours(&palette->above, 1)},
+                            {"mark", hexColours(&palette->mark, 1)}});
   }
+  const json isothermJson = {{"palette", grey.name}, {"band", hexColours(&ISOTHERM_BAND_COLOUR, 1)}};
   sendJson(res, 200,
            {{"version", IRTEMP_VERSION_STRING},
             {"files", files},
@@ -152,6 +163,7 @@ void Routes::session(httplib::Response& res) {
             {"parameters", parameters},
             {"outcomes", outcomes},
             {"palettes", palettesJson},
+            {"isotherm", isothermJson},
             {"limits",
              {{"note", MAX_NOTE_BYTES},
               {"name", MAX_NAME_BYTES},
@@ -200,8 +212,8 @@ void Routes::fileInfo(const httplib::Request& req, httplib::Response& res) {
             {"frames", file.frameCount()},
             {"exportStem", common::withoutExtension(picture->name)},
             {"frameDigits", common::frameNumberDigits(file.frameCount())},
-            {"parameters", parametersJson(picture->initial)},
-            {"stored", parametersJson(stored)},
+            {"parameters", common::parametersJson(picture->initial)},
+            {"stored", common::parametersJson(stored)},
             {"refusedAtLoad", refused},
             {"userData", userData},
             {"picture", jpeg},
@@ -269,10 +281,16 @@ void Routes::measure(const httplib::Request& req, httplib::Response& res) {
   const FrameTemperatures shown =
       m_cache.temperatures(picture(req), texts, [&body](int count) { return bodyFrame(body, count); });
   json answer = measureFrame(*shown.temperatures, request);
+  json storable;
+  {
+    std::unique_lock<std::mutex> lock;
+    storable = storableJson(m_cache.openedFile(shown.picture, lock), shown.used);
+  }
   answer["shown"] = {{"index", shown.index},
                      {"frames", shown.count},
-                     {"parameters", parametersJson(shown.used)},
-                     {"shutterTemperature", shortestText(shown.shutterTemperature)}};
+                     {"parameters", common::parametersJson(shown.used)},
+                     {"shutterTemperature", common::jsonFloat(shown.shutterTemperature)},
+                     {"storable", storable}};
   sendJson(res, 200, answer);
 }
 
@@ -281,9 +299,10 @@ void Routes::measure(const httplib::Request& req, httplib::Response& res) {
 // parameters of the query applied, as measuredFrame applies them:
 //   {"x", "y", "frames": the file's count, "from", "count", "next": the
 //    frame after the last one given, or null at the end,
-//    "series": [{"frame", "temp", "outcome"}]}
-// temp is exactly what getSpotTemp gives for the pixel's AD value in that
-// frame, outcome the value of irtemp::Outcome.
+//    "series": [{"frame", "temperature", "outcome"}]}
+// temperature is exactly what getSpotTemp gives for the pixel's AD value in
+// that frame (null without an object temperature), outcome its text, as a
+// profile's points give them.
 void Routes::series(const httplib::Request& req, httplib::Response& res) {
   const Query query = parseQuery(req, {"x", "y", "from", "count"});
   const std::string* xText = query.value("x");
@@ -314,16 +333,14 @@ void Routes::series(const httplib::Request& req, httplib::Response& res) {
     Result<RadiometricFile> made = file.frame(i);
     if (!made) throw HttpError(500, made.error().message);
     RadiometricFile& one = *made;
-    const Parameters own = one.parameters();
-    const Parameters p = parametersFrom(own, query.parameters);
-    if (p != own) {
-      const std::vector<Refusal> refused = one.setParameters(p);
-      if (!refused.empty()) throw HttpError(422, "frame " + std::to_string(i) + ": " + refused.front().message);
-    }
+    const RequestedParameters wanted = requestedParameters(one.parameters(), query.parameters);
+    if (const Error e = one.applyOverrides(wanted.given)) throw HttpError(422, "frame " + std::to_string(i) + ": " + e.message);
     const Result<Pixel> pixel = one.pixel(static_cast<int>(x), static_cast<int>(y));
     if (!pixel) throw HttpError(500, pixel.error().message);
-    points.push_back(
-        {{"frame", i}, {"temp", pixel->conversion.temp}, {"outcome", static_cast<int>(pixel->conversion.outcome)}});
+    const Conversion& c = pixel->conversion;
+    points.push_back({{"frame", i},
+                      {"temperature", c.measured() ? common::jsonFloat(c.temp) : json(nullptr)},
+                      {"outcome", outcomeText(c.outcome)}});
   }
   lock.unlock();
   sendJson(res, 200,
