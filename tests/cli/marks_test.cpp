@@ -7,7 +7,7 @@
 
 #include "cli_fixture.h"
 #include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/marks.h"
+#include "irtemp_cli/false_colour.h"
 #include "png_reader.h"
 #include "stats_reference.h"
 

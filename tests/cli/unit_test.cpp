@@ -13,7 +13,7 @@
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/marks.h"
+#include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/reporting.h"
 #include "support/numbers.h"

@@ -2,6 +2,7 @@
 // measurement, the palette's colour rule and the outcome list from the
 // library, and the values a copy could not store named at once.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { TOOL, makeSample, postJson, request, run, scratchDir, startViewer, toolOptions } from './support.mjs';
@@ -103,6 +104,44 @@ describe('the library\'s rules, sent to the page', () => {
         assert.match(s.message, new RegExp(`^${s.parameter} ${params[s.parameter].replace('.', '\\.')} cannot be stored`));
         assert.equal(s.stored, null);
       }
+    }
+  });
+});
+
+describe('view as PNG', () => {
+  const png = (body) => postJson(viewer.port, `${base}/files/0/view.png`, body);
+
+  test('is the tool\'s marked picture of the same marks, byte for byte', async () => {
+    const cases = [
+      [{}, []],
+      [{ regions: [{ kind: 'rect', x: 10, y: 10, width: 30, height: 20 }, { kind: 'spot', x: 100, y: 50 }] },
+        ['--rect', '10,10,30,20', '--spot', '100,50']],
+      [{ palette: 'rainbow', range: { low: 20, high: 40 }, parameters: { emissivity: '0.8' },
+        regions: [{ kind: 'ellipse', cx: 70, cy: 47, rx: 10.5, ry: 7.5 }] },
+      ['--palette', 'rainbow', '--range', '20:40', '--emissivity', '0.8', '--ellipse', '70,47,10.5,7.5']],
+      [{ isotherm: { low: 30, high: 40 } }, ['--isotherm', '30:40']],
+    ];
+    for (const [body, options] of cases) {
+      const r = await png(body);
+      assert.equal(r.status, 200, `${JSON.stringify(body)}: ${r.body}`);
+      assert.equal(r.headers['content-type'], 'image/png');
+      assert.match(r.headers['content-disposition'], /filename="sample\.png"/);
+      const out = join(scratchDir('png'), 'sample.png');
+      run(TOOL, ['export', sample, '-o', out, '--mark', ...options]);
+      assert.ok(r.body.equals(readFileSync(out)), `${JSON.stringify(body)}: the tool's bytes`);
+    }
+  });
+
+  test('a body of another shape is refused with the reason', async () => {
+    for (const [body, reason] of [
+      [{ palette: 'sepia' }, /no palette 'sepia'/],
+      [{ range: { low: 40, high: 20 } }, /range: give two finite numbers/],
+      [{ regions: [{ kind: 'spot', id: 'S1', x: 160, y: 0 }] }, /spot S1 lies outside the frame/],
+      [{ regions: [{ kind: 'rect', x: 500, y: 500, width: 2, height: 2 }] }, /./],
+    ]) {
+      const r = await png(body);
+      assert.equal(r.status, 400, JSON.stringify(body));
+      assert.match(r.json.error, reason);
     }
   });
 });

@@ -22,8 +22,8 @@
 #include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/frames.h"
 #include "irtemp_cli/input.h"
-#include "irtemp_cli/marked_picture.h"
-#include "irtemp_cli/marks.h"
+#include "irtemp_cli/false_colour.h"
+#include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/measurement.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/regions.h"
@@ -387,13 +387,14 @@ class ExportCommand : public Command {
     }
     if (m_placeholderOption->count() > 0) failUsage("--placeholder applies to .csv and .tiff outputs only");
     marks.mark = m_mark;
-    marks.regions = givenRegions(m_regions);
+    const std::vector<GivenRegion> regions = givenRegions(m_regions);
+    for (const GivenRegion& g : regions) marks.regions.push_back({g.pixels, g.label()});
     for (const std::string& s : m_spots) {
       marks.spots.push_back(parseSpot(s));
       marks.spotText.push_back(s);
     }
     if (!m_mark && (!marks.regions.empty() || !marks.spots.empty())) {
-      failUsage((marks.regions.empty() ? std::string("--spot") : marks.regions.front().option()) +
+      failUsage((regions.empty() ? std::string("--spot") : regions.front().option()) +
                 " is drawn by --mark: give --mark as well");
     }
     if (m_isothermOption->count() > 0) marks.isotherm = isothermBand(unit);

@@ -17,8 +17,9 @@
 #include "irtemp_cli/batch.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/input.h"
-#include "irtemp_cli/marked_picture.h"
+#include "irtemp_cli/false_colour.h"
 #include "irtemp_cli/measurement.h"
+#include "irtemp_cli/media.h"
 #include "irtemp_cli/report_document.h"
 #include "irtemp_cli/output.h"
 #include "common/measurement_set.h"
@@ -83,12 +84,7 @@ PictureMarks setMarks(const MeasurementSet& set) {
       marks.spotText.push_back(label + " " + e.coordinates);
       continue;
     }
-    GivenRegion g;
-    g.kind = regionKind(*e.region);
-    g.text = e.coordinates;
-    g.region = *e.region;
-    g.pixels = regionPixels(g.region).value();
-    marks.regions.push_back(std::move(g));
+    marks.regions.push_back({regionPixels(*e.region).value(), e.shape + " " + e.coordinates});
     marks.regionNames.push_back(label);
   }
   return marks;

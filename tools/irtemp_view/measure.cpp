@@ -27,38 +27,6 @@ int wholeNumber(const json& object, const char* key, const std::string& what) {
   return static_cast<int>(v);
 }
 
-Region regionFrom(const json& r, const std::string& what) {
-  if (!r.contains("kind") || !r["kind"].is_string()) throw HttpError(400, what + ": give its kind");
-  const std::string kind = r["kind"].get<std::string>();
-  if (kind == "rect") {
-    return RectRegion{wholeNumber(r, "x", what), wholeNumber(r, "y", what), wholeNumber(r, "width", what),
-                      wholeNumber(r, "height", what)};
-  }
-  if (kind == "ellipse") {
-    return EllipseRegion{number(r, "cx", what), number(r, "cy", what), number(r, "rx", what), number(r, "ry", what)};
-  }
-  if (kind == "line") {
-    return LineRegion{wholeNumber(r, "x1", what), wholeNumber(r, "y1", what), wholeNumber(r, "x2", what),
-                      wholeNumber(r, "y2", what)};
-  }
-  if (kind == "polygon") {
-    if (!r.contains("vertices") || !r["vertices"].is_array()) throw HttpError(400, what + ": give its vertices");
-    const json& vertices = r["vertices"];
-    if (vertices.size() > static_cast<size_t>(POLYGON_MAX_VERTICES)) {
-      throw HttpError(400, what + ": at most " + std::to_string(POLYGON_MAX_VERTICES) + " vertices");
-    }
-    PolygonRegion polygon;
-    for (const json& v : vertices) {
-      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-        throw HttpError(400, what + ": each vertex is [x, y]");
-      }
-      polygon.vertices.push_back({v[0].get<double>(), v[1].get<double>()});
-    }
-    return polygon;
-  }
-  throw HttpError(400, what + ": unknown kind '" + kind.substr(0, 32) + "' (rect, ellipse, line or polygon)");
-}
-
 json rangeJson(const std::optional<ColourRange>& range) {
   if (!range) return nullptr;
   return {{"low", common::jsonFloat(range->low)}, {"high", common::jsonFloat(range->high)}};
@@ -113,6 +81,38 @@ std::string base64(const std::vector<uint8_t>& bytes) {
 }
 
 }  // namespace
+
+Region regionFrom(const json& r, const std::string& what) {
+  if (!r.contains("kind") || !r["kind"].is_string()) throw HttpError(400, what + ": give its kind");
+  const std::string kind = r["kind"].get<std::string>();
+  if (kind == "rect") {
+    return RectRegion{wholeNumber(r, "x", what), wholeNumber(r, "y", what), wholeNumber(r, "width", what),
+                      wholeNumber(r, "height", what)};
+  }
+  if (kind == "ellipse") {
+    return EllipseRegion{number(r, "cx", what), number(r, "cy", what), number(r, "rx", what), number(r, "ry", what)};
+  }
+  if (kind == "line") {
+    return LineRegion{wholeNumber(r, "x1", what), wholeNumber(r, "y1", what), wholeNumber(r, "x2", what),
+                      wholeNumber(r, "y2", what)};
+  }
+  if (kind == "polygon") {
+    if (!r.contains("vertices") || !r["vertices"].is_array()) throw HttpError(400, what + ": give its vertices");
+    const json& vertices = r["vertices"];
+    if (vertices.size() > static_cast<size_t>(POLYGON_MAX_VERTICES)) {
+      throw HttpError(400, what + ": at most " + std::to_string(POLYGON_MAX_VERTICES) + " vertices");
+    }
+    PolygonRegion polygon;
+    for (const json& v : vertices) {
+      if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        throw HttpError(400, what + ": each vertex is [x, y]");
+      }
+      polygon.vertices.push_back({v[0].get<double>(), v[1].get<double>()});
+    }
+    return polygon;
+  }
+  throw HttpError(400, what + ": unknown kind '" + kind.substr(0, 32) + "' (rect, ellipse, line or polygon)");
+}
 
 MeasureRequest measureRequestFrom(const json& body) {
   MeasureRequest request;

@@ -28,6 +28,12 @@ struct MeasureRequest {
   std::optional<double> isothermHigh;
 };
 
+// A region of a request: {"kind": "rect", "x", "y", "width", "height"},
+// {"kind": "ellipse", "cx", "cy", "rx", "ry"}, {"kind": "line", "x1", "y1",
+// "x2", "y2"} or {"kind": "polygon", "vertices": [[x, y], ...]}; what names
+// it in a refusal (HttpError 400).
+Region regionFrom(const nlohmann::json& r, const std::string& what);
+
 // The request of a JSON body:
 //   {"regions": [{"id": "R1", "kind": "rect", "x": 10, "y": 20, "width": 30, "height": 40},
 //                {"id": "E1", "kind": "ellipse", "cx": 70, "cy": 47, "rx": 10.5, "ry": 7.5},

@@ -15,6 +15,7 @@
 #include "common/open_error.h"
 #include "common/temperature_files.h"
 #include "irtemp_view/http_io.h"
+#include "irtemp_view/marked_view.h"
 #include "irtemp_view/measure.h"
 #include "irtemp_view/page_assets.h"
 #include "irtemp_view/requests.h"
@@ -118,6 +119,8 @@ void Routes::add(httplib::Server& http, const std::string& p) {
            guarded([this](const httplib::Request& req, httplib::Response& res) { temperatureFile(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/measure",
             guarded([this](const httplib::Request& req, httplib::Response& res) { measure(req, res); }));
+  http.Post(p + "/api/files/([0-9]+)/view\\.png",
+            guarded([this](const httplib::Request& req, httplib::Response& res) { viewPng(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/save",
             guarded([this](const httplib::Request& req, httplib::Response& res) { save(req, res); }));
 }
@@ -394,6 +397,26 @@ void Routes::save(const httplib::Request& req, httplib::Response& res) {
     copy->forget();
   }
   sendJson(res, 200, {{"path", saved.path}, {"bytes", saved.bytes}, {"index", index}, {"name", request.name}});
+}
+
+// The tool's marked picture of the frame shown (marked_view.h), named as
+// the tool's export names it.
+void Routes::viewPng(const httplib::Request& req, httplib::Response& res) {
+  const json body = parseBody(req);
+  const std::map<std::string, std::string> texts = bodyParameters(body);
+  const std::shared_ptr<Picture> picture = Routes::picture(req);
+  std::unique_lock<std::mutex> lock;
+  const int count = m_cache.openedFile(picture, lock).frameCount();
+  const int index = bodyFrame(body, count);
+  RadiometricFile& file = measuredFrame(*picture, index, texts);
+  const MarkedViewRequest request = markedViewRequestFrom(body, file.width(), file.height());
+  const TemperatureFrame frame = file.temperatures();
+  const std::string stem = common::withoutExtension(picture->name);
+  const std::string name = count > 1 ? common::framePath(stem, index, count, "png") : stem + ".png";
+  const std::vector<uint8_t> png = markedViewPng(request, file, frame, picture->name);
+  lock.unlock();
+  res.set_header("Content-Disposition", attachmentHeader(name));
+  res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
 }
 
 }  // namespace irtemp::view

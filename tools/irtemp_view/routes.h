@@ -30,6 +30,7 @@ class Routes {
   void temperatureFile(const httplib::Request& req, httplib::Response& res);
   void measure(const httplib::Request& req, httplib::Response& res);
   void series(const httplib::Request& req, httplib::Response& res);
+  void viewPng(const httplib::Request& req, httplib::Response& res);
   void save(const httplib::Request& req, httplib::Response& res);
 
   Catalogue& m_catalogue;

@@ -1,8 +1,8 @@
-#include "irtemp_cli/marks.h"
+#include "common/marks.h"
 
 #include <algorithm>
 
-namespace irtemp::cli {
+namespace irtemp::common {
 
 Rgb markColour(const Palette& palette) {
   // Chosen against each palette's colours (see rangeColours): a strong
@@ -109,4 +109,4 @@ void drawMarks(RgbImage& image, const FalseColourLayout& layout, const std::vect
   for (const Label& label : labels) drawLabel(image, layout, label, colour);
 }
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

@@ -12,18 +12,24 @@
 #include <irtemp/irtemp.hpp>
 #include <irtemp/measurement.hpp>
 
-#include "irtemp_cli/false_colour.h"
-#include "irtemp_cli/marks.h"
-#include "irtemp_cli/media.h"
-#include "irtemp_cli/regions.h"
-#include "irtemp_cli/reporting.h"
+#include "common/exif.h"
+#include "common/false_colour.h"
+#include "common/marks.h"
+#include "common/units.h"
 
-namespace irtemp::cli {
+namespace irtemp::common {
+
+// A region to mark: its pixels in the frame, and what the caption calls it
+// ("rect 10,20,30,40": the shape and its coordinates as given).
+struct MarkedRegion {
+  RegionPixels pixels;
+  std::string label;
+};
 
 // What the picture shows besides the frame's colours.
 struct PictureMarks {
   bool mark = false;
-  std::vector<GivenRegion> regions;
+  std::vector<MarkedRegion> regions;
   // A region's name on its mark and in the caption; "1", "2", ... when
   // there are fewer names than regions.
   std::vector<std::string> regionNames;
@@ -49,10 +55,10 @@ struct MarkedPictureRequest {
 
 // The picture; warnings (a range far from the frame's temperatures, a frame
 // without an object temperature) are appended to warnings as whole lines.
-// A refusal of the library ends the command with a usage error.
+// A refusal of the library throws PictureError.
 RgbImage renderMarkedPicture(const MarkedPictureRequest& request, std::string& warnings);
 
 // A temperature on a mark and in a caption: one decimal.
 std::string markValue(double value);
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

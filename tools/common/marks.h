@@ -9,9 +9,9 @@
 #include <irtemp/irtemp.hpp>
 #include <irtemp/measurement.hpp>
 
-#include "irtemp_cli/false_colour.h"
+#include "common/false_colour.h"
 
-namespace irtemp::cli {
+namespace irtemp::common {
 
 // The colour of the marks and their labels on a picture of the palette:
 // none of its 256 colours, its no-data colour, its range colours or the
@@ -45,4 +45,4 @@ int markLineWidth(int pixelScale);
 void drawMarks(RgbImage& image, const FalseColourLayout& layout, const std::vector<RegionMark>& regions,
                const std::vector<PixelMark>& pixels, Rgb colour);
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common

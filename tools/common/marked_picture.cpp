@@ -1,11 +1,10 @@
-#include "irtemp_cli/marked_picture.h"
+#include "common/marked_picture.h"
 
 #include <cstdio>
 
-#include "irtemp_cli/command_line.h"
-#include "irtemp_cli/measurement.h"
+#include "common/numbers.h"
 
-namespace irtemp::cli {
+namespace irtemp::common {
 
 std::string markValue(double value) {
   char text[32];
@@ -54,7 +53,7 @@ std::optional<Isotherm> isothermBand(const MarkedPictureRequest& r, PictureText&
   const PictureMarks& marks = *r.marks;
   if (!marks.isotherm) return std::nullopt;
   Result<Isotherm> computed = isotherm(*r.frame, marks.isotherm->first, marks.isotherm->second);
-  if (!computed) failUsage(computed.error().message);
+  if (!computed) throw PictureError(computed.error().message);
   Isotherm band = std::move(computed).value();
   text.legend.push_back({ISOTHERM_COLOUR, "isotherm " + formatDouble(marks.isotherm->first) + " to " +
                                               formatDouble(marks.isotherm->second) + " " + unitSymbol(r.unit) +
@@ -71,10 +70,12 @@ void markRegions(const MarkedPictureRequest& r, PictureText& text, Marks& marks)
   const std::string u = unitSymbol(r.unit);
   const PictureMarks& given = *r.marks;
   for (size_t k = 0; k < given.regions.size(); ++k) {
-    const GivenRegion& region = given.regions[k];
-    const Statistics s = regionStatistics(*r.frame, region.pixels);
+    const MarkedRegion& region = given.regions[k];
+    Result<Statistics> measured = statistics(*r.frame, region.pixels);
+    if (!measured) throw PictureError(measured.error().message);
+    const Statistics& s = *measured;
     const std::string name = k < given.regionNames.size() ? given.regionNames[k] : std::to_string(k + 1);
-    std::string figures = name + " " + region.label() + (s.cut ? " (cut to the frame)" : "") + ": ";
+    std::string figures = name + " " + region.label + (s.cut ? " (cut to the frame)" : "") + ": ";
     if (s.measured > 0) {
       figures += "min " + markValue(s.minimum->temp) + ", max " + markValue(s.maximum->temp) + ", mean " +
                  markValue(*s.mean) + " " + u;
@@ -144,4 +145,4 @@ RgbImage renderMarkedPicture(const MarkedPictureRequest& r, std::string& warning
   return image;
 }
 
-}  // namespace irtemp::cli
+}  // namespace irtemp::common
