@@ -11,6 +11,7 @@
 
 #include "common/frame_names.h"
 #include "common/json.h"
+#include "common/measurement_set.h"
 #include "common/file_names.h"
 #include "common/open_error.h"
 #include "common/temperature_files.h"
@@ -94,6 +95,13 @@ void serveAsset(httplib::Response& res, const std::string& name) {
   sendError(res, 404, "the page has no file " + name);
 }
 
+// The set's entries as the page places them again: the set's own JSON.
+json setJson(const common::MeasurementSet& set) { return json::parse(common::measurementSetJson(set)); }
+
+json setErrorJson(const common::SetError& e) {
+  return {{"line", e.line}, {"field", e.field}, {"message", e.message}, {"text", e.text()}};
+}
+
 }  // namespace
 
 std::shared_ptr<Picture> Routes::picture(const httplib::Request& req) const {
@@ -121,6 +129,10 @@ void Routes::add(httplib::Server& http, const std::string& p) {
             guarded([this](const httplib::Request& req, httplib::Response& res) { measure(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/view\\.png",
             guarded([this](const httplib::Request& req, httplib::Response& res) { viewPng(req, res); }));
+  http.Get(p + "/api/files/([0-9]+)/set",
+           guarded([this](const httplib::Request& req, httplib::Response& res) { measurementSet(req, res); }));
+  http.Post(p + "/api/files/([0-9]+)/set",
+            guarded([this](const httplib::Request& req, httplib::Response& res) { saveMeasurementSet(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/save",
             guarded([this](const httplib::Request& req, httplib::Response& res) { save(req, res); }));
 }
@@ -417,6 +429,49 @@ void Routes::viewPng(const httplib::Request& req, httplib::Response& res) {
   lock.unlock();
   res.set_header("Content-Disposition", attachmentHeader(name));
   res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+}
+
+// The measurement set beside the picture (PICTURE.irtemp.json):
+//   {"name": its file name, "set": {"regions": [...], "comment"} or null,
+//    "error": {"line", "field", "message", "text"} or null}
+// set null and error null when there is none; a set that cannot be read
+// gives its fault in error (the picture is shown without it).
+void Routes::measurementSet(const httplib::Request& req, httplib::Response& res) {
+  const std::shared_ptr<Picture> picture = Routes::picture(req);
+  std::unique_lock<std::mutex> lock;
+  const RadiometricFile& file = m_cache.openedFile(picture, lock);
+  const std::string name = common::measurementSetPath(picture->name);
+  json answer = {{"name", name}, {"set", nullptr}, {"error", nullptr}};
+  std::optional<std::string> text;
+  try {
+    text = readBeside(picture->folder, name, MAX_BODY_BYTES);
+  } catch (const HttpError& e) {
+    answer["error"] = {{"line", nullptr}, {"field", ""}, {"message", e.what()}, {"text", e.what()}};
+  }
+  if (text) {
+    const common::SetReading reading = common::parseMeasurementSet(*text, file.width(), file.height());
+    if (reading.set) answer["set"] = setJson(*reading.set);
+    if (reading.error) answer["error"] = setErrorJson(*reading.error);
+  }
+  lock.unlock();
+  sendJson(res, 200, answer);
+}
+
+// Saves the body, a measurement set, beside the picture as the tool reads
+// it; a set the tool would refuse is refused (422, with its line and
+// field) and nothing is written.
+void Routes::saveMeasurementSet(const httplib::Request& req, httplib::Response& res) {
+  const json body = parseBody(req);
+  const std::shared_ptr<Picture> picture = Routes::picture(req);
+  std::unique_lock<std::mutex> lock;
+  const RadiometricFile& file = m_cache.openedFile(picture, lock);
+  const common::SetReading reading = common::parseMeasurementSet(body.dump(2), file.width(), file.height());
+  if (!reading.set) throw HttpError(422, reading.error->text(), setErrorJson(*reading.error));
+  const std::string text = common::measurementSetJson(*reading.set);
+  const std::string name = common::measurementSetPath(picture->name);
+  const size_t bytes = writeBeside(picture->folder, name, std::vector<uint8_t>(text.begin(), text.end()));
+  lock.unlock();
+  sendJson(res, 200, {{"name", name}, {"path", picture->folder + "/" + name}, {"bytes", bytes}});
 }
 
 }  // namespace irtemp::view

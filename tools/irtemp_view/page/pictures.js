@@ -5,6 +5,7 @@ import {fileUrl, getJson} from './server.js';
 import {fillParameters} from './parameters.js';
 import {refresh} from './loading.js';
 import {pause, setupSequence} from './sequence.js';
+import {leavePicture, loadSet} from './sets.js';
 
 // The picture's own values on the page: its name, camera picture,
 // parameters and what a copy of it would be.
@@ -43,6 +44,7 @@ function forgetPicture(index) {
 }
 
 export async function openPicture(index) {
+  await leavePicture();
   forgetPicture(index);
   try {
     const info = await getJson(fileUrl(''));
@@ -51,6 +53,8 @@ export async function openPicture(index) {
     state.frameCount = info.frames;
     showInfo(info);
     setupSequence();
+    await loadSet(index);
+    if (index !== state.index) return;
     state.wantedParams = {};
     state.wantStarted = performance.now();
     await refresh();
