@@ -2,7 +2,7 @@
 // measurement, the palette's colour rule and the outcome list from the
 // library, and the values a copy could not store named at once.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { lstatSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { TOOL, makeSample, postJson, request, run, scratchDir, startViewer, toolOptions } from './support.mjs';
@@ -143,5 +143,34 @@ describe('view as PNG', () => {
       assert.equal(r.status, 400, JSON.stringify(body));
       assert.match(r.json.error, reason);
     }
+  });
+});
+
+describe('measurement sets beside the picture', () => {
+  test('a link at the set\'s name is neither read nor written through; the save replaces the link', async () => {
+    const outside = join(dir, 'outside.json');
+    const kept = '{"regions": [{"shape": "spot", "coordinates": "1,1"}]}\n';
+    writeFileSync(outside, kept);
+    const name = join(dir, 'sample.irtemp.json');
+    symlinkSync(outside, name);
+    const read = await request(viewer.port, `${base}/files/0/set`);
+    assert.equal(read.status, 200);
+    assert.equal(read.json.set, null);
+    assert.match(read.json.error.text, /symbolic link/);
+    const set = { regions: [{ shape: 'rect', coordinates: '10,10,30,20', label: 'R1' }], comment: '' };
+    const saved = await postJson(viewer.port, `${base}/files/0/set`, set);
+    assert.equal(saved.status, 200, JSON.stringify(saved.json));
+    assert.equal(readFileSync(outside, 'utf8'), kept, 'the link\'s target is untouched');
+    assert.ok(lstatSync(name).isFile());
+    assert.deepEqual((await request(viewer.port, `${base}/files/0/set`)).json.set, set);
+  });
+
+  test('a set the tool would refuse is not written, and names its field', async () => {
+    const before = readFileSync(join(dir, 'sample.irtemp.json'), 'utf8');
+    const r = await postJson(viewer.port, `${base}/files/0/set`,
+      { regions: [{ shape: 'rect', coordinates: '10,10,30' }] });
+    assert.equal(r.status, 422);
+    assert.equal(r.json.field, 'regions[0].coordinates');
+    assert.equal(readFileSync(join(dir, 'sample.irtemp.json'), 'utf8'), before);
   });
 });
