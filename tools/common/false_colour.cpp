@@ -243,16 +243,8 @@ void drawText(RgbImage& image, int x, int y, const std::string& text, int scale,
 
 // Colours beyond the scale.
 
-RangeColours rangeColours(const Palette& palette) {
-  // Chosen against each palette: iron runs through black, purples, reds,
-  // yellows to white (no-data green); rainbow from dark blue through cyan,
-  // green and yellow to red (no-data magenta); grey through the greys
-  // (no-data magenta).
-  const std::string name = palette.name;
-  if (name == "rainbow") return {{0, 0, 0}, {255, 255, 255}};
-  if (name == "grey") return {{0, 64, 255}, {255, 32, 0}};
-  return {{0, 160, 255}, {0, 255, 255}};
-}
+// The palette's own colours beyond its scale (irtemp/palette.hpp).
+RangeColours rangeColours(const Palette& palette) { return {palette.below, palette.above}; }
 
 // The default range.
 
