@@ -66,9 +66,11 @@ class StandardOutputBuffer : public std::streambuf {
   std::string m_error;
 };
 
+// Never destroyed: std::cout holds it until the very end of the program,
+// when the runtime flushes cout after every static object is gone.
 StandardOutputBuffer& standardOutputBuffer() {
-  static StandardOutputBuffer buffer;
-  return buffer;
+  static StandardOutputBuffer* const buffer = new StandardOutputBuffer;
+  return *buffer;
 }
 
 [[noreturn]] void refuseExisting(const std::string& path) { failFile(path + " exists: --force replaces it"); }
