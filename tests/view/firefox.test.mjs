@@ -2,11 +2,13 @@
 // starts without an error, the readout is the temperature of `irtemp spot`
 // before and after a change of parameters, and a rectangle drawn by mouse
 // has the statistics of `irtemp stats --rect`, and a sequence's slider
-// moves with its keys and space plays and pauses. The full suites run in
+// moves with its keys and space plays and pauses; marks saved beside the
+// picture come back after a reload. The full suites run in
 // chromium (page.test.mjs, sequence.test.mjs); this one shows that nothing
 // there is chromium's alone.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
   MAKE_SAMPLE, artifactsDir, launchFirefox, makeSample, pixelPoint, run, scratchDir, spot, stats, startViewer,
@@ -77,10 +79,23 @@ test('Firefox: a rectangle drawn by mouse has the statistics of irtemp stats --r
   const shown = JSON.parse(await value.evaluate((e) => e.dataset.statistics));
   const expected = stats(sample, 'rect', [10, 10, 30, 20], { emissivity: '0.7' });
   assert.equal(shown.measured, expected.measured);
-  assert.equal(Math.fround(shown.min.temp), Math.fround(expected.min.temperature));
-  assert.equal(Math.fround(shown.max.temp), Math.fround(expected.max.temperature));
+  assert.equal(Math.fround(shown.min.temperature), Math.fround(expected.min.temperature));
+  assert.equal(Math.fround(shown.max.temperature), Math.fround(expected.max.temperature));
   assert.equal(shown.mean, expected.mean);
   await page.screenshot({ path: join(artifactsDir(), 'view-firefox.png') });
+  assert.deepEqual(errors, []);
+});
+
+test('Firefox: the marks saved beside the picture are found again after a reload', async () => {
+  await page.click('#set-save');
+  await page.waitForFunction(() => document.getElementById('set-message').textContent.startsWith('saved to'));
+  const saved = JSON.parse(readFileSync(join(dirname(sample), 'sample.irtemp.json'), 'utf8'));
+  assert.deepEqual(saved.regions, [{ shape: 'rect', coordinates: '10,10,30,20', label: 'R1' }]);
+  await page.reload();
+  await page.waitForFunction(() => window.irtempView && window.irtempView.idle() && window.irtempView.measurements > 0);
+  assert.deepEqual(await page.evaluate(() => window.irtempView.regions()),
+    [{ kind: 'rect', x: 10, y: 10, width: 30, height: 20, name: 'R1' }]);
+  await page.waitForSelector('#measurements li[data-name="R1"] .value[data-statistics]');
   assert.deepEqual(errors, []);
 });
 

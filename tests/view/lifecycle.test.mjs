@@ -244,7 +244,7 @@ describe('inputs', () => {
       const base = `/${a.token}/api/files/0`;
       const info = await request(a.port, base);
       assert.equal(info.status, 200);
-      assert.equal(info.json.parameters.humidity, '1.5');
+      assert.equal(info.json.parameters.humidity, 1.5);
       assert.match(info.json.refusedAtLoad, /humidity 1\.5 is outside the accepted range 0 to 1/);
       const pixel = async (query) => {
         const r = await request(a.port, `${base}/frame${query}`);
@@ -257,7 +257,8 @@ describe('inputs', () => {
       const changed = await request(a.port, `${base}/frame?emissivity=0.9`);
       assert.equal(changed.status, 422);
       assert.deepEqual(changed.json.refusals.map((r) => r.parameter), ['humidity']);
-      assert.match(changed.json.refusals[0].message, /the picture's own value/);
+      assert.match(changed.json.refusals[0].message,
+        /^the file's humidity 1\.5 is outside the accepted range 0 to 1\b.*; give humidity as well$/);
       assert.equal(await pixel('?emissivity=0.9&humidity=0.6'),
         Math.fround(spot(odd, 80, 60, { emissivity: '0.9', humidity: '0.6' }).temperature));
       assert.equal(await pixel(''), own, 'its own parameters again');

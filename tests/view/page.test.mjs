@@ -156,9 +156,9 @@ describe('measurements drawn by mouse', () => {
     const shown = JSON.parse(await item.locator('.value').getAttribute('data-statistics'));
     assert.equal(shown.pixels, expected.pixels, `${name}: pixels`);
     assert.equal(shown.measured, expected.measured, `${name}: measured`);
-    assert.deepEqual([shown.min.x, shown.min.y, Math.fround(shown.min.temp)],
+    assert.deepEqual([shown.min.x, shown.min.y, Math.fround(shown.min.temperature)],
       [expected.min.x, expected.min.y, Math.fround(expected.min.temperature)], `${name}: min`);
-    assert.deepEqual([shown.max.x, shown.max.y, Math.fround(shown.max.temp)],
+    assert.deepEqual([shown.max.x, shown.max.y, Math.fround(shown.max.temperature)],
       [expected.max.x, expected.max.y, Math.fround(expected.max.temperature)], `${name}: max`);
     assert.equal(shown.mean, expected.mean, `${name}: mean`);
     assert.equal(shown.stddev, expected.stddev, `${name}: stddev`);
@@ -187,7 +187,7 @@ describe('measurements drawn by mouse', () => {
     const shown = await checkRegion('E1', stats(sample, 'ellipse', [70, 47, 10.5, 7.5]));
     for (const extreme of [shown.min, shown.max]) {
       assert.equal(await page.evaluate(([x, y]) => window.irtempView.temperatureAt(x, y), [extreme.x, extreme.y]),
-        Math.fround(extreme.temp), `the held temperature of ${extreme.x}, ${extreme.y}`);
+        Math.fround(extreme.temperature), `the held temperature of ${extreme.x}, ${extreme.y}`);
     }
   });
 
@@ -196,12 +196,15 @@ describe('measurements drawn by mouse', () => {
     await drag([20, 100], [140, 70]);
     await page.waitForSelector('#measurements li[data-name="L1"] canvas.profile');
     const result = await page.evaluate(() => window.irtempView.measured().regions.find((r) => r.id === 'L1'));
-    assert.equal(result.profile.length, 121, 'one pixel per column of the longer side');
-    assert.deepEqual([result.profile[0].x, result.profile[0].y], [20, 100]);
-    assert.deepEqual([result.profile.at(-1).x, result.profile.at(-1).y], [140, 70]);
-    for (const p of result.profile.filter((q, i) => i % 10 === 0)) {
+    const points = result.profile.points;
+    assert.deepEqual(result.profile.line, { x1: 20, y1: 100, x2: 140, y2: 70 });
+    assert.equal(points.length, 121, 'one pixel per column of the longer side');
+    assert.deepEqual([points[0].x, points[0].y], [20, 100]);
+    assert.deepEqual([points.at(-1).x, points.at(-1).y], [140, 70]);
+    for (const p of points.filter((q, i) => i % 10 === 0)) {
       const s = spot(sample, p.x, p.y);
-      assert.equal(Math.fround(p.temp), Math.fround(s.temperature), `profile at ${p.x}, ${p.y}`);
+      assert.equal(p.outcome, s.outcome, `outcome at ${p.x}, ${p.y}`);
+      assert.equal(Math.fround(p.temperature), Math.fround(s.temperature), `profile at ${p.x}, ${p.y}`);
     }
   });
 
@@ -237,6 +240,18 @@ describe('measurements drawn by mouse', () => {
     assert.equal(band.count, temps.filter((t) => t >= 30 && t <= 40).length);
     assert.equal(band.inBand, band.count);
     assert.match(await page.textContent('#extremes'), new RegExp(`isotherm 30–40 °C: ${band.count} pixels`));
+    // A pixel of the band is painted in the band colour that the session
+    // names, the tool's.
+    const painted = await page.evaluate(() => {
+      const m = window.irtempView.measured().isotherm.mask;
+      const i = m.indexOf(1);
+      const canvas = document.getElementById('thermal');
+      const scale = canvas.width / 160;
+      const x = Math.floor(((i % 160) + 0.5) * scale);
+      const y = Math.floor((Math.floor(i / 160) + 0.5) * scale);
+      return Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    });
+    assert.deepEqual(painted, [255, 200, 0]);
     await page.screenshot({ path: join(artifacts, 'view-isotherm.png') });
     await page.uncheck('#isotherm-on');
     await page.waitForFunction(() => window.irtempView.measured()?.isotherm === null);
@@ -252,9 +267,9 @@ describe('the colour range', () => {
     await page.press('#range-high', 'Enter');
     await page.waitForFunction((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
     return page.evaluate(() => {
-      const h = window.irtempView.measured().histogram;
+      const h = window.irtempView.measured().frame.histogram;
       const message = document.getElementById('range-message').textContent;
-      return { bins: h.counts.length, low: h.low, high: h.high, message };
+      return { bins: h.counts.length, low: Math.fround(h.low), high: Math.fround(h.high), message };
     });
   }
 
@@ -266,7 +281,7 @@ describe('the colour range', () => {
       const whole = await page.evaluate(() => window.irtempView.measured().frame);
       for (const [low, high] of [['', '40'], ['20', ''], ['40', '20'], ['20', 'warm']]) {
         const shown = await typeRange(low, high);
-        assert.deepEqual(shown, { bins: 256, low: whole.min.temp, high: whole.max.temp, message: refusal },
+        assert.deepEqual(shown, { bins: 256, low: Math.fround(whole.min.temperature), high: Math.fround(whole.max.temperature), message: refusal },
           `from '${low}' to '${high}': the whole frame's histogram`);
       }
       const n = await page.evaluate(() => window.irtempView.measurements);

@@ -46,7 +46,7 @@ function toolSeries(file, [x, y], params) {
   assert.equal(rows[0], 'frame,temperature,outcome');
   return rows.slice(1).map((row) => {
     const [frame, temperature, outcome] = row.split(',');
-    return { frame: Number(frame), temp: temperature === '' ? null : Math.fround(Number(temperature)), outcome };
+    return { frame: Number(frame), temperature: temperature === '' ? null : Math.fround(Number(temperature)), outcome };
   });
 }
 
@@ -97,11 +97,11 @@ async function seriesOf(name) {
 
 function checkSeries(shown, expected, what) {
   assert.equal(shown.length, expected.length, `${what}: one point per frame`);
-  const outcomes = ['measured', 'below the curve', 'above the curve', 'no object temperature'];
   for (let i = 0; i < expected.length; i++) {
     assert.equal(shown[i].frame, expected[i].frame, `${what}: frame ${i}`);
-    assert.equal(outcomes[shown[i].outcome], expected[i].outcome, `${what}: outcome of frame ${i}`);
-    if (expected[i].temp !== null) assert.equal(Math.fround(shown[i].temp), expected[i].temp, `${what}: frame ${i}`);
+    assert.equal(shown[i].outcome, expected[i].outcome, `${what}: outcome of frame ${i}`);
+    const temperature = shown[i].temperature === null ? null : Math.fround(shown[i].temperature);
+    assert.equal(temperature, expected[i].temperature, `${what}: frame ${i}`);
   }
 }
 
@@ -203,7 +203,7 @@ describe('the frame shown', () => {
       const min = Math.fround(whole.min.temperature);
       assert.ok((await page.textContent('#extremes')).includes(
         `hottest ${max.toFixed(2)} °C at ${whole.max.x}, ${whole.max.y}`), `extremes of frame ${frame}`);
-      assert.deepEqual([Math.fround(measured.frame.max.temp), Math.fround(measured.frame.min.temp)], [max, min]);
+      assert.deepEqual([Math.fround(measured.frame.max.temperature), Math.fround(measured.frame.min.temperature)], [max, min]);
       // The colour bar spans the frame's lowest to highest temperature.
       assert.equal(await page.inputValue('#range-high'), max.toFixed(2), `colour range of frame ${frame}`);
       assert.equal(await page.inputValue('#range-low'), min.toFixed(2), `colour range of frame ${frame}`);
@@ -211,14 +211,14 @@ describe('the frame shown', () => {
       const rect = toolJson(['stats', heating, '--rect', '90,95,20,12', '--frame', String(frame)]);
       const shownRect = JSON.parse(await page.locator('#measurements li[data-name="R1"] .value')
         .getAttribute('data-statistics'));
-      assert.deepEqual([shownRect.pixels, shownRect.measured, Math.fround(shownRect.max.temp), shownRect.mean],
+      assert.deepEqual([shownRect.pixels, shownRect.measured, Math.fround(shownRect.max.temperature), shownRect.mean],
         [rect.pixels, rect.measured, Math.fround(rect.max.temperature), rect.mean], `rectangle in frame ${frame}`);
 
-      const profile = toolJson(['profile', heating, '60,101', '140,101', '--frame', String(frame)]).points;
+      // One vocabulary: the viewer's profile is the tool's, key for key.
+      const profile = toolJson(['profile', heating, '60,101', '140,101', '--frame', String(frame)]);
       const line = measured.regions.find((r) => r.id === 'L1').profile;
-      assert.equal(line.length, profile.length);
-      assert.deepEqual(line.map((p) => Math.fround(p.temp)), profile.map((p) => Math.fround(p.temperature)),
-        `profile in frame ${frame}`);
+      assert.deepEqual(line.points, profile.points, `profile in frame ${frame}`);
+      assert.deepEqual(line.line, profile.line);
     }
     await page.selectOption('#range-mode', 'robust');
     await removeAll();
@@ -276,8 +276,8 @@ describe("a spot's temperature over the frames", () => {
     await applyParameters(page, params);
     await page.waitForFunction((old) => {
       const s = window.irtempView.series('S1');
-      return s !== null && s[3].temp !== old;
-    }, tipBefore[3].temp);
+      return s !== null && s[3].temperature !== old;
+    }, tipBefore[3].temperature);
     checkSeries(await seriesOf('S1'), toolSeries(heating, TIP, params), 'the tip under changed parameters');
     checkSeries(await seriesOf('S2'), toolSeries(heating, [40, 30], params), 'the wall under changed parameters');
     for (const frame of [7, 2]) {
@@ -496,7 +496,7 @@ describe('hostile frame indices and series', () => {
     const rest = await series(`x=${TIP[0]}&y=${TIP[1]}&from=10&count=5`);
     assert.deepEqual([rest.json.from, rest.json.count, rest.json.next], [10, 2, null]);
     assert.deepEqual(rest.json.series.map((p) => p.frame), [10, 11]);
-    assert.equal(Math.fround(rest.json.series[1].temp), toolSeries(heating, TIP)[11].temp);
+    assert.equal(Math.fround(rest.json.series[1].temperature), toolSeries(heating, TIP)[11].temperature);
     // The limit of a request, from the session.
     assert.equal((await request(viewer.port, `${base}/api/session`)).json.limits.seriesFrames, 1000);
     const longIndex = (await request(viewer.port, `${base}/api/session`)).json.files
@@ -547,9 +547,9 @@ describe('the frame and its measurement', () => {
         regions: [{ id: 'R1', kind: 'rect', x: TIP[0], y: TIP[1], width: 1, height: 1 }],
       });
       assert.equal(measured.status, 200, what);
-      assert.equal(Math.fround(measured.json.regions[0].statistics.max.temp), expected, `${what}: the measurement`);
+      assert.equal(Math.fround(measured.json.regions[0].statistics.max.temperature), expected, `${what}: the measurement`);
       assert.equal(measured.json.shown.index, frame, what);
-      assert.equal(measured.json.shown.parameters.emissivity, params.emissivity ?? stored[frame], what);
+      assert.equal(String(measured.json.shown.parameters.emissivity), params.emissivity ?? stored[frame], what);
     }
   });
 });

@@ -15,10 +15,6 @@ std::string markValue(double value) {
 
 namespace {
 
-std::string countText(size_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 Statistics statisticsOf(const TemperatureFrame& frame, const RegionPixels& pixels) {
   Result<Statistics> s = statistics(frame, pixels);
   if (!s) throw std::invalid_argument(s.error().message);

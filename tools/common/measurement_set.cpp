@@ -6,6 +6,9 @@
 #include <charconv>
 #include <tuple>
 #include <map>
+#include <variant>
+
+#include "common/numbers.h"
 
 namespace irtemp::common {
 
@@ -250,6 +253,24 @@ std::string entryLabel(const MeasurementSet& set, size_t index) {
   if (!e.label.empty()) return e.label;
   const char letter = e.shape == "spot" ? 'S' : static_cast<char>(std::toupper(static_cast<unsigned char>(e.shape[0])));
   return std::string(1, letter) + std::to_string(index + 1);
+}
+
+std::string coordinatesText(const Region& region) {
+  std::string text;
+  const auto add = [&text](double v) { text += (text.empty() ? "" : ",") + formatDouble(v); };
+  if (const auto* r = std::get_if<RectRegion>(&region)) {
+    for (const int v : {r->x, r->y, r->width, r->height}) add(v);
+  } else if (const auto* e = std::get_if<EllipseRegion>(&region)) {
+    for (const double v : {e->cx, e->cy, e->rx, e->ry}) add(v);
+  } else if (const auto* l = std::get_if<LineRegion>(&region)) {
+    for (const int v : {l->x1, l->y1, l->x2, l->y2}) add(v);
+  } else {
+    for (const Vertex& v : std::get<PolygonRegion>(region).vertices) {
+      add(v.x);
+      add(v.y);
+    }
+  }
+  return text;
 }
 
 }  // namespace irtemp::common

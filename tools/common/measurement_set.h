@@ -63,6 +63,11 @@ std::string measurementSetJson(const MeasurementSet& set);
 // PICTURE.irtemp.json beside PICTURE.jpg (the picture's extension replaced).
 std::string measurementSetPath(const std::string& picturePath);
 
+// A region's coordinates as the option of its shape takes them
+// ("10,10,30,20"; the shortest text of each number), which parseRegion
+// reads back to the same region.
+std::string coordinatesText(const Region& region);
+
 // The label a set entry shows: its own, or the shape's letter and its
 // number among the entries ("R1", "E2", "P3", "L4", "S5").
 std::string entryLabel(const MeasurementSet& set, size_t index);

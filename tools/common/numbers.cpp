@@ -73,4 +73,8 @@ std::optional<std::pair<double, double>> parseNumberPair(const std::string& text
   return std::make_pair(*low, *high);
 }
 
+std::string countText(size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 }  // namespace irtemp::common

@@ -4,6 +4,7 @@
 // that reads back as the very same value, and the parsing of the numbers
 // that a user types.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,10 @@ namespace irtemp::common {
 // as the library writes it (shortestText).
 std::string formatFloat(float value);
 std::string formatDouble(double value);
+
+// "1 pixel", "0 pixels", "19200 pixels"; likewise for any noun with a
+// plain plural.
+std::string countText(size_t count, const std::string& noun);
 
 // The text of a float as the library holds it, with nine significant
 // digits: shows that 1.001 is held as 1.00100005.

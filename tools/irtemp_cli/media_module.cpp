@@ -4,7 +4,6 @@
 #include "media_module.h"
 
 #include <exiv2/exiv2.hpp>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +11,9 @@
 #include <exception>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "common/png.h"
 
 namespace {
 
@@ -24,31 +26,19 @@ int encodePng(const unsigned char* rgb, int width, int height, IrtempMediaBytes*
               size_t errorSize) {
   out->data = nullptr;
   out->size = 0;
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(width);
-  png.height = static_cast<png_uint_32>(height);
-  png.format = PNG_FORMAT_RGB;
-  // The first call tells the size, the second writes.
-  png_alloc_size_t size = 0;
-  if (png_image_write_to_memory(&png, nullptr, &size, 0, rgb, 0, nullptr) != 0) {
-    out->data = static_cast<unsigned char*>(std::malloc(size));
-    if (out->data == nullptr) {
-      png_image_free(&png);
-      setError(error, errorSize, "out of memory");
-      return -1;
-    }
-    if (png_image_write_to_memory(&png, out->data, &size, 0, rgb, 0, nullptr) != 0) out->size = size;
-  }
-  if (PNG_IMAGE_FAILED(png) || out->size == 0) {
-    setError(error, errorSize, png.message[0] != '\0' ? png.message : "libpng failed");
-    png_image_free(&png);
-    std::free(out->data);
-    out->data = nullptr;
-    out->size = 0;
+  std::string reason;
+  const std::vector<uint8_t> png = irtemp::common::encodeRgbPng(rgb, width, height, reason);
+  if (png.empty()) {
+    setError(error, errorSize, reason);
     return -1;
   }
+  out->data = static_cast<unsigned char*>(std::malloc(png.size()));
+  if (out->data == nullptr) {
+    setError(error, errorSize, "out of memory");
+    return -1;
+  }
+  std::memcpy(out->data, png.data(), png.size());
+  out->size = png.size();
   return 0;
 }
 

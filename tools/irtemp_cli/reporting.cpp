@@ -25,10 +25,6 @@ size_t columns(const std::string& text) {
 
 
 
-std::string countText(size_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-
 const char* const DEGREES = "\u00b0C";
 
 

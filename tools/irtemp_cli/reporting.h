@@ -24,9 +24,7 @@ namespace irtemp::cli {
 // The tool writes with the code it shares with the viewer.
 using namespace irtemp::common;
 
-// "1 pixel", "0 pixels", "19200 pixels"; likewise for any noun with a
-// plain plural.
-std::string countText(size_t count, const std::string& noun);
+using common::countText;
 
 // "  label        value": the labels of a text report padded to one column.
 void printField(std::ostream& out, const std::string& label, const std::string& value, int indent = 0);

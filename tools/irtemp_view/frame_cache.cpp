@@ -12,10 +12,10 @@ namespace irtemp::view {
 // parameters it measures with.
 //
 // Each frame starts from its own parameters, and the values that the
-// request gives replace them, as the tool applies its measurement options
-// to every frame. A frame's own parameters are restored by making it anew
-// when they are not in use: they may lie outside the ranges that
-// setParameters takes.
+// request gives replace them (the library's applyOverrides), as the tool
+// applies its measurement options to every frame. A frame's own parameters
+// are restored by making it anew when they are not in use: they may lie
+// outside the ranges that setParameters takes.
 RadiometricFile& measuredFrame(Picture& p, int index, const std::map<std::string, std::string>& texts,
                                Parameters* used) {
   const auto make = [&p](int i) {
@@ -29,14 +29,10 @@ RadiometricFile& measuredFrame(Picture& p, int index, const std::map<std::string
   }
   std::optional<RadiometricFile>& target = index == 0 ? p.file : p.frame;
   const Parameters& own = index == 0 ? p.initial : p.frameInitial;
-  const Parameters wanted = parametersFrom(own, texts);
-  if (wanted == own) {
-    if (target->parameters() != own) target.emplace(make(index));
-  } else {
-    const std::vector<Refusal> refused = target->setParameters(wanted);
-    if (!refused.empty()) throw HttpError(422, refused.front().message);
-  }
-  if (used != nullptr) *used = wanted;
+  const RequestedParameters wanted = requestedParameters(own, texts);
+  if (target->parameters() != own) target.emplace(make(index));
+  if (const Error e = target->applyOverrides(wanted.given)) throw HttpError(422, e.message);
+  if (used != nullptr) *used = target->parameters();
   return *target;
 }
 

@@ -32,7 +32,7 @@ Query parseQuery(const httplib::Request& req, std::initializer_list<const char*>
   Query query;
   for (const auto& [key, value] : req.params) {
     bool parameter = false;
-    for (const Parameter p : ALL_PARAMETERS) parameter = parameter || key == parameterName(p);
+    for (const Parameter p : PARAMETER_ORDER) parameter = parameter || key == parameterName(p);
     bool other = false;
     for (const char* o : others) other = other || key == o;
     if (!parameter && !other) throw HttpError(400, "unknown query parameter '" + key.substr(0, 32) + "'");
@@ -73,7 +73,7 @@ std::map<std::string, std::string> bodyParameters(const json& body) {
   if (!p.is_object()) throw HttpError(400, "parameters must be an object of the six parameters by name");
   for (const auto& [key, value] : p.items()) {
     bool known = false;
-    for (const Parameter q : ALL_PARAMETERS) known = known || key == parameterName(q);
+    for (const Parameter q : PARAMETER_ORDER) known = known || key == parameterName(q);
     if (!known) throw HttpError(400, "unknown parameter '" + key.substr(0, 32) + "'");
     if (value.is_string()) {
       texts[key] = value.get<std::string>();

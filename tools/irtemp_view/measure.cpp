@@ -3,6 +3,9 @@
 #include <climits>
 #include <cmath>
 
+#include <irtemp/numbers.hpp>
+
+#include "common/json.h"
 #include "irtemp_view/requests.h"
 
 namespace irtemp::view {
@@ -23,6 +26,61 @@ int wholeNumber(const json& object, const char* key, const std::string& what) {
   if (v != std::floor(v) || v < INT_MIN || v > INT_MAX) throw HttpError(400, what + ": " + key + " must be a whole number");
   return static_cast<int>(v);
 }
+
+json rangeJson(const std::optional<ColourRange>& range) {
+  if (!range) return nullptr;
+  return {{"low", common::jsonFloat(range->low)}, {"high", common::jsonFloat(range->high)}};
+}
+
+// The ranges of the colours that the page offers besides one typed: the
+// palette's automatic range, and the lowest to the highest temperature.
+json rangesJson(const TemperatureFrame& frame, const Statistics& whole, const std::vector<double>& percentiles) {
+  const bool automaticAsked = percentiles.size() == 2 && percentiles[0] == AUTOMATIC_RANGE_PERCENTILES[0] &&
+                              percentiles[1] == AUTOMATIC_RANGE_PERCENTILES[1];
+  const std::optional<ColourRange> automatic = automaticAsked ? automaticRange(whole) : automaticRange(frame);
+  std::optional<ColourRange> extremes;
+  if (whole.minimum) extremes = widenedRange(whole.minimum->temp, whole.maximum->temp);
+  return {{"automatic", rangeJson(automatic)}, {"extremes", rangeJson(extremes)}};
+}
+
+json regionJson(const TemperatureFrame& frame, const MeasureRequest::Named& named) {
+  const RegionKind kind = regionKind(named.region);
+  json r = {{"id", named.id}, {"kind", regionKindName(kind)}};
+  const Result<Statistics> s = statistics(frame, named.region);
+  if (!s) {
+    r["error"] = s.error().message;
+    return r;
+  }
+  r["statistics"] = common::statisticsJson(*s, common::StatisticsRequest(), common::Unit::Celsius);
+  if (kind == RegionKind::Line) {
+    const LineRegion& line = std::get<LineRegion>(named.region);
+    const Result<std::vector<ProfilePoint>> profile = lineProfile(frame, line);
+    if (profile) {
+      r["profile"] = common::profileJson(line, *profile, common::Unit::Celsius);
+    } else {
+      r["error"] = profile.error().message;
+    }
+  }
+  return r;
+}
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+  static const char* const DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const uint32_t n = (static_cast<uint32_t>(bytes[i]) << 16) |
+                       (i + 1 < bytes.size() ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0) |
+                       (i + 2 < bytes.size() ? static_cast<uint32_t>(bytes[i + 2]) : 0);
+    text += DIGITS[(n >> 18) & 63];
+    text += DIGITS[(n >> 12) & 63];
+    text += i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=';
+    text += i + 2 < bytes.size() ? DIGITS[n & 63] : '=';
+  }
+  return text;
+}
+
+}  // namespace
 
 Region regionFrom(const json& r, const std::string& what) {
   if (!r.contains("kind") || !r["kind"].is_string()) throw HttpError(400, what + ": give its kind");
@@ -55,53 +113,6 @@ Region regionFrom(const json& r, const std::string& what) {
   }
   throw HttpError(400, what + ": unknown kind '" + kind.substr(0, 32) + "' (rect, ellipse, line or polygon)");
 }
-
-json pixelJson(const std::optional<PixelTemperature>& p) {
-  if (!p) return nullptr;
-  return {{"x", p->x}, {"y", p->y}, {"temp", p->temp}};
-}
-
-json optionalJson(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
-
-json percentilesJson(const std::vector<Percentile>& percentiles) {
-  json list = json::array();
-  for (const Percentile& p : percentiles) list.push_back({{"percent", p.percent}, {"value", optionalJson(p.value)}});
-  return list;
-}
-
-json statisticsJson(const Statistics& s) {
-  return {{"pixels", s.pixels},
-          {"cut", s.cut},
-          {"measured", s.measured},
-          {"leftOut",
-           {{outcomeText(Outcome::BelowCurve), s.leftOut.belowCurve},
-            {outcomeText(Outcome::AboveCurve), s.leftOut.aboveCurve},
-            {outcomeText(Outcome::NoObjectTemperature), s.leftOut.noObjectTemperature}}},
-          {"min", pixelJson(s.minimum)},
-          {"max", pixelJson(s.maximum)},
-          {"mean", optionalJson(s.mean)},
-          {"stddev", optionalJson(s.standardDeviation)},
-          {"median", optionalJson(s.median)},
-          {"percentiles", percentilesJson(s.percentiles)}};
-}
-
-std::string base64(const std::vector<uint8_t>& bytes) {
-  static const char* const DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const uint32_t n = (static_cast<uint32_t>(bytes[i]) << 16) |
-                       (i + 1 < bytes.size() ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0) |
-                       (i + 2 < bytes.size() ? static_cast<uint32_t>(bytes[i + 2]) : 0);
-    text += DIGITS[(n >> 18) & 63];
-    text += DIGITS[(n >> 12) & 63];
-    text += i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? DIGITS[n & 63] : '=';
-  }
-  return text;
-}
-
-}  // namespace
 
 MeasureRequest measureRequestFrom(const json& body) {
   MeasureRequest request;
@@ -146,61 +157,42 @@ MeasureRequest measureRequestFrom(const json& body) {
 }
 
 json measureFrame(const TemperatureFrame& frame, const MeasureRequest& request) {
-  StatisticsOptions wholeOptions;
-  wholeOptions.histogram = request.histogram;
-  wholeOptions.percentiles = request.percentiles;
-  const Result<Statistics> whole = statistics(frame, wholeOptions);
-  if (!whole) throw HttpError(400, whole.error().message);
+  common::StatisticsRequest whole;
+  whole.options.histogram = request.histogram;
+  whole.options.percentiles = request.percentiles;
+  whole.histogramLow = request.histogram.low;
+  whole.histogramHigh = request.histogram.high;
+  const Result<Statistics> s = statistics(frame, whole.options);
+  if (!s) throw HttpError(400, s.error().message);
   json answer;
-  answer["frame"] = statisticsJson(*whole);
-  if (whole->histogram) {
-    const Histogram& h = *whole->histogram;
-    answer["histogram"] = {{"low", h.low},       {"high", h.high},
-                           {"edges", h.edges},   {"counts", h.counts},
-                           {"belowRange", h.belowRange}, {"aboveRange", h.aboveRange}};
-  } else {
-    answer["histogram"] = nullptr;
-  }
-
+  answer["frame"] = common::statisticsJson(*s, whole, common::Unit::Celsius);
+  answer["ranges"] = rangesJson(frame, *s, request.percentiles);
   answer["isotherm"] = nullptr;
   if (request.isothermLow) {
     const Result<Isotherm> band = isotherm(frame, *request.isothermLow, *request.isothermHigh);
     if (!band) throw HttpError(400, band.error().message);
     answer["isotherm"] = {{"low", band->low}, {"high", band->high}, {"count", band->count}, {"mask", base64(band->mask)}};
   }
-
   json regions = json::array();
-  for (const MeasureRequest::Named& named : request.regions) {
-    const RegionKind kind = regionKind(named.region);
-    json r = {{"id", named.id}, {"kind", regionKindName(kind)}};
-    const Result<Statistics> s = statistics(frame, named.region);
-    if (!s) {
-      r["error"] = s.error().message;
-      regions.push_back(r);
-      continue;
-    }
-    r["statistics"] = statisticsJson(*s);
-    if (kind == RegionKind::Line) {
-      const Result<std::vector<ProfilePoint>> profile = lineProfile(frame, std::get<LineRegion>(named.region));
-      if (profile) {
-        json points = json::array();
-        for (const ProfilePoint& p : *profile) {
-          points.push_back({{"index", p.index},
-                            {"x", p.x},
-                            {"y", p.y},
-                            {"distance", p.distance},
-                            {"temp", p.temp},
-                            {"outcome", static_cast<int>(p.outcome)}});
-        }
-        r["profile"] = points;
-      } else {
-        r["error"] = profile.error().message;
-      }
-    }
-    regions.push_back(r);
-  }
+  for (const MeasureRequest::Named& named : request.regions) regions.push_back(regionJson(frame, named));
   answer["regions"] = regions;
   return answer;
+}
+
+json storableJson(const RadiometricFile& file, const Parameters& used) {
+  json list = json::array();
+  const Parameters stored = file.storedParameters();
+  for (const Parameter parameter : PARAMETER_ORDER) {
+    if (sameBits(field(used, parameter), field(stored, parameter))) continue;
+    // The library's own test: a copy whose block holds this one value.
+    SaveOptions options;
+    options.parameters = stored;
+    field(*options.parameters, parameter) = field(used, parameter);
+    const Result<std::vector<uint8_t>> copy = file.copyBytes(options);
+    if (copy || copy.error().kind != ErrorKind::NotStorable) continue;
+    list.push_back({{"parameter", parameterName(parameter)}, {"message", copy.error().message}, {"stored", nullptr}});
+  }
+  return list;
 }
 
 }  // namespace irtemp::view

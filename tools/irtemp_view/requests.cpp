@@ -9,6 +9,8 @@
 #include "common/numbers.h"
 #include "common/frame_names.h"
 
+#include <irtemp/numbers.hpp>
+
 namespace irtemp::view {
 
 std::optional<double> plainNumber(const std::string& text) {
@@ -60,67 +62,79 @@ int frameIndexIn(long long index, const std::string& given, int count) {
   return static_cast<int>(index);
 }
 
-Parameters parametersFrom(const Parameters& base, const std::map<std::string, std::string>& texts) {
-  Parameters p = base;
-  nlohmann::json refusals = nlohmann::json::array();
-  std::string first;
-  const auto refuse = [&](Parameter parameter, const std::string& text, const std::string& message) {
-    const ParameterRange range = parameterRange(parameter);
-    if (first.empty()) first = message;
-    refusals.push_back({{"parameter", parameterName(parameter)},
-                        {"text", text},
-                        {"message", message},
-                        {"low", shortestText(range.low)},
-                        {"high", shortestText(range.high)}});
-  };
-  std::map<Parameter, double> decimals;
-  for (const Parameter parameter : ALL_PARAMETERS) {
+namespace {
+
+// The parameter texts of a request as values given: a text that is no
+// plain number ends the request (422, one refusal per text); a value
+// bit-equal to the one in use is no change, so that a picture whose own
+// values lie outside the ranges is still measured with them.
+ParameterOverrides overridesOf(const Parameters& base, const std::map<std::string, std::string>& texts,
+                               nlohmann::json& refusals, std::map<Parameter, double>& decimals) {
+  ParameterOverrides given;
+  for (const Parameter parameter : PARAMETER_ORDER) {
     const auto it = texts.find(parameterName(parameter));
     if (it == texts.end()) continue;
-    const ParameterRange range = parameterRange(parameter);
     const std::string text = it->second.substr(0, MAX_QUERY_VALUE_BYTES);
     const std::optional<double> decimal = plainNumber(it->second);
     if (!decimal) {
-      const std::string accepted = "(accepted: " + shortestText(range.low) + " to " + shortestText(range.high) +
-                                   parameterUnit(parameter) + ")";
-      refuse(parameter, text,
-             std::string(parameterName(parameter)) + ": " +
-                 (beyondFloat(it->second) ? text + " is out of range " : "'" + text + "' is not a number ") +
-                 accepted);
+      const std::string message = std::string(parameterName(parameter)) + ": " +
+                                  (beyondFloat(it->second) ? text + " is out of range " : "'" + text + "' is not a number ") +
+                                  "(accepted: " + acceptedRangeText(parameter) + ")";
+      refusals.push_back(refusalJson(parameter, text, message));
       continue;
     }
-    field(p, parameter) = static_cast<float>(*decimal);
+    const float value = static_cast<float>(*decimal);
+    if (sameBits(value, field(base, parameter))) continue;
+    given[parameter] = value;
     decimals[parameter] = *decimal;
   }
-  if (!refusals.empty()) throw HttpError(422, first, {{"refusals", refusals}});
-  if (p == base) return p;
-
-  for (const Refusal& r : refusedParameters(p)) {
-    const auto given = texts.find(parameterName(r.parameter));
-    const std::string text =
-        given == texts.end() ? shortestText(r.value) : given->second.substr(0, MAX_QUERY_VALUE_BYTES);
-    std::string message = r.message;
-    // The bounds are floats: a decimal just past one is held as a float
-    // that the range refuses.
-    const auto decimal = decimals.find(r.parameter);
-    if (decimal != decimals.end() && static_cast<double>(r.value) != decimal->second) {
-      char exact[64];
-      std::snprintf(exact, sizeof exact, "%.9g", static_cast<double>(r.value));
-      message += " (" + text + " is held as the float " + exact + ")";
-    }
-    if (field(base, r.parameter) == r.value) {
-      message += "; it is the picture's own value, and the six parameters are applied only together";
-    }
-    refuse(r.parameter, text, message);
-  }
-  if (!refusals.empty()) throw HttpError(422, first, {{"refusals", refusals}});
-  return p;
+  return given;
 }
 
-nlohmann::json parametersJson(const Parameters& p) {
-  nlohmann::json j = nlohmann::json::object();
-  for (const Parameter parameter : ALL_PARAMETERS) j[parameterName(parameter)] = shortestText(field(p, parameter));
-  return j;
+}  // namespace
+
+nlohmann::json refusalJson(Parameter parameter, const std::string& text, const std::string& message) {
+  const ParameterRange range = parameterRange(parameter);
+  return {{"parameter", parameterName(parameter)},
+          {"text", text},
+          {"message", message},
+          {"low", shortestText(range.low)},
+          {"high", shortestText(range.high)}};
+}
+
+RequestedParameters requestedParameters(const Parameters& base, const std::map<std::string, std::string>& texts) {
+  nlohmann::json refusals = nlohmann::json::array();
+  std::map<Parameter, double> decimals;
+  RequestedParameters requested;
+  requested.given = overridesOf(base, texts, refusals, decimals);
+  if (refusals.empty() && !requested.given.empty()) {
+    // The one rule of the library: the values given over those in use, all
+    // six in their ranges (nothing given changes nothing).
+    for (const Refusal& r : refusedOverrides(base, requested.given)) {
+      std::string message = r.message;
+      const auto decimal = decimals.find(r.parameter);
+      const auto text = texts.find(parameterName(r.parameter));
+      // The bounds are floats: a decimal just past one is held as a float
+      // that the range refuses.
+      if (decimal != decimals.end() && static_cast<double>(r.value) != decimal->second) {
+        char exact[64];
+        std::snprintf(exact, sizeof exact, "%.9g", static_cast<double>(r.value));
+        message += " (" + text->second.substr(0, MAX_QUERY_VALUE_BYTES) + " is held as the float " + exact + ")";
+      }
+      refusals.push_back(refusalJson(
+          r.parameter, r.filesValue ? shortestText(r.value) : text->second.substr(0, MAX_QUERY_VALUE_BYTES), message));
+    }
+  }
+  if (!refusals.empty()) {
+    const std::string first = refusals.front()["message"].get<std::string>();
+    throw HttpError(422, first, {{"refusals", refusals}});
+  }
+  requested.used = withOverrides(base, requested.given);
+  return requested;
+}
+
+Parameters parametersFrom(const Parameters& base, const std::map<std::string, std::string>& texts) {
+  return requestedParameters(base, texts).used;
 }
 
 }  // namespace irtemp::view

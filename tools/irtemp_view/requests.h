@@ -46,19 +46,25 @@ class HttpError : public std::runtime_error {
 };
 
 // The measurement parameters of a request, by name ("emissivity", ...) as
-// the text given. Names not given keep their value in base. A text that is
-// not a finite number in the C locale's notation ends the request with 422
-// and a list of refusals, one per parameter: {"parameter", "text",
-// "message", "low", "high"}. Parameters that differ from base must all lie
-// in their accepted ranges (parameterRange), the unchanged ones too, as the
-// library applies the six only together; the same 422 lists every value
-// outside. Parameters equal to base are returned as they are: a picture
-// whose own values lie outside the ranges is still measured with them.
+// the text given: the values given (a text bit-equal to the value in base
+// is no change) and the parameters measured with, the library's
+// withOverrides of them over base (the values in use). A text that is not
+// a finite number in the C locale's notation ends the request with 422 and
+// a list of refusals, one per parameter: {"parameter", "text", "message",
+// "low", "high"}; so do the library's refusedOverrides, with its texts
+// (every value of the result in its range: a file's own value outside it
+// is named too, as the six are applied only together). Without any value
+// given base is returned as it is, even when its values lie outside the
+// ranges.
+struct RequestedParameters {
+  ParameterOverrides given;
+  Parameters used;
+};
+RequestedParameters requestedParameters(const Parameters& base, const std::map<std::string, std::string>& texts);
 Parameters parametersFrom(const Parameters& base, const std::map<std::string, std::string>& texts);
 
-// The six parameters as the page shows them: the shortest text that reads
-// back as the same float.
-nlohmann::json parametersJson(const Parameters& p);
+// One refusal of the list above.
+nlohmann::json refusalJson(Parameter parameter, const std::string& text, const std::string& message);
 
 // A finite number that a float can hold, written in plain decimal notation
 // (digits, sign, point and exponent alone; at most MAX_QUERY_VALUE_BYTES):

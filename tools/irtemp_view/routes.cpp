@@ -10,10 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "common/frame_names.h"
+#include "common/json.h"
+#include "common/measurement_set.h"
 #include "common/file_names.h"
 #include "common/open_error.h"
 #include "common/temperature_files.h"
 #include "irtemp_view/http_io.h"
+#include "irtemp_view/marked_view.h"
 #include "irtemp_view/measure.h"
 #include "irtemp_view/page_assets.h"
 #include "irtemp_view/requests.h"
@@ -28,7 +31,7 @@ using nlohmann::json;
 
 std::string parametersLine(const Parameters& p) {
   std::string line;
-  for (const Parameter parameter : ALL_PARAMETERS) {
+  for (const Parameter parameter : PARAMETER_ORDER) {
     if (!line.empty()) line += ", ";
     line += std::string(parameterName(parameter)) + " " + shortestText(field(p, parameter)) + parameterUnit(parameter);
   }
@@ -92,6 +95,13 @@ void serveAsset(httplib::Response& res, const std::string& name) {
   sendError(res, 404, "the page has no file " + name);
 }
 
+// The set's entries as the page places them again: the set's own JSON.
+json setJson(const common::MeasurementSet& set) { return json::parse(common::measurementSetJson(set)); }
+
+json setErrorJson(const common::SetError& e) {
+  return {{"line", e.line}, {"field", e.field}, {"message", e.message}, {"text", e.text()}};
+}
+
 }  // namespace
 
 std::shared_ptr<Picture> Routes::picture(const httplib::Request& req) const {
@@ -117,6 +127,12 @@ void Routes::add(httplib::Server& http, const std::string& p) {
            guarded([this](const httplib::Request& req, httplib::Response& res) { temperatureFile(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/measure",
             guarded([this](const httplib::Request& req, httplib::Response& res) { measure(req, res); }));
+  http.Post(p + "/api/files/([0-9]+)/view\\.png",
+            guarded([this](const httplib::Request& req, httplib::Response& res) { viewPng(req, res); }));
+  http.Get(p + "/api/files/([0-9]+)/set",
+           guarded([this](const httplib::Request& req, httplib::Response& res) { measurementSet(req, res); }));
+  http.Post(p + "/api/files/([0-9]+)/set",
+            guarded([this](const httplib::Request& req, httplib::Response& res) { saveMeasurementSet(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/save",
             guarded([this](const httplib::Request& req, httplib::Response& res) { save(req, res); }));
 }
@@ -128,23 +144,33 @@ void Routes::session(httplib::Response& res) {
     files.push_back({{"index", i}, {"name", picture->name}, {"shown", picture->shown}});
   }
   json parameters = json::array();
-  for (const Parameter parameter : ALL_PARAMETERS) {
+  for (const Parameter parameter : PARAMETER_ORDER) {
     const ParameterRange r = parameterRange(parameter);
     parameters.push_back({{"name", parameterName(parameter)},
                           {"unit", parameterUnit(parameter)},
                           {"low", shortestText(r.low)},
                           {"high", shortestText(r.high)}});
   }
+  // The library's outcomes, indexed by the outcome byte of /frame.
   json outcomes = json::array();
-  for (const Outcome o : {Outcome::Measured, Outcome::BelowCurve, Outcome::AboveCurve, Outcome::NoObjectTemperature}) {
+  for (const Outcome o : ALL_OUTCOMES) {
+    if (static_cast<size_t>(o) != outcomes.size()) throw HttpError(500, "the outcomes are not numbered in order");
     outcomes.push_back(outcomeText(o));
   }
+  // The palette's colour-scale rule: its colours, those of pixels without
+  // an object temperature and beyond the scale, the marks' colour, and the
+  // isotherm's (its band's colour over its own palette).
+  const Palette& grey = isothermPalette();
   json palettesJson = json::array();
   for (const Palette* palette : palettes()) {
     palettesJson.push_back({{"name", palette->name},
                             {"colours", hexColours(palette->colours.data(), palette->colours.size())},
-                            {"noData", hexColours(&palette->noData, 1)}});
+                            {"noData", hexColours(&palette->noData, 1)},
+                            {"below", hexColours(&palette->below, 1)},
+                            {"above", hexColours(&palette->above, 1)},
+                            {"mark", hexColours(&palette->mark, 1)}});
   }
+  const json isothermJson = {{"palette", grey.name}, {"band", hexColours(&ISOTHERM_BAND_COLOUR, 1)}};
   sendJson(res, 200,
            {{"version", IRTEMP_VERSION_STRING},
             {"files", files},
@@ -152,6 +178,7 @@ void Routes::session(httplib::Response& res) {
             {"parameters", parameters},
             {"outcomes", outcomes},
             {"palettes", palettesJson},
+            {"isotherm", isothermJson},
             {"limits",
              {{"note", MAX_NOTE_BYTES},
               {"name", MAX_NAME_BYTES},
@@ -200,8 +227,8 @@ void Routes::fileInfo(const httplib::Request& req, httplib::Response& res) {
             {"frames", file.frameCount()},
             {"exportStem", common::withoutExtension(picture->name)},
             {"frameDigits", common::frameNumberDigits(file.frameCount())},
-            {"parameters", parametersJson(picture->initial)},
-            {"stored", parametersJson(stored)},
+            {"parameters", common::parametersJson(picture->initial)},
+            {"stored", common::parametersJson(stored)},
             {"refusedAtLoad", refused},
             {"userData", userData},
             {"picture", jpeg},
@@ -269,10 +296,16 @@ void Routes::measure(const httplib::Request& req, httplib::Response& res) {
   const FrameTemperatures shown =
       m_cache.temperatures(picture(req), texts, [&body](int count) { return bodyFrame(body, count); });
   json answer = measureFrame(*shown.temperatures, request);
+  json storable;
+  {
+    std::unique_lock<std::mutex> lock;
+    storable = storableJson(m_cache.openedFile(shown.picture, lock), shown.used);
+  }
   answer["shown"] = {{"index", shown.index},
                      {"frames", shown.count},
-                     {"parameters", parametersJson(shown.used)},
-                     {"shutterTemperature", shortestText(shown.shutterTemperature)}};
+                     {"parameters", common::parametersJson(shown.used)},
+                     {"shutterTemperature", common::jsonFloat(shown.shutterTemperature)},
+                     {"storable", storable}};
   sendJson(res, 200, answer);
 }
 
@@ -281,9 +314,10 @@ void Routes::measure(const httplib::Request& req, httplib::Response& res) {
 // parameters of the query applied, as measuredFrame applies them:
 //   {"x", "y", "frames": the file's count, "from", "count", "next": the
 //    frame after the last one given, or null at the end,
-//    "series": [{"frame", "temp", "outcome"}]}
-// temp is exactly what getSpotTemp gives for the pixel's AD value in that
-// frame, outcome the value of irtemp::Outcome.
+//    "series": [{"frame", "temperature", "outcome"}]}
+// temperature is exactly what getSpotTemp gives for the pixel's AD value in
+// that frame (null without an object temperature), outcome its text, as a
+// profile's points give them.
 void Routes::series(const httplib::Request& req, httplib::Response& res) {
   const Query query = parseQuery(req, {"x", "y", "from", "count"});
   const std::string* xText = query.value("x");
@@ -314,16 +348,14 @@ void Routes::series(const httplib::Request& req, httplib::Response& res) {
     Result<RadiometricFile> made = file.frame(i);
     if (!made) throw HttpError(500, made.error().message);
     RadiometricFile& one = *made;
-    const Parameters own = one.parameters();
-    const Parameters p = parametersFrom(own, query.parameters);
-    if (p != own) {
-      const std::vector<Refusal> refused = one.setParameters(p);
-      if (!refused.empty()) throw HttpError(422, "frame " + std::to_string(i) + ": " + refused.front().message);
-    }
+    const RequestedParameters wanted = requestedParameters(one.parameters(), query.parameters);
+    if (const Error e = one.applyOverrides(wanted.given)) throw HttpError(422, "frame " + std::to_string(i) + ": " + e.message);
     const Result<Pixel> pixel = one.pixel(static_cast<int>(x), static_cast<int>(y));
     if (!pixel) throw HttpError(500, pixel.error().message);
-    points.push_back(
-        {{"frame", i}, {"temp", pixel->conversion.temp}, {"outcome", static_cast<int>(pixel->conversion.outcome)}});
+    const Conversion& c = pixel->conversion;
+    points.push_back({{"frame", i},
+                      {"temperature", c.measured() ? common::jsonFloat(c.temp) : json(nullptr)},
+                      {"outcome", outcomeText(c.outcome)}});
   }
   lock.unlock();
   sendJson(res, 200,
@@ -377,6 +409,69 @@ void Routes::save(const httplib::Request& req, httplib::Response& res) {
     copy->forget();
   }
   sendJson(res, 200, {{"path", saved.path}, {"bytes", saved.bytes}, {"index", index}, {"name", request.name}});
+}
+
+// The tool's marked picture of the frame shown (marked_view.h), named as
+// the tool's export names it.
+void Routes::viewPng(const httplib::Request& req, httplib::Response& res) {
+  const json body = parseBody(req);
+  const std::map<std::string, std::string> texts = bodyParameters(body);
+  const std::shared_ptr<Picture> picture = Routes::picture(req);
+  std::unique_lock<std::mutex> lock;
+  const int count = m_cache.openedFile(picture, lock).frameCount();
+  const int index = bodyFrame(body, count);
+  RadiometricFile& file = measuredFrame(*picture, index, texts);
+  const MarkedViewRequest request = markedViewRequestFrom(body, file.width(), file.height());
+  const TemperatureFrame frame = file.temperatures();
+  const std::string stem = common::withoutExtension(picture->name);
+  const std::string name = count > 1 ? common::framePath(stem, index, count, "png") : stem + ".png";
+  const std::vector<uint8_t> png = markedViewPng(request, file, frame, picture->name);
+  lock.unlock();
+  res.set_header("Content-Disposition", attachmentHeader(name));
+  res.set_content(reinterpret_cast<const char*>(png.data()), png.size(), "image/png");
+}
+
+// The measurement set beside the picture (PICTURE.irtemp.json):
+//   {"name": its file name, "set": {"regions": [...], "comment"} or null,
+//    "error": {"line", "field", "message", "text"} or null}
+// set null and error null when there is none; a set that cannot be read
+// gives its fault in error (the picture is shown without it).
+void Routes::measurementSet(const httplib::Request& req, httplib::Response& res) {
+  const std::shared_ptr<Picture> picture = Routes::picture(req);
+  std::unique_lock<std::mutex> lock;
+  const RadiometricFile& file = m_cache.openedFile(picture, lock);
+  const std::string name = common::measurementSetPath(picture->name);
+  json answer = {{"name", name}, {"set", nullptr}, {"error", nullptr}};
+  std::optional<std::string> text;
+  try {
+    text = readBeside(picture->folder, name, MAX_BODY_BYTES);
+  } catch (const HttpError& e) {
+    answer["error"] = {{"line", nullptr}, {"field", ""}, {"message", e.what()}, {"text", e.what()}};
+  }
+  if (text) {
+    const common::SetReading reading = common::parseMeasurementSet(*text, file.width(), file.height());
+    if (reading.set) answer["set"] = setJson(*reading.set);
+    if (reading.error) answer["error"] = setErrorJson(*reading.error);
+  }
+  lock.unlock();
+  sendJson(res, 200, answer);
+}
+
+// Saves the body, a measurement set, beside the picture as the tool reads
+// it; a set the tool would refuse is refused (422, with its line and
+// field) and nothing is written.
+void Routes::saveMeasurementSet(const httplib::Request& req, httplib::Response& res) {
+  const json body = parseBody(req);
+  const std::shared_ptr<Picture> picture = Routes::picture(req);
+  std::unique_lock<std::mutex> lock;
+  const RadiometricFile& file = m_cache.openedFile(picture, lock);
+  const common::SetReading reading = common::parseMeasurementSet(body.dump(2), file.width(), file.height());
+  if (!reading.set) throw HttpError(422, reading.error->text(), setErrorJson(*reading.error));
+  const std::string text = common::measurementSetJson(*reading.set);
+  const std::string name = common::measurementSetPath(picture->name);
+  const size_t bytes = writeBeside(picture->folder, name, std::vector<uint8_t>(text.begin(), text.end()));
+  lock.unlock();
+  sendJson(res, 200, {{"name", name}, {"path", picture->folder + "/" + name}, {"bytes", bytes}});
 }
 
 }  // namespace irtemp::view

@@ -219,4 +219,57 @@ SavedCopy saveCopy(const Picture& picture, const SaveRequest& request) {
   return {path, bytes.size()};
 }
 
+size_t writeBeside(const std::string& folderPath, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = folderPath + "/" + name;
+  std::lock_guard<std::mutex> inTurn(nameLock(path));
+  const Folder folder(folderPath);
+  struct stat target {};
+  bool replacing = false;
+  if (::fstatat(folder.fd(), name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(target.st_mode) && !S_ISLNK(target.st_mode)) {
+      exists(path, false, name + " exists and is not a file");
+    }
+    replacing = true;
+  } else if (errno != ENOENT) {
+    throw HttpError(500, "cannot write " + path + ": " + std::strerror(errno));
+  }
+  Temporary temporary(folder, name);
+  // A link at the name is replaced by the file, never written through; a
+  // file keeps its permission bits and owner.
+  temporary.write(bytes, replacing && S_ISREG(target.st_mode) ? &target : nullptr);
+  putInPlace(folder, temporary, name, replacing, path);
+  return bytes.size();
+}
+
+std::optional<std::string> readBeside(const std::string& folderPath, const std::string& name, size_t limit) {
+  const std::string path = folderPath + "/" + name;
+  const Folder folder(folderPath);
+  const int fd = ::openat(folder.fd(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    if (errno == ELOOP) throw HttpError(422, "cannot read " + path + ": it is a symbolic link");
+    throw HttpError(422, "cannot read " + path + ": " + std::strerror(errno));
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) throw HttpError(422, "cannot read " + path + ": not a file");
+  if (static_cast<unsigned long long>(st.st_size) > limit) {
+    throw HttpError(422, "cannot read " + path + ": larger than " + std::to_string(limit) + " bytes");
+  }
+  std::string text(static_cast<size_t>(st.st_size), '\0');
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::read(fd, &text[done], text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw HttpError(422, "cannot read " + path + ": " + std::strerror(errno));
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  text.resize(done);
+  return text;
+}
+
 }  // namespace irtemp::view

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <irtemp/irtemp.hpp>
 
@@ -50,5 +51,17 @@ void checkCopyName(const std::string& name);
 // {"exists": true, "replaceable": bool}), 422 for parameters that the file
 // cannot store, 500 when writing fails.
 SavedCopy saveCopy(const Picture& picture, const SaveRequest& request);
+
+// Writes bytes under name (a plain file name) in the folder as saveCopy
+// writes a copy: into a new hidden file created exclusively, then renamed
+// onto the name, replacing a file or a link there (the link itself, never
+// what it points to). HttpError 409 when the name is a folder or other
+// non-file, 500 when writing fails. Returns the bytes written.
+size_t writeBeside(const std::string& folder, const std::string& name, const std::vector<uint8_t>& bytes);
+
+// The text of the file name in the folder, never following a link; nothing
+// when there is none. HttpError 422 for a link, anything but an ordinary
+// file, more than limit bytes or a failing read.
+std::optional<std::string> readBeside(const std::string& folder, const std::string& name, size_t limit);
 
 }  // namespace irtemp::view

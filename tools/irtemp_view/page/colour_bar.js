@@ -1,7 +1,7 @@
 // The colour bar beside the picture: the palette over the range, the
 // frame's histogram, the isotherm's band and labels that never overlap.
 import {$, state} from './state.js';
-import {ISOTHERM_COLOUR, colourIndex} from './colours.js';
+import {colourIndex, isothermColour} from './colours.js';
 
 const TOP = 12;
 const BAR_LEFT = 4;
@@ -65,7 +65,7 @@ function drawHistogram(context, histogram, rowOf) {
 
 function drawBand(context, band, rowOf, bottom) {
   if (!band) return;
-  context.fillStyle = `rgb(${ISOTHERM_COLOUR.join(',')})`;
+  context.fillStyle = `rgb(${isothermColour().join(',')})`;
   const y0 = Math.max(TOP, rowOf(band.high));
   const y1 = Math.min(bottom, rowOf(band.low));
   if (y1 >= y0) context.fillRect(BAR_LEFT - 4, y0, 3, Math.max(1, y1 - y0));
@@ -98,7 +98,7 @@ export function drawColourBar(range, table) {
   const bottom = height - 12;
   const rowOf = (t) => TOP + (range.high - t) / (range.high - range.low) * (bottom - TOP);
   drawGradient(context, range, table, bottom);
-  drawHistogram(context, state.measured && state.measured.histogram, rowOf);
+  drawHistogram(context, state.measured && state.measured.frame.histogram, rowOf);
   drawBand(context, state.measured && state.measured.isotherm, rowOf, bottom);
   const labels = barLabels(range, rowOf);
   drawLabels(context, labels);

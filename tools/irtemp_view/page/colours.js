@@ -1,16 +1,22 @@
-// The colours of the temperatures: the palette tables the server sends, the
-// range they span, the palette index of a temperature.
+// The colours of the temperatures: the palette tables the server sends
+// (with the colours of pixels without an object temperature, beyond the
+// scale and of the marks), the range they span, the palette index of a
+// temperature.
 import {$, state} from './state.js';
+
+const rgbOf = (hex) => [0, 1, 2].map((i) => parseInt(hex.substr(i * 2, 2), 16));
 
 export function paletteTable(name) {
   const p = state.session.palettes.find((q) => q.name === name) || state.session.palettes[0];
   const colours = new Uint8Array(p.colours.length / 2);
   for (let i = 0; i < colours.length; i++) colours[i] = parseInt(p.colours.substr(i * 2, 2), 16);
-  const noData = [0, 1, 2].map((i) => parseInt(p.noData.substr(i * 2, 2), 16));
-  return {name: p.name, colours, noData};
+  return {name: p.name, colours, noData: rgbOf(p.noData), below: rgbOf(p.below), above: rgbOf(p.above),
+    mark: `#${p.mark}`};
 }
 
-export const ISOTHERM_COLOUR = [0, 230, 118];
+// An isotherm's band colour, over the palette it is shown on.
+export const isothermColour = () => rgbOf(state.session.isotherm.band);
+export const isothermTable = () => paletteTable(state.session.isotherm.palette);
 
 // The range typed in the two fields: two numbers, the first below the
 // second; null for anything else (an empty field too).
@@ -28,10 +34,8 @@ function rangeMessage(text) {
   $('range-message').classList.toggle('error', text !== '');
 }
 
-// The range of the colours: typed, or from the measured frame: its 1st
-// to 99th percentile (one hot spot does not squeeze the scene into a few
-// shades) or its lowest to highest temperature. A range of one
-// temperature is widened by half a degree on either side.
+// The range of the colours: typed, or the server's for the measured frame:
+// the palette's automatic range or the lowest to highest temperature.
 export function colourRange() {
   const mode = $('range-mode').value;
   if (mode === 'typed') {
@@ -44,15 +48,9 @@ export function colourRange() {
   } else {
     rangeMessage('');
   }
-  const whole = state.measured && state.measured.frame;
-  if (!whole || !whole.min) return {low: 0, high: 1};
-  let low = whole.min.temp;
-  let high = whole.max.temp;
-  if (mode === 'robust' && whole.percentiles && whole.percentiles.length === 2) {
-    low = whole.percentiles[0].value;
-    high = whole.percentiles[1].value;
-  }
-  return low < high ? {low, high} : {low: low - 0.5, high: high + 0.5};
+  const ranges = state.measured && state.measured.ranges;
+  const range = ranges && (mode === 'robust' ? ranges.automatic : ranges.extremes);
+  return range || {low: 0, high: 1};
 }
 
 // The palette index of a temperature: the nearest of the 256 steps, the

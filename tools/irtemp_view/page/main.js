@@ -19,6 +19,7 @@ import {setupPointer} from './pointer.js';
 import {sequenceKey, setupSequenceControls} from './sequence.js';
 import {exportPng, saveCopy} from './save_export.js';
 import {setupTools} from './tools.js';
+import {setupSets} from './sets.js';
 
 function setupPalette() {
   const select = $('palette');
@@ -101,6 +102,7 @@ async function start() {
   window.addEventListener('resize', () => { if (state.frame) layout(); });
   setupPointer();
   setupSequenceControls();
+  setupSets();
   listFiles(0);
   await openPicture(0);
 }

@@ -19,7 +19,7 @@ function where(r) {
 function statsText(s) {
   const parts = [];
   if (s.measured > 0) {
-    parts.push(`min ${degrees(s.min.temp)}`, `max ${degrees(s.max.temp)}`, `mean ${degrees(s.mean)}`);
+    parts.push(`min ${degrees(s.min.temperature)}`, `max ${degrees(s.max.temperature)}`, `mean ${degrees(s.mean)}`);
   } else {
     parts.push('no pixel with an object temperature');
   }
@@ -92,7 +92,7 @@ function measurementItem(r, result) {
   if (r.kind === 'line' && result && result.profile) {
     const canvas = element('canvas', 'profile');
     item.append(canvas);
-    drawProfile(canvas, result.profile);
+    drawProfile(canvas, result.profile.points);
   }
   return item;
 }
@@ -112,8 +112,8 @@ export function showExtremes() {
   const shown = $('extremes');
   if (!whole) { shown.textContent = ''; return; }
   if (!whole.max) { shown.textContent = 'no pixel of the frame has an object temperature'; return; }
-  let text = `hottest ${degrees(whole.max.temp)} at ${whole.max.x}, ${whole.max.y} · ` +
-    `coldest ${degrees(whole.min.temp)} at ${whole.min.x}, ${whole.min.y} · mean ${degrees(whole.mean)}`;
+  let text = `hottest ${degrees(whole.max.temperature)} at ${whole.max.x}, ${whole.max.y} · ` +
+    `coldest ${degrees(whole.min.temperature)} at ${whole.min.x}, ${whole.min.y} · mean ${degrees(whole.mean)}`;
   const left = whole.pixels - whole.measured;
   if (left > 0) text += ` · ${left} ${left === 1 ? 'pixel' : 'pixels'} without an object temperature`;
   if (state.measured.isotherm) {

@@ -130,8 +130,8 @@ export function drawOverlay() {
   // then keep clear of them.
   const whole = state.measured && state.measured.frame;
   if (whole && whole.max) {
-    drawExtreme(p, whole.max, '#ff3030', `max ${degrees(whole.max.temp)}`);
-    drawExtreme(p, whole.min, '#40a0ff', `min ${degrees(whole.min.temp)}`);
+    drawExtreme(p, whole.max, state.palette.mark, `max ${degrees(whole.max.temperature)}`);
+    drawExtreme(p, whole.min, state.palette.mark, `min ${degrees(whole.min.temperature)}`);
   }
   for (const r of state.regions) drawShape(p, r, '#ffffff');
   if (state.drag) {

@@ -53,13 +53,13 @@ export function formParams() {
   const params = {};
   for (const p of state.session.parameters) {
     const text = $(`parameter-${p.name}`).value.trim();
-    if (text !== state.info.parameters[p.name]) params[p.name] = text;
+    if (text !== String(state.info.parameters[p.name])) params[p.name] = text;
   }
   return params;
 }
 
 export function fillParameters(params) {
-  for (const p of state.session.parameters) $(`parameter-${p.name}`).value = params[p.name];
+  for (const p of state.session.parameters) $(`parameter-${p.name}`).value = String(params[p.name]);
   showRefusals([]);
   clearNotStorable();
 }

@@ -1,13 +1,14 @@
 // The false-colour picture: the frame held, coloured and drawn to fill the
 // stage, with its colour bar and marks.
 import {$, state} from './state.js';
-import {ISOTHERM_COLOUR, colourIndex, colourRange, paletteTable} from './colours.js';
+import {colourIndex, colourRange, isothermColour, isothermTable} from './colours.js';
 import {drawColourBar} from './colour_bar.js';
 import {drawOverlay} from './overlay.js';
 
 const frameCanvas = document.createElement('canvas');  // the frame at one pixel per pixel
 
-// The frame's pixels in the table's colours onto frameCanvas; those of the
+// The frame's pixels in the table's colours onto frameCanvas (those
+// measured beyond the range in its colours beyond the scale); those of the
 // isotherm's mask in its colour.
 function paintFrame(frame, range, table, isotherm) {
   frameCanvas.width = frame.width;
@@ -15,12 +16,17 @@ function paintFrame(frame, range, table, isotherm) {
   const context = frameCanvas.getContext('2d');
   const image = context.createImageData(frame.width, frame.height);
   const data = image.data;
+  const band = isothermColour();
   for (let i = 0; i < frame.temps.length; i++) {
     let c;
     if (frame.outcomes[i] !== 0) {
       c = table.noData;
     } else if (isotherm && isotherm[i]) {
-      c = ISOTHERM_COLOUR;
+      c = band;
+    } else if (frame.temps[i] < range.low) {
+      c = table.below;
+    } else if (frame.temps[i] > range.high) {
+      c = table.above;
     } else {
       const k = colourIndex(frame.temps[i], range) * 3;
       c = [table.colours[k], table.colours[k + 1], table.colours[k + 2]];
@@ -38,8 +44,8 @@ export function renderFrame() {
   if (!frame) return;
   const range = colourRange();
   const isotherm = state.measured && state.measured.isotherm ? state.measured.isotherm.mask : null;
-  // Under an isotherm the rest of the picture is grey.
-  const table = isotherm ? paletteTable('grey') : state.palette;
+  // Under an isotherm the rest of the picture takes the isotherm's palette.
+  const table = isotherm ? isothermTable() : state.palette;
   paintFrame(frame, range, table, isotherm);
   if ($('range-mode').value !== 'typed') {
     $('range-low').value = range.low.toFixed(2);

@@ -7,6 +7,7 @@ import {clearPicture} from './picture.js';
 import {listMeasurements} from './measurements.js';
 import {refresh} from './loading.js';
 import {pause, setupSequence} from './sequence.js';
+import {leavePicture, loadSet} from './sets.js';
 
 const READOUT_HINT = 'move the pointer over the picture';
 
@@ -89,6 +90,7 @@ function showUnopenable(index, reason) {
 }
 
 export async function openPicture(index) {
+  await leavePicture();
   forgetPicture(index);
   try {
     const info = await getJson(fileUrl(''));
@@ -97,6 +99,8 @@ export async function openPicture(index) {
     state.frameCount = info.frames;
     showInfo(info);
     setupSequence();
+    await loadSet(index);
+    if (index !== state.index) return;
     state.wantedParams = {};
     state.wantStarted = performance.now();
     await refresh();

@@ -25,20 +25,20 @@ function plotCanvas(canvas) {
 function plotLine(canvas, points, {along, end, below = 0, caption, indent = 0}) {
   const {context, ratio} = plotCanvas(canvas);
   const pad = 4 * ratio;
-  const measured = points.filter((p) => p.outcome === 0);
+  const measured = points.filter((p) => p.outcome === 'measured');
   if (measured.length === 0) return {context, ratio, pad, x: null, y: null};
-  let low = Math.min(...measured.map((p) => p.temp));
-  let high = Math.max(...measured.map((p) => p.temp));
+  let low = Math.min(...measured.map((p) => p.temperature));
+  let high = Math.max(...measured.map((p) => p.temperature));
   if (!(high > low)) { low -= 0.5; high += 0.5; }
   const x = (p) => pad + along(p) / end * (canvas.width - 2 * pad);
   const y = (p) => canvas.height - pad - below * ratio -
-    (p.temp - low) / (high - low) * (canvas.height - 2 * pad - 12 * ratio - below * ratio);
+    (p.temperature - low) / (high - low) * (canvas.height - 2 * pad - 12 * ratio - below * ratio);
   context.strokeStyle = '#ffb000';
   context.lineWidth = 1.5 * ratio;
   context.beginPath();
   let open = false;
   for (const p of points) {
-    if (p.outcome !== 0) { open = false; continue; }
+    if (p.outcome !== 'measured') { open = false; continue; }
     if (open) context.lineTo(x(p), y(p)); else context.moveTo(x(p), y(p));
     open = true;
   }
@@ -87,7 +87,7 @@ export function drawSeries(canvas, entry) {
   context.moveTo(x(shown), pad);
   context.lineTo(x(shown), canvas.height - pad);
   context.stroke();
-  if (shown.outcome === 0) {
+  if (shown.outcome === 'measured') {
     context.fillStyle = '#ffffff';
     context.beginPath();
     context.arc(x(shown), y(shown), 3 * ratio, 0, 2 * Math.PI);

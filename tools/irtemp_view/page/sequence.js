@@ -28,8 +28,8 @@ export function setupSequence() {
 function frameOwnNote(shown) {
   const own = [];
   for (const p of state.session.parameters) {
-    const form = state.params[p.name] !== undefined ? state.params[p.name] : state.info.parameters[p.name];
-    const value = shown.parameters[p.name];
+    const form = state.params[p.name] !== undefined ? state.params[p.name] : String(state.info.parameters[p.name]);
+    const value = String(shown.parameters[p.name]);
     if (value !== form) own.push(`${labelOf(p.name)} ${value}${p.unit}`);
   }
   return own.length ? `this frame stores parameters of its own and is measured with ${own.join(', ')}` : '';

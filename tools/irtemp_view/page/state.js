@@ -21,7 +21,7 @@ export const state = {
   measureWanted: 0,  // counts changes of the regions, histogram or isotherm
   measuredVersion: 0,
   loading: null,     // the refresh loop under way (a promise)
-  series: new Map(), // a spot's name to {key, points: [{frame, temp, outcome}], done}
+  series: new Map(), // a spot's name to {key, points: [{frame, temperature, outcome}], done}
   playing: false,
   playRun: 0,        // counts the starts and stops of playing
   tool: 'inspect',
