@@ -92,21 +92,23 @@ namespace irtemp {
 
 namespace {
 
-constexpr double U = 1.0 / 9007199254740992.0;  // 2^-53
-constexpr double RADIANCE_BOUND = balance_bounds::RADIANCE * U;
-constexpr double ROOT_BOUND = balance_bounds::ROOT * U;
-constexpr double DIFFERENCE_BOUND = balance_bounds::DIFFERENCE * U;
-constexpr double SHARE_BOUND = balance_bounds::SHARE * U;
-constexpr double ROOT_FROM_BALANCE = balance_bounds::ROOT_FROM_BALANCE;
-constexpr double KELVIN = 273.15;
-constexpr double POINT_EMISSIVITY = 0.95;
-constexpr double LOWEST_TEMP = -60.0;
-constexpr double HIGHEST_TEMP = 4000.0;
-constexpr double NOT_A_NUMBER = __builtin_nan("");
+// Used by the x86 kernels alone; other builds (clang, other processors)
+// take the step-by-step chain for every value.
+[[maybe_unused]] constexpr double U = 1.0 / 9007199254740992.0;  // 2^-53
+[[maybe_unused]] constexpr double RADIANCE_BOUND = balance_bounds::RADIANCE * U;
+[[maybe_unused]] constexpr double ROOT_BOUND = balance_bounds::ROOT * U;
+[[maybe_unused]] constexpr double DIFFERENCE_BOUND = balance_bounds::DIFFERENCE * U;
+[[maybe_unused]] constexpr double SHARE_BOUND = balance_bounds::SHARE * U;
+[[maybe_unused]] constexpr double ROOT_FROM_BALANCE = balance_bounds::ROOT_FROM_BALANCE;
+[[maybe_unused]] constexpr double KELVIN = 273.15;
+[[maybe_unused]] constexpr double POINT_EMISSIVITY = 0.95;
+[[maybe_unused]] constexpr double LOWEST_TEMP = -60.0;
+[[maybe_unused]] constexpr double HIGHEST_TEMP = 4000.0;
+[[maybe_unused]] constexpr double NOT_A_NUMBER = __builtin_nan("");
 // The exponent field of a double, and the bits whose difference with it is
 // 2^-E for a positive normal double of exponent E: (2046 - (E + 1023)) << 52.
-constexpr long long EXPONENT_BITS = 0x7FF0000000000000LL;
-constexpr long long RECIPROCAL_EXPONENTS = 0x7FE0000000000000LL;
+[[maybe_unused]] constexpr long long EXPONENT_BITS = 0x7FF0000000000000LL;
+[[maybe_unused]] constexpr long long RECIPROCAL_EXPONENTS = 0x7FE0000000000000LL;
 
 struct KernelConstants {
   double surrounding;
