@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { after, before, describe, test } from 'node:test';
 import { dragPixels, fixture, launchBrowser, makeSample, pixelPoint, scratchDir, startViewer } from './support.mjs';
 
@@ -75,6 +76,23 @@ describe('measurement sets', () => {
     await page.waitForSelector('#measurements li[data-name="R1"] .value[data-statistics]');
     const stats = JSON.parse(await page.getAttribute('#measurements li[data-name="R1"] .value', 'data-statistics'));
     assert.equal(stats.pixels, 600, 'the rectangle measured again');
+  });
+
+  test('the report of the pictures holds the saved set\'s marks and figures', async () => {
+    const r1 = JSON.parse(await page.getAttribute('#measurements li[data-name="R1"] .value', 'data-statistics'));
+    await page.fill('#report-title', 'North wall');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#report-make')]);
+    assert.equal(download.suggestedFilename(), 'report.pdf');
+    const pdf = join(scratchDir('sets-report'), 'report.pdf');
+    await download.saveAs(pdf);
+    assert.equal(readFileSync(pdf).subarray(0, 5).toString(), '%PDF-');
+    const text = execFileSync('pdftotext', ['-layout', pdf, '-']).toString().replace(/\s+/g, ' ');
+    assert.ok(text.includes('North wall'), 'the title');
+    assert.ok(text.includes('a-sample.jpg') && text.includes('b-warm.jpg'), 'both pictures');
+    const figures = [r1.min.temperature, r1.max.temperature, r1.mean].map((v) => v.toFixed(1)).join(' ');
+    assert.ok(text.includes(`R1 rect 10,10,30,20 ${figures}`), `the set's rectangle with its figures ${figures}`);
+    assert.ok(text.includes('north wall, checked'), 'the comment');
+    await page.waitForFunction(() => document.getElementById('report-message').textContent === 'report made');
   });
 
   test('a malformed set is named with its line and field; the picture is shown without it', async () => {

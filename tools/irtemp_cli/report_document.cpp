@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "common/base64.h"
 #include "irtemp_cli/command_line.h"
 #include "irtemp_cli/media.h"
 #include "irtemp_cli/module_loader.h"
@@ -95,21 +96,6 @@ std::string escaped(const std::string& text) {
   return out;
 }
 
-std::string base64(const std::vector<uint8_t>& bytes) {
-  static const char* const DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const uint32_t n = (uint32_t{bytes[i]} << 16) | (i + 1 < bytes.size() ? uint32_t{bytes[i + 1]} << 8 : 0) |
-                       (i + 2 < bytes.size() ? uint32_t{bytes[i + 2]} : 0);
-    out += DIGITS[(n >> 18) & 63];
-    out += DIGITS[(n >> 12) & 63];
-    out += i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=';
-    out += i + 2 < bytes.size() ? DIGITS[n & 63] : '=';
-  }
-  return out;
-}
-
 std::string htmlTable(const ReportTable& t) {
   std::string out = t.title.empty() ? "" : "<h3>" + escaped(t.title) + "</h3>\n";
   out += "<table><thead><tr>";
@@ -143,9 +129,9 @@ footer { color: #595959; font-size: 7.5pt; margin-top: 8pt; }
 
 std::string htmlPicture(const ReportPicture& p, const std::vector<uint8_t>& png, const std::string& footer) {
   std::string out = "<section class=\"page\">\n<h2>" + escaped(p.heading) + "</h2>\n<div class=\"pictures\">";
-  out += "<img class=\"thermal\" alt=\"thermal picture\" src=\"data:image/png;base64," + base64(png) + "\">";
+  out += "<img class=\"thermal\" alt=\"thermal picture\" src=\"data:image/png;base64," + common::base64(png) + "\">";
   if (!p.camera.empty()) {
-    out += "<img class=\"camera\" alt=\"camera picture\" src=\"data:image/jpeg;base64," + base64(p.camera) + "\">";
+    out += "<img class=\"camera\" alt=\"camera picture\" src=\"data:image/jpeg;base64," + common::base64(p.camera) + "\">";
   }
   out += "</div>\n";
   for (const ReportTable& t : p.tables) out += htmlTable(t);
@@ -177,7 +163,7 @@ std::vector<uint8_t> reportHtml(const ReportDocument& d) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                     escaped(d.title) + "</title>\n" + style + "</head>\n<body>\n<section class=\"page\">\n";
   if (!d.logoPng.empty()) {
-    out += "<img class=\"logo\" alt=\"logo\" src=\"data:image/png;base64," + base64(d.logoPng) + "\">\n";
+    out += "<img class=\"logo\" alt=\"logo\" src=\"data:image/png;base64," + common::base64(d.logoPng) + "\">\n";
   }
   out += "<h1>" + escaped(d.title) + "</h1>\n";
   for (const auto& [label, value] :

@@ -1,5 +1,7 @@
 #include "irtemp_view/measure.h"
 
+#include "common/base64.h"
+
 #include <climits>
 #include <cmath>
 
@@ -62,22 +64,6 @@ json regionJson(const TemperatureFrame& frame, const MeasureRequest::Named& name
     }
   }
   return r;
-}
-
-std::string base64(const std::vector<uint8_t>& bytes) {
-  static const char* const DIGITS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const uint32_t n = (static_cast<uint32_t>(bytes[i]) << 16) |
-                       (i + 1 < bytes.size() ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0) |
-                       (i + 2 < bytes.size() ? static_cast<uint32_t>(bytes[i + 2]) : 0);
-    text += DIGITS[(n >> 18) & 63];
-    text += DIGITS[(n >> 12) & 63];
-    text += i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? DIGITS[n & 63] : '=';
-  }
-  return text;
 }
 
 }  // namespace
@@ -171,7 +157,7 @@ json measureFrame(const TemperatureFrame& frame, const MeasureRequest& request) 
   if (request.isothermLow) {
     const Result<Isotherm> band = isotherm(frame, *request.isothermLow, *request.isothermHigh);
     if (!band) throw HttpError(400, band.error().message);
-    answer["isotherm"] = {{"low", band->low}, {"high", band->high}, {"count", band->count}, {"mask", base64(band->mask)}};
+    answer["isotherm"] = {{"low", band->low}, {"high", band->high}, {"count", band->count}, {"mask", common::base64(band->mask)}};
   }
   json regions = json::array();
   for (const MeasureRequest::Named& named : request.regions) regions.push_back(regionJson(frame, named));

@@ -3,6 +3,7 @@
 #include <irtemp_version.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -11,6 +12,8 @@
 
 #include "common/frame_names.h"
 #include "common/json.h"
+#include "common/base64.h"
+#include "irtemp_view/report_run.h"
 #include "common/measurement_set.h"
 #include "common/file_names.h"
 #include "common/open_error.h"
@@ -133,6 +136,8 @@ void Routes::add(httplib::Server& http, const std::string& p) {
            guarded([this](const httplib::Request& req, httplib::Response& res) { measurementSet(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/set",
             guarded([this](const httplib::Request& req, httplib::Response& res) { saveMeasurementSet(req, res); }));
+  http.Post(p + "/api/report",
+            guarded([this](const httplib::Request& req, httplib::Response& res) { report(req, res); }));
   http.Post(p + "/api/files/([0-9]+)/save",
             guarded([this](const httplib::Request& req, httplib::Response& res) { save(req, res); }));
 }
@@ -472,6 +477,68 @@ void Routes::saveMeasurementSet(const httplib::Request& req, httplib::Response& 
   const size_t bytes = writeBeside(picture->folder, name, std::vector<uint8_t>(text.begin(), text.end()));
   lock.unlock();
   sendJson(res, 200, {{"name", name}, {"path", picture->folder + "/" + name}, {"bytes", bytes}});
+}
+
+namespace {
+
+std::string textField(const json& body, const char* key) {
+  const auto it = body.find(key);
+  if (it == body.end() || it->is_null()) return "";
+  if (it->is_number()) return it->dump();
+  if (!it->is_string()) throw HttpError(400, std::string(key) + " must be a text");
+  std::string text = it->get<std::string>();
+  if (text.size() > 1000) throw HttpError(400, std::string(key) + " is longer than 1000 characters");
+  return text;
+}
+
+}  // namespace
+
+// The report of the pictures listed ({"files": [indices]}, all of them
+// without it) with their saved measurement sets, made by the tool itself:
+//   {"name": "report.pdf", "pdf": base64, "messages": [lines], "exitCode"}
+// A picture or a set that cannot be used is named in messages and the
+// others are reported; 422 with the messages when no report was written.
+// A picture found in a folder is reported only while its real path lies
+// inside the folder (a link planted there does not lead the report out).
+void Routes::report(const httplib::Request& req, httplib::Response& res) {
+  const json body = parseBody(req);
+  ReportRun run;
+  std::vector<size_t> chosen;
+  if (body.contains("files")) {
+    if (!body["files"].is_array()) throw HttpError(400, "files must be a list of picture numbers");
+    for (const json& i : body["files"]) {
+      if (!i.is_number_unsigned() || i.get<size_t>() >= m_catalogue.size()) {
+        throw HttpError(400, "files: " + i.dump() + " is no picture of this viewer");
+      }
+      chosen.push_back(i.get<size_t>());
+    }
+  } else {
+    for (size_t i = 0; i < m_catalogue.size(); ++i) chosen.push_back(i);
+  }
+  for (size_t i : chosen) {
+    const std::shared_ptr<Picture> picture = m_catalogue.at(i);
+    const std::string path = picture->path();
+    if (picture->insideFolder) {
+      char real[PATH_MAX];
+      if (::realpath(path.c_str(), real) == nullptr || std::string(real).rfind(picture->folder + "/", 0) != 0) {
+        throw HttpError(422, picture->name + " leads out of its folder");
+      }
+    }
+    run.pictures.push_back(path);
+  }
+  run.title = textField(body, "title");
+  run.site = textField(body, "site");
+  run.inspector = textField(body, "inspector");
+  run.above = textField(body, "above");
+  run.paper = textField(body, "paper");
+  run.unit = textField(body, "unit");
+  const ReportOutcome outcome = runReport(run);
+  if (outcome.pdf.empty()) {
+    const std::string why = outcome.lines.empty() ? std::string("the tool wrote none") : outcome.lines.back();
+    throw HttpError(422, "no report: " + why, {{"messages", outcome.lines}});
+  }
+  sendJson(res, 200, {{"name", "report.pdf"}, {"pdf", common::base64(outcome.pdf)}, {"messages", outcome.lines},
+                      {"exitCode", outcome.exitCode}});
 }
 
 }  // namespace irtemp::view

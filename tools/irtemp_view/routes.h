@@ -34,6 +34,7 @@ class Routes {
   void measurementSet(const httplib::Request& req, httplib::Response& res);
   void saveMeasurementSet(const httplib::Request& req, httplib::Response& res);
   void save(const httplib::Request& req, httplib::Response& res);
+  void report(const httplib::Request& req, httplib::Response& res);
 
   Catalogue& m_catalogue;
   FrameCache m_cache;

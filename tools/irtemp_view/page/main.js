@@ -20,6 +20,7 @@ import {sequenceKey, setupSequenceControls} from './sequence.js';
 import {exportPng, saveCopy} from './save_export.js';
 import {setupTools} from './tools.js';
 import {setupSets} from './sets.js';
+import {setupReport} from './report.js';
 
 function setupPalette() {
   const select = $('palette');
@@ -103,6 +104,7 @@ async function start() {
   setupPointer();
   setupSequenceControls();
   setupSets();
+  setupReport();
   listFiles(0);
   await openPicture(0);
 }
