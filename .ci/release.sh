@@ -21,6 +21,8 @@
 #   build-release/apt-archives      the .debs the root downloads, kept
 #   IRTEMP_RELEASE_MIRROR           the Debian mirror (default deb.debian.org)
 #   IRTEMP_RELEASE_REUSE_DIST=1     test dist/ as it is (no package.sh)
+#   IRTEMP_PACKAGE_WINDOWS_X86/X64  passed to package.sh: Windows builds to
+#                                   take the archive's modules from
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)

@@ -50,6 +50,14 @@ in_root irtemp stats /tmp/sample.jpg --json >"$root/tmp/stats.json"
 grep -q '"measured": 19200' "$root/tmp/stats.json" || fail "irtemp stats: $(cat "$root/tmp/stats.json")"
 [[ "$(in_root irtemp --version)" == "$version" ]] || fail "irtemp --version"
 echo "irtemp info and stats work on make_sample's picture"
+# The report's drawing module is the tool's: it loads from the tool's
+# package, and the libraries' packages hold none of the tool's modules.
+in_root irtemp report /tmp/sample.jpg -o /tmp/report.pdf >"$root/tmp/report.txt" 2>&1 ||
+  fail "irtemp report: $(cat "$root/tmp/report.txt")"
+[[ "$(head -c 5 "$root/tmp/report.pdf")" == "%PDF-" ]] || fail "irtemp report wrote no PDF"
+in_root dpkg -S /usr/lib/x86_64-linux-gnu/irtemp/irtemp-report.so | grep -q '^irtemp:' ||
+  fail "the report module is not the irtemp package's"
+echo "irtemp report writes a PDF with the installed module"
 
 # The manual page.
 in_root apt-get install -y -q --no-install-recommends man-db >/dev/null
@@ -58,14 +66,20 @@ grep -q 'measure the radiometric image files' "$root/tmp/man.txt" || fail "man i
 grep -q -- '--summary' "$root/tmp/man.txt" || fail "man irtemp lacks the options"
 echo "man irtemp shows the page"
 
-# C and C++ hosts against the -dev package, with CMake and with pkg-config.
+# The C interface has a package of its own, named after its soname.
+in_root dpkg-query -L "libirtemp-c${version%%.*}" | grep -q '/libirtemp_c\.so\.0$' || fail "libirtemp-c${version%%.*} holds no libirtemp_c.so.0"
+in_root dpkg-query -L libirtemp-dev | grep -q '/irtemp_c\.h$' || fail "libirtemp-dev holds no irtemp_c.h"
+
+# C and C++ hosts against the -dev package, with CMake and with pkg-config:
+# the exports (host_c, host_cxx), the C++ API (host_api) and the C interface
+# (host_c_interface: irtemp::c, pkg-config irtemp-c).
 in_root apt-get install -y -q --no-install-recommends cmake make gcc g++ pkg-config >/dev/null
 outputs=()
 for way in find_package pkg_config; do
   in_root cmake -S /tmp/consumer/project -B /tmp/consumer/build-$way -DIRTEMP_WAY=$way \
     -DIRTEMP_HOSTS_DIR=/tmp/consumer/hosts -DIRTEMP_EXPECTED_VERSION="$version" -DIRTEMP_EXPECTED_PREFIX=/usr >/dev/null
   in_root cmake --build /tmp/consumer/build-$way -j2 >/dev/null
-  for host in host_c host_cxx host_api; do
+  for host in host_c host_cxx host_api host_c_interface; do
     in_root /tmp/consumer/build-$way/bin/$host /tmp/sample.jpg >"$root/tmp/$way-$host.txt" ||
       fail "$host ($way): $(cat "$root/tmp/$way-$host.txt")"
   done
@@ -73,7 +87,7 @@ for way in find_package pkg_config; do
 done
 # The hosts' own lines ("host: ..."); the library's trace lines name the
 # handle's address, which differs from run to run.
-for host in host_c host_cxx host_api; do
+for host in host_c host_cxx host_api host_c_interface; do
   for way in find_package pkg_config; do grep '^host' "$root/tmp/$way-$host.txt" >"$root/tmp/$way-$host.lines" || true; done
   [[ -s "$root/tmp/find_package-$host.lines" ]] || fail "$host printed no line of its own"
   cmp -s "$root/tmp/find_package-$host.lines" "$root/tmp/pkg_config-$host.lines" ||

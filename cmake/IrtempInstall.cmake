@@ -7,10 +7,11 @@
 # pkg-config files irtemp.pc and irtemp-cpp.pc. Every path follows
 # GNUInstallDirs.
 #
-# Three components, one per Debian package (cmake/IrtempPackage.cmake):
-# Runtime (the shared library), Development (headers, static library, CMake
-# and pkg-config files, the namelink) and Tool (the programs, their modules
-# and the manual page).
+# Four components, one per Debian package (cmake/IrtempPackage.cmake):
+# Runtime (the shared library of the exports), CRuntime (the C interface's
+# shared library, a soname of its own), Development (headers, static
+# library, CMake and pkg-config files, the namelinks) and Tool (the
+# programs, their modules and the manual page).
 #
 # A host that pulls irtemp in with add_subdirectory or FetchContent gets the
 # same rules by default, so that installing the host also installs the
@@ -29,9 +30,15 @@ set(IRTEMP_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # The DLL is a RUNTIME file and goes to bin next to the host programs; its
 # import library is an ARCHIVE file and goes to lib; on ELF systems the .so is
 # a LIBRARY file. INCLUDES gives the exported target its include directory.
-install(TARGETS irtemp irtemp_cpp irtemp_c EXPORT irtemp-targets
+install(TARGETS irtemp irtemp_cpp EXPORT irtemp-targets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime
+    NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS irtemp_c EXPORT irtemp-targets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT CRuntime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT CRuntime
     NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
@@ -55,6 +62,12 @@ if(TARGET irtemp_cli)
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/irtemp COMPONENT Tool)
   if(TARGET irtemp_view_module)
     install(TARGETS irtemp_view_module
+      LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/irtemp COMPONENT Tool)
+  endif()
+  # The report's drawing module (cairo, pango): the tool's, not the
+  # libraries', so that a host of libirtemp needs neither.
+  if(TARGET irtemp_report)
+    install(TARGETS irtemp_report
       LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/irtemp COMPONENT Tool)
   endif()
   # irtemp(1), written by the tool from its own command line (irtemp

@@ -2,6 +2,9 @@
 # one per install component (cmake/IrtempInstall.cmake):
 #   libirtemp<soversion>  Runtime      the shared library of the C exports,
 #                                      named after its soname
+#   libirtemp-c<soversion> CRuntime    the shared library of the C interface
+#                                      (libirtemp_c.so.<soversion>), named
+#                                      after its soname
 #   libirtemp-dev         Development  headers, the C++ API's static library,
 #                                      the CMake package, pkg-config files
 #   irtemp                Tool         the irtemp tool, its on-demand modules,
@@ -19,10 +22,12 @@ if(NOT IRTEMP_TOP_LEVEL OR NOT IRTEMP_INSTALL OR WIN32 OR APPLE)
 endif()
 
 set(IRTEMP_DEB_RUNTIME libirtemp${PROJECT_VERSION_MAJOR})
+set(IRTEMP_DEB_C_RUNTIME libirtemp-c${PROJECT_VERSION_MAJOR})
 # component|package|section|summary[|library]: a package of a shared
 # library names it (its base name without lib), for its shlibs file.
 set(IRTEMP_DEB_PACKAGES
   "Runtime|${IRTEMP_DEB_RUNTIME}|libs|object temperatures from radiometric image files (shared library)|irtemp"
+  "CRuntime|${IRTEMP_DEB_C_RUNTIME}|libs|object temperatures from radiometric image files (C interface)|irtemp_c"
   "Development|libirtemp-dev|libdevel|object temperatures from radiometric image files (development files)")
 if(TARGET irtemp_cli)
   list(APPEND IRTEMP_DEB_PACKAGES
@@ -55,10 +60,12 @@ string(TIMESTAMP IRTEMP_DEB_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP IRTEMP_DEB_YEAR "%Y" UTC)
 set(IRTEMP_DEB_DESCRIPTION_Runtime
   "irtemp reads the radiometric image files of an infrared camera (a JPEG\nfollowed by the camera's measurement data) and converts their AD values\ninto object temperatures. This package holds the shared library of its\nseven C exports (irtemp.h).")
+set(IRTEMP_DEB_DESCRIPTION_CRuntime
+  "irtemp reads the radiometric image files of an infrared camera (a JPEG\nfollowed by the camera's measurement data) and converts their AD values\ninto object temperatures. This package holds the shared library of its C\ninterface (irtemp_c.h), for hosts in C, C#, Delphi or LabVIEW: files\nopened from disk or memory, whole frames, parameters, pictures, user data\nand safe saving, without trace output.")
 set(IRTEMP_DEB_DESCRIPTION_Development
-  "The C header of the seven exports, the C++ API (irtemp/irtemp.hpp) with\nits static library, the CMake package (find_package(irtemp): irtemp::irtemp,\nirtemp::cpp) and the pkg-config files irtemp.pc and irtemp-cpp.pc.")
+  "The C header of the seven exports, the C++ API (irtemp/irtemp.hpp) with\nits static library, the C interface's header irtemp_c.h, the CMake package\n(find_package(irtemp): irtemp::irtemp, irtemp::cpp, irtemp::c) and the\npkg-config files irtemp.pc, irtemp-cpp.pc and irtemp-c.pc.")
 set(IRTEMP_DEB_DESCRIPTION_Tool
-  "The irtemp tool measures, exports and edits radiometric image files: spot\ntemperatures, region statistics, profiles, false-colour and TIFF exports,\nsequences, thousands of files in one run, and a local viewer in the\nbrowser (irtemp view). make_sample writes realistic sample files.")
+  "The irtemp tool measures, exports and edits radiometric image files: spot\ntemperatures, region statistics, profiles, false-colour and TIFF exports,\nsequences, thousands of files in one run, inspection reports as PDF or\nHTML (irtemp report) and a local viewer in the browser (irtemp view). make_sample writes realistic sample files.")
 foreach(entry IN LISTS IRTEMP_DEB_PACKAGES)
   string(REPLACE "|" ";" entry "${entry}")
   list(GET entry 0 component)
@@ -102,7 +109,8 @@ foreach(entry IN LISTS IRTEMP_DEB_PACKAGES)
     set(CPACK_DEBIAN_${upper}_PACKAGE_MULTIARCH same)
   endif()
 endforeach()
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${IRTEMP_DEB_RUNTIME} (= ${_irtemp_deb_version})")
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
+  "${IRTEMP_DEB_RUNTIME} (= ${_irtemp_deb_version}), ${IRTEMP_DEB_C_RUNTIME} (= ${_irtemp_deb_version})")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_MULTIARCH same)
 
 include(CPack)

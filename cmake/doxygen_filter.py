@@ -5,7 +5,7 @@ written for readers of the headers, become the reference documentation.
   /* ... */ and // ... after a declaration    -> its documentation (///<)
   the header's first comment                  -> the file's documentation
   a comment before several declarations       -> the documentation of each
-                                                 (a member group, distributed)
+  (or one declaring several names)               (a member group, distributed)
 
 Lines keep their numbers, so Doxygen's warnings point at the header's lines.
 """
@@ -87,6 +87,21 @@ def statements(lines, start):
     return found
 
 
+def declares_several(statement):
+    """True for one declaration of several names ("float a, b;"): a comma
+    outside brackets and no function's parentheses."""
+    code = " ".join(line.split("//")[0] for line in statement)
+    if "(" in code:
+        return False
+    depth = 0
+    for c in code:
+        depth += c in "<[{"
+        depth -= c in ">]}"
+        if c == "," and depth == 0:
+            return True
+    return False
+
+
 def grouped(lines):
     """Marks a documented run of several declarations as a member group:
     "///@{" at the end of the comment, "///@}" after the last declaration,
@@ -104,7 +119,7 @@ def grouped(lines):
         commented = lambda a, b: any("//" in lines[k] or "/*" in lines[k] for k in range(a, b + 1))
         while run and commented(*run[-1]):
             run.pop()
-        if len(run) < 2:
+        if len(run) < 2 and not (run and declares_several(lines[run[0][0] : run[0][1] + 1])):
             continue
         if stripped.startswith("///"):
             lines[i] = line.rstrip("\n") + " @{\n"

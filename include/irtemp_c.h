@@ -30,6 +30,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
+/* IRTEMP_C_CALL, the calling convention of every function (cdecl on
+   Windows), and IRTEMP_C_API, its visibility (exported from irtemp_c.dll or
+   libirtemp_c.so, imported by hosts): a host defines neither. */
 #if defined(_WIN32)
 #define IRTEMP_C_CALL __cdecl
 #if defined(IRTEMP_C_BUILDING)
@@ -54,7 +57,7 @@ typedef struct irtemp_file irtemp_file;
 
 /* What a call did: IRTEMP_OK, or the kind of its failure. */
 typedef int irtemp_status;
-#define IRTEMP_OK 0
+#define IRTEMP_OK 0                 /* the call did what it was asked */
 #define IRTEMP_CANNOT_READ 1        /* the file cannot be opened or read */
 #define IRTEMP_NOT_RADIOMETRIC 2    /* a readable file without measurement data (a plain JPEG) */
 #define IRTEMP_DAMAGED 3            /* measurement data that contradict themselves */
@@ -68,8 +71,9 @@ typedef int irtemp_status;
 #define IRTEMP_MEASURED 0               /* an object temperature */
 #define IRTEMP_BELOW_CURVE 1            /* below the calibration curve: the value is -4001 */
 #define IRTEMP_ABOVE_CURVE 2            /* above the curve: the value is 4001 */
-#define IRTEMP_NO_OBJECT_TEMPERATURE 3  /* on the curve, but no object temperature in -60 ... 4000 C:
-                                           the value is the curve's temperature */
+/* On the curve, but no object temperature in -60 ... 4000 C: the value is
+   the curve's temperature. */
+#define IRTEMP_NO_OBJECT_TEMPERATURE 3
 
 /* The name of a status ("damaged", "parameter refused" ...): static text,
    "unknown status" for a value that is none. */
@@ -121,6 +125,9 @@ IRTEMP_C_API irtemp_status IRTEMP_C_CALL irtemp_to_ad(irtemp_file* file, const f
    humidity as fractions (0.6 is 60 %), distance in metres, temperatures and
    offset in degrees C. */
 typedef struct {
+  /* emissivity: 0.001 ... 1.0009999; distance: 0 ... 100000 m; ambient and
+     reflected: -273.15 ... 4000 C; humidity: 0 ... 1; offset: -100.001 ...
+     100.001 C, added to every object temperature. */
   float emissivity, distance, ambient, humidity, reflected, offset;
 } irtemp_parameters;
 
@@ -151,13 +158,13 @@ IRTEMP_C_API irtemp_status IRTEMP_C_CALL irtemp_user_data(const irtemp_file* fil
    written into the copy, so that opening it measures with them (after
    irtemp_set_parameters, into every frame of a sequence). */
 typedef struct {
-  const uint8_t* picture;
-  size_t picture_size;
-  const uint8_t* user_data;
-  size_t user_data_size;
-  int keep_picture;
-  int keep_user_data;
-  int write_parameters;
+  const uint8_t* picture;  /* the new picture (a JPEG), read during the call; ignored when keep_picture */
+  size_t picture_size;     /* its size in bytes */
+  const uint8_t* user_data;  /* the new user data, read during the call; ignored when keep_user_data */
+  size_t user_data_size;     /* its size in bytes (0: an empty block) */
+  int keep_picture;          /* nonzero: the file's own picture */
+  int keep_user_data;        /* nonzero: the file's own user data */
+  int write_parameters;      /* nonzero: the parameters in use go into the copy */
 } irtemp_save_options;
 
 /* Keeps picture and user data and writes no parameters. */

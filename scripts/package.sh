@@ -3,14 +3,14 @@
 # other script writes there), from fresh build directories under
 # build-package/:
 #   <package>_<version>-1_<arch>.deb    the Debian packages (CPack):
-#                                       libirtemp<soversion>, libirtemp-dev,
-#                                       irtemp (and one per further library)
-#   irtemp-<version>-windows.zip        the Windows modules, 32-bit (x86/)
-#                                       and 64-bit (x64/) for each mingw-w64
-#                                       toolchain file in cmake/, with import
-#                                       libraries, the .def file of the seven
-#                                       exports, the C headers and the .NET
-#                                       binding's source
+#                                       libirtemp<soversion> (the exports),
+#                                       libirtemp-c<soversion> (the C
+#                                       interface), libirtemp-dev, irtemp
+#   irtemp-<version>-windows.zip        irtemp.dll and irtemp_c.dll, 32-bit
+#                                       (x86/) and 64-bit (x64/), with their
+#                                       import libraries, the .def file of the
+#                                       seven exports, the C headers and the
+#                                       .NET binding's source and README
 #   irtemp-<version>.tar.gz             the Python source distribution
 #   irtemp-<version>-cp3*-*.whl         the Python wheel, built from it
 #   irtemp-<version>-html.tar.gz        the reference documentation, also
@@ -22,6 +22,10 @@
 #   bash scripts/package.sh
 #
 # IRTEMP_PACKAGE_JOBS sets the build's parallel jobs (default: the cores).
+# IRTEMP_PACKAGE_WINDOWS_X86 and IRTEMP_PACKAGE_WINDOWS_X64 name existing
+# optimised builds of the two mingw-w64 toolchains (CI passes those its
+# Windows tests ran with) whose modules go into the archive, brought up to
+# date, instead of building them again here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -62,27 +66,42 @@ lintian --fail-on error "$dist"/*.deb | tee "$lintian_log"
 say "the Windows modules"
 windows=$work/windows/irtemp-$version-windows
 mkdir -p "$windows/include"
-for toolchain in cmake/toolchain-*-w64-mingw32.cmake; do
-  case "$(basename "$toolchain")" in
-    toolchain-i686-*) arch=x86 ;;
-    toolchain-x86_64-*) arch=x64 ;;
-    *) continue ;;
-  esac
-  build=$work/windows-$arch
-  cmake -S . -B "$build" "${release_flags[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DIRTEMP_BUILD_TOOLS=OFF
-  cmake --build "$build" -j"$jobs"
-  cmake --install "$build" --prefix "$build/stage" --strip
+for target in "x86 i686" "x64 x86_64"; do
+  read -r arch cpu <<<"$target"
+  toolchain=cmake/toolchain-$cpu-w64-mingw32.cmake
+  reuse_var=IRTEMP_PACKAGE_WINDOWS_${arch^^}
+  if [[ -n "${!reuse_var:-}" ]]; then
+    build=$(realpath "${!reuse_var}")
+    cache=$build/CMakeCache.txt
+    grep -q "^CMAKE_TOOLCHAIN_FILE:.*/$(basename "$toolchain")\$" "$cache" &&
+      grep -qE '^CMAKE_BUILD_TYPE:STRING=(Release|RelWithDebInfo)$' "$cache" ||
+      { echo "package: $reuse_var=$build is no optimised build of $toolchain" >&2; exit 1; }
+    cmake --build "$build" -j"$jobs" --target irtemp irtemp_c
+    stage=$work/windows-$arch-stage
+  else
+    build=$work/windows-$arch
+    cmake -S . -B "$build" "${release_flags[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/$toolchain" -DIRTEMP_BUILD_TOOLS=OFF
+    cmake --build "$build" -j"$jobs"
+    stage=$build/stage
+  fi
+  # Only what a host needs: the modules, import libraries and headers
+  # (a build of the tests holds nothing else that installs).
+  for component in Runtime CRuntime Development; do
+    cmake --install "$build" --prefix "$stage" --strip --component "$component"
+  done
   mkdir -p "$windows/$arch"
-  cp "$build"/stage/bin/*.dll "$build"/stage/lib/*.dll.a "$windows/$arch/"
-  cp "$build"/stage/include/*.h "$windows/include/"
+  cp "$stage"/bin/*.dll "$stage"/lib/*.dll.a "$windows/$arch/"
+  cp "$stage"/include/*.h "$windows/include/"
+  for f in irtemp.dll libirtemp.dll.a irtemp_c.dll libirtemp_c.dll.a; do
+    [[ -f "$windows/$arch/$f" ]] || { echo "package: the $arch build installed no $f" >&2; exit 1; }
+  done
 done
 cp src/exports/irtemp.def "$windows/"
 cp scripts/windows-archive/README.txt "$windows/"
-if [[ -d bindings/dotnet ]]; then
-  mkdir -p "$windows/dotnet"
-  (cd bindings/dotnet && git ls-files -z . 2>/dev/null || find . -type f -print0) |
-    (cd bindings/dotnet && xargs -0 cp --parents -t "$windows/dotnet")
-fi
+mkdir -p "$windows/dotnet"
+(cd bindings/dotnet && git ls-files -z . 2>/dev/null || find . -type f -print0) |
+  (cd bindings/dotnet && xargs -0 cp --parents -t "$windows/dotnet")
+cp docs/dotnet.md "$windows/dotnet/README.md"
 # Stored times from SOURCE_DATE_EPOCH, names in order: the same archive
 # from the same commit.
 find "$windows" -exec touch -h -d "@${SOURCE_DATE_EPOCH:-0}" {} +

@@ -30,8 +30,8 @@ constexpr int PALETTE_SIZE = 256;
 // other colours are chosen against the 256: none of them lies near any of
 // the 256, nor near another of them.
 struct Palette {
-  const char* name;
-  std::array<Rgb, PALETTE_SIZE> colours;
+  const char* name;                       // "iron", "rainbow", "grey": static text, as findPalette takes it
+  std::array<Rgb, PALETTE_SIZE> colours;  // the scale, indexed by paletteIndex, low end first
   Rgb noData;  // pixels without an object temperature
   Rgb below;   // pixels measured below the scale
   Rgb above;   // pixels measured above the scale
@@ -47,8 +47,8 @@ const std::vector<const Palette*>& palettes();
 
 // The temperatures the scale spans: low takes colours[0], high colours[255].
 struct ColourRange {
-  float low = 0.0f;
-  float high = 0.0f;
+  float low = 0.0f;   // degrees C, the temperature of colours[0]
+  float high = 0.0f;  // degrees C, the temperature of colours[255]; above low for a usable scale
 };
 
 // A range for measured temperatures from low to high: a range of one

@@ -101,11 +101,11 @@ std::string acceptedRangeText(Parameter parameter);
 // own value (not one the caller gave), and a message such as
 // "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999".
 struct Refusal {
-  Parameter parameter;
-  float value;
-  ParameterRange range;
-  std::string message;
-  bool filesValue = false;
+  Parameter parameter;      // the refused parameter
+  float value;              // the refused value, in the parameter's unit
+  ParameterRange range;     // the range it lies outside (parameterRange)
+  std::string message;      // one line, UTF-8, naming parameter, value and range
+  bool filesValue = false;  // true: the file's own value, which the caller did not give
 };
 
 // Every value of p outside its range, in the order of ALL_PARAMETERS
@@ -114,13 +114,14 @@ std::vector<Refusal> refusedParameters(const Parameters& p);
 
 // Values a user gives for some of the parameters; the others are not given.
 struct ParameterOverrides {
-  std::optional<float> emissivity;
-  std::optional<float> ambient;
-  std::optional<float> humidity;
-  std::optional<float> reflected;
-  std::optional<float> distance;
-  std::optional<float> offset;
+  std::optional<float> emissivity;  // fraction, as Parameters::emissivity
+  std::optional<float> ambient;     // degrees C
+  std::optional<float> humidity;    // fraction (0.6 is 60 %)
+  std::optional<float> reflected;   // degrees C
+  std::optional<float> distance;    // metres
+  std::optional<float> offset;      // degrees C
 
+  // The member that holds parameter's value.
   std::optional<float>& operator[](Parameter parameter);
   const std::optional<float>& operator[](Parameter parameter) const;
   // True when no value is given.

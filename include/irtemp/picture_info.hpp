@@ -21,23 +21,25 @@ namespace irtemp {
 // header; nothing when the bytes are no JPEG or hold no frame header before
 // the scan.
 struct ImageSize {
-  int width = 0;
-  int height = 0;
+  int width = 0;   // pixels, columns
+  int height = 0;  // pixels, rows
 };
+// The size of the JPEG picture in jpeg (size bytes, read during the call and
+// not kept); nothing when it is no JPEG or has no frame header.
 std::optional<ImageSize> pictureSize(const uint8_t* jpeg, size_t size);
 std::optional<ImageSize> pictureSize(const std::vector<uint8_t>& jpeg);
 
 // An unsigned EXIF rational as stored.
 struct ExifRational {
-  uint32_t numerator = 0;
-  uint32_t denominator = 0;
+  uint32_t numerator = 0;    // as stored
+  uint32_t denominator = 0;  // as stored; above 0 in every rational readExif gives
 };
 
 // A latitude or longitude as stored: its reference ('N' or 'S', 'E' or 'W')
 // and degrees, minutes, seconds.
 struct GpsCoordinate {
-  char ref = 'N';
-  ExifRational dms[3];
+  char ref = 'N';       // 'N' or 'S' for a latitude, 'E' or 'W' for a longitude
+  ExifRational dms[3];  // degrees, minutes, seconds, each unsigned
   // Signed degrees (south and west negative); NaN for a zero denominator.
   double degrees() const;
 };
@@ -47,8 +49,8 @@ struct GpsCoordinate {
 struct Exif {
   std::string dateTimeOriginal;  // "YYYY:MM:DD HH:MM:SS", the capture
   std::string dateTime;          // the picture's last change
-  std::string make;
-  std::string model;
+  std::string make;              // the camera's maker, as the picture names it
+  std::string model;             // the camera's model, as the picture names it
   // Each present only when the picture holds both its reference and its
   // three rationals, every denominator above 0.
   std::optional<GpsCoordinate> latitude;

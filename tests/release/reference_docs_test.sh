@@ -30,6 +30,11 @@ struct Point {
   int x = 0;  // column
   int y = 0;  // row
 };
+// A rectangle of the frame.
+struct Box {
+  // its corners: left, top, right, bottom, in pixels
+  int x0, y0, x1, y1;
+};
 // The frame's size in pixels.
 int width();
 int height();
