@@ -119,6 +119,7 @@ class ConversionTable {
  private:
   struct Store;
   struct Place;
+  class Batch;
   struct View;
   View view() const;
 
