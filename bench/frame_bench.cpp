@@ -131,11 +131,15 @@ void BM_FrameWarmTable(benchmark::State& state) {
   if (!ready(state)) return;
   FrameTemperatures out;
   convertWholeFrame(state, sample().calculator(), sample().frame(), out);
+  const uint64_t filledBefore = sample().calculator().conversionTable().filledValues();
   for (auto _ : state) {
     convertWholeFrame(state, sample().calculator(), sample().frame(), out);
     benchmark::DoNotOptimize(out.temps.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sample().frame().size()));
+  // Values converted again while warm (none are expected).
+  state.counters["filled"] =
+      static_cast<double>(sample().calculator().conversionTable().filledValues() - filledBefore);
 }
 BENCHMARK(BM_FrameWarmTable);
 
