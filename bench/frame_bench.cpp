@@ -131,11 +131,15 @@ void BM_FrameWarmTable(benchmark::State& state) {
   if (!ready(state)) return;
   FrameTemperatures out;
   convertWholeFrame(state, sample().calculator(), sample().frame(), out);
+  const uint64_t filledBefore = sample().calculator().conversionTable().filledValues();
   for (auto _ : state) {
     convertWholeFrame(state, sample().calculator(), sample().frame(), out);
     benchmark::DoNotOptimize(out.temps.data());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sample().frame().size()));
+  // Values converted again while warm (none are expected).
+  state.counters["filled"] =
+      static_cast<double>(sample().calculator().conversionTable().filledValues() - filledBefore);
 }
 BENCHMARK(BM_FrameWarmTable);
 
@@ -260,7 +264,7 @@ uint32_t hashNoise(uint32_t x) {
 // A calculator as opening the sample file leaves it, its table empty.
 std::unique_ptr<TempHandler> openedCalculator() {
   auto calculator = std::make_unique<TempHandler>();
-  const std::vector<uint8_t> file = irtemp_sample::buildSampleFile({0xFF, 0xD8, 0xFF, 0xD9});
+  static const std::vector<uint8_t> file = irtemp_sample::buildSampleFile({0xFF, 0xD8, 0xFF, 0xD9});
   irtemp::MemorySource source(file.data(), file.size());
   if (irtemp::readRadiometricFrame(source, calculator.get()) != static_cast<int32_t>(irtemp::AD_FRAME_BYTES)) {
     return nullptr;
@@ -369,7 +373,11 @@ void spreadAfterOpen(benchmark::State& state, BalanceKernel kernel) {
 }
 
 void BM_SpreadFrameAfterOpen(benchmark::State& state) { spreadAfterOpen(state, irtemp::bestKernel()); }
-BENCHMARK(BM_SpreadFrameAfterOpen)->Unit(benchmark::kMicrosecond);
+// The benchmarks right after opening make a calculator for each iteration
+// (not timed, but far longer than the conversion): a fixed count of them.
+constexpr int AFTER_OPEN_ITERATIONS = 400;
+
+BENCHMARK(BM_SpreadFrameAfterOpen)->Unit(benchmark::kMicrosecond)->Iterations(AFTER_OPEN_ITERATIONS);
 
 // The same frame again after a change of one measurement parameter, as
 // setIRParaSetup applies it (two values in turn).
@@ -508,6 +516,32 @@ void BM_FewValuesAfterChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FewValuesAfterChange)->Unit(benchmark::kMicrosecond);
 
+// The same frame right after opening, and its few values alone, each once:
+// the difference is the fixed cost of a cold frame.
+void fewValuesAfterOpen(benchmark::State& state, const std::vector<uint16_t>& values) {
+  if (!spreadReady(state)) return;
+  FrameTemperatures out;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<TempHandler> calculator = openedCalculator();
+    state.ResumeTiming();
+    convertWholeFrame(state, *calculator, values, out);
+    benchmark::DoNotOptimize(out.temps.data());
+    state.PauseTiming();
+    calculator.reset();
+    state.ResumeTiming();
+  }
+  state.counters["distinct"] = static_cast<double>(distinctValues(values).size());
+}
+
+void BM_FewValuesAfterOpen(benchmark::State& state) { fewValuesAfterOpen(state, fewValuesFrame()); }
+BENCHMARK(BM_FewValuesAfterOpen)->Unit(benchmark::kMicrosecond)->Iterations(AFTER_OPEN_ITERATIONS);
+
+void BM_FewValuesDistinctAfterOpen(benchmark::State& state) {
+  fewValuesAfterOpen(state, distinctValues(fewValuesFrame()));
+}
+BENCHMARK(BM_FewValuesDistinctAfterOpen)->Unit(benchmark::kMicrosecond)->Iterations(AFTER_OPEN_ITERATIONS);
+
 // The conversion of the few values alone, each once, after the same change:
 // what a change costs beyond the fixed cost.
 void BM_FewValuesDistinctAfterChange(benchmark::State& state) {
@@ -589,7 +623,7 @@ void BM_AllValuesAfterOpen(benchmark::State& state) {
   state.counters["exactPath"] = frames > 0 ? static_cast<double>(exact) / frames : 0;
   state.counters["exactShare"] = given > 0 ? static_cast<double>(exact) / static_cast<double>(given) : 0;
 }
-BENCHMARK(BM_AllValuesAfterOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AllValuesAfterOpen)->Unit(benchmark::kMicrosecond)->Iterations(AFTER_OPEN_ITERATIONS / 4);
 
 // Floor of all values: the pow() calls that every AD value needs on the
 // sample file's calibration, in passes.
@@ -646,7 +680,8 @@ void registerKernelVariants() {
     const std::string name = irtemp::kernelName(k);
     benchmark::RegisterBenchmark(("BM_SpreadFrameAfterOpenWith/" + name).c_str(),
                                  [k](benchmark::State& state) { spreadAfterOpen(state, k); })
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->Iterations(AFTER_OPEN_ITERATIONS);
     benchmark::RegisterBenchmark(("spreadAfterChangeWith/emissivity/" + name).c_str(), [k](benchmark::State& state) {
       spreadAfterChangeWith(
           state, [](TempHandler& c, bool f) { c.setObjectPara(withObject(c, f ? 0.90f : 0.95f, 0, 0)); }, k);

@@ -8,10 +8,12 @@ NUMPY_PEER   the numpy yardstick: a script that takes a frame as raw little-endi
              uint16 values and prints "numpy formula: <t> us" (numpy's vectorised
              radiometric formula on that frame, best of many runs)
 
-Writes the wide frame of frame_bench (19200 values, about 6500 distinct) to a
-scratch file, times numpy's formula on it, runs the frame benchmarks with
-repetitions in random order, times numpy again, and prints each figure with the
-ratio it is judged by. Every time is the best of the repetitions; numpy's is
+Writes the wide frame of frame_bench (19200 values, about 6500 distinct) and
+every AD value once (65536 values) to scratch files, times numpy's formula on
+each, runs the frame benchmarks with repetitions in random order, times numpy
+again, and prints each figure with the ratio it is judged by, and beside each
+conversion the values per frame that the vector code left to the step-by-step
+chain (exactPath) and their share. Every time is the best of the repetitions; numpy's is
 the better of its two runs, so a slower moment of the machine never favours
 our side. Run it with Debian's python3 (the numpy yardstick needs python3-numpy).
 """
@@ -39,7 +41,7 @@ UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 
 
 def run_bench(bench, repetitions, scratch):
-    names = ("BM_Spread|spreadAfterChange|BM_AllValues|BM_FrameWarm")
+    names = ("BM_Spread|spreadAfterChange|BM_AllValues|BM_FrameWarm|BM_FewValues")
     report_file = os.path.join(scratch, "frame_bench.json")
     # The report goes to a file: opening the sample file prints the library's
     # trace lines on standard output.
@@ -53,7 +55,7 @@ def run_bench(bench, repetitions, scratch):
     for b in report["benchmarks"]:
         if b.get("run_type") != "iteration" or b.get("error_occurred"):
             continue
-        name = b["run_name"]
+        name = re.sub(r"/iterations:\d+$", "", b["run_name"])
         t = b["real_time"] * UNIT_US[b["time_unit"]]
         if name not in best or t < best[name]:
             best[name] = t
@@ -70,71 +72,90 @@ def main():
 
     with tempfile.TemporaryDirectory() as scratch:
         frame = os.path.join(scratch, "spread.u16")
+        every = os.path.join(scratch, "every.u16")
         subprocess.run([args.frame_bench, "--write-spread-frame=" + frame], check=True)
+        subprocess.run([args.frame_bench, "--write-all-values=" + every], check=True)
         numpy_before = run_numpy(args.numpy_peer, frame)
+        every_before = run_numpy(args.numpy_peer, every)
         best, counters, context = run_bench(args.frame_bench, args.repetitions, scratch)
         numpy_after = run_numpy(args.numpy_peer, frame)
+        every_after = run_numpy(args.numpy_peer, every)
 
     numpy_formula = min(numpy_before[0], numpy_after[0])
+    numpy_every = min(every_before[0], every_after[0])
     gathers = [g for g in (numpy_before[1], numpy_after[1]) if g is not None]
     distinct = counters.get("BM_SpreadFrameAfterOpen", {}).get("distinct")
-    missing = [n for n in ("BM_SpreadFrameAfterOpen", "BM_SpreadPowPasses", "BM_SpreadBalancePowPass",
-                           "BM_SpreadFrameWarm", "BM_AllValuesAfterOpen", "BM_AllValuesPowPasses",
-                           "BM_FrameWarmTable", "BM_FrameWarmFloor") if n not in best]
+    changes = ("emissivity", "distance", "ambient", "reflected", "humidity", "offset")
+    needed = ["BM_SpreadFrameAfterOpen", "BM_SpreadFrameWarm", "BM_SpreadFrameSameOverrides", "BM_AllValuesAfterOpen",
+              "BM_FrameWarmTable", "BM_FrameWarmFloor", "BM_FewValuesWarm", "BM_FewValuesAfterChange",
+              "BM_FewValuesDistinctAfterChange", "BM_FewValuesAfterOpen", "BM_FewValuesDistinctAfterOpen"]
+    needed += ["spreadAfterChange/" + c for c in changes]
+    missing = [n for n in needed if n not in best]
     if missing:
         sys.exit("numpy_ratios: benchmarks missing from the run: " + ", ".join(missing))
 
     rows = []
 
-    def row(what, value, unit, ratio_text, goal, met):
-        rows.append((what, "%.1f %s" % (value, unit), ratio_text, goal, "yes" if met else "NO"))
+    def exact_path(name):
+        c = counters.get(name, {})
+        if "exactPath" not in c:
+            return ""
+        return "%.0f (%.4f %%)" % (c["exactPath"], 100 * c.get("exactShare", 0))
+
+    def row(what, value, unit, ratio, peer, goal, name=None):
+        rows.append((what, "%.1f %s" % (value, unit), "%.2f x %s" % (ratio, peer), "<= %s" % goal,
+                     "yes" if ratio <= goal else "NO", exact_path(name) if name else ""))
 
     print("frame: 19200 values, %s distinct (numpy counts %s); %s repetitions, best of each"
           % (int(distinct) if distinct else "?", numpy_before[2], args.repetitions))
     print("machine: %s cpus at %s MHz, load %s" % (context.get("num_cpus"), context.get("mhz_per_cpu"),
                                                   context.get("load_avg")))
-    print("numpy formula: %.1f us (runs before and after: %.1f, %.1f)" % (numpy_formula, numpy_before[0],
-                                                                        numpy_after[0]))
+    print("numpy formula: %.1f us on the frame (runs before and after: %.1f, %.1f), %.1f us on every AD value once"
+          % (numpy_formula, numpy_before[0], numpy_after[0], numpy_every))
     if gathers:
         print("numpy table gather: %.1f us" % min(gathers))
     print()
 
     after_open = best["BM_SpreadFrameAfterOpen"]
-    row("frame right after open", after_open, "us", "%.2f x numpy formula" % (after_open / numpy_formula),
-        "<= 4", after_open / numpy_formula <= 4.0)
-    for param in ("emissivity", "distance", "ambient", "reflected", "humidity", "offset"):
-        t = best.get("spreadAfterChange/" + param)
-        if t is None:
-            sys.exit("numpy_ratios: no figure for spreadAfterChange/" + param)
-        row("frame after a change of " + param, t, "us", "%.2f x numpy formula" % (t / numpy_formula), "<= 1.5",
-            t / numpy_formula <= 1.5)
-    all_values = best["BM_AllValuesAfterOpen"]
-    all_floor = best["BM_AllValuesPowPasses"]
-    row("all 65536 values right after open", all_values / 1000, "ms",
-        "%.2f x its pow() calls in passes (%.2f ms)" % (all_values / all_floor, all_floor / 1000), "<= 2 ms",
-        all_values <= 2000)
-    floor = best["BM_SpreadPowPasses"]
-    row("per value, first sight in a frame", after_open / distinct * 1000 if distinct else 0, "ns",
-        "%.2f x its pow() calls in passes (%.1f ns)" % (after_open / floor, floor / distinct * 1000 if distinct else 0),
-        "<= 1.5", after_open / floor <= 1.5)
-    change_floor = best["BM_SpreadBalancePowPass"]
-    worst_change = max(best["spreadAfterChange/" + p] for p in
-                       ("emissivity", "distance", "ambient", "reflected", "humidity", "offset"))
-    rows.append(("  (slowest change beside its one pow() per value)", "%.1f us" % worst_change,
-                 "%.2f x %.1f us" % (worst_change / change_floor, change_floor), "", ""))
-    warm = best["BM_FrameWarmTable"]
-    warm_floor = best["BM_FrameWarmFloor"]
-    rows.append(("warm frame (sample file)", "%.1f us" % warm,
-                 "%.2f x plain two-array copy (%.1f us)" % (warm / warm_floor, warm_floor),
-                 "unchanged or faster", "(below)"))
-    rows.append(("  (warm wide frame)", "%.1f us" % best["BM_SpreadFrameWarm"],
-                 "%.2f x numpy table gather" % (best["BM_SpreadFrameWarm"] / min(gathers)) if gathers else "", "", ""))
+    row("frame right after open", after_open, "us", after_open / numpy_formula, "numpy formula", 1.0,
+        "BM_SpreadFrameAfterOpen")
+    for param in changes:
+        t = best["spreadAfterChange/" + param]
+        row("frame after a change of " + param, t, "us", t / numpy_formula, "numpy formula", 0.5,
+            "spreadAfterChange/" + param)
+    every_value = best["BM_AllValuesAfterOpen"]
+    row("all 65536 values right after open", every_value, "us", every_value / numpy_every,
+        "numpy formula on them", 1.0, "BM_AllValuesAfterOpen")
+    warm = best["BM_SpreadFrameWarm"]
+    same = best["BM_SpreadFrameSameOverrides"]
+    row("frame again with the same overrides", same, "us", same / warm, "warm frame (%.1f us)" % warm, 1.1)
+    few_warm = best["BM_FewValuesWarm"]
+    few_values = counters["BM_FewValuesWarm"].get("distinct", 0)
+    fixed_change = best["BM_FewValuesAfterChange"] - best["BM_FewValuesDistinctAfterChange"]
+    row("fixed cost of a changed frame of %d values" % few_values, fixed_change, "us", fixed_change / few_warm,
+        "its warm frame (%.1f us)" % few_warm, 1.5)
+    fixed_open = best["BM_FewValuesAfterOpen"] - best["BM_FewValuesDistinctAfterOpen"]
+    row("fixed cost of that frame right after open", fixed_open, "us", fixed_open / few_warm,
+        "its warm frame", 1.5)
+    sample_warm = best["BM_FrameWarmTable"]
+    floor = best["BM_FrameWarmFloor"]
+    rows.append(("warm frame (sample file)", "%.1f us" % sample_warm,
+                 "%.2f x plain two-array copy (%.1f us)" % (sample_warm / floor, floor), "no slower than before",
+                 "(below)", ""))
+    if gathers:
+        rows.append(("  (warm wide frame)", "%.1f us" % warm, "%.2f x numpy table gather" % (warm / min(gathers)),
+                     "", "", ""))
+    for name in sorted(n for n in best if n.startswith("BM_SpreadFrameAfterOpenWith/")
+                       or n.startswith("spreadAfterChangeWith/")):
+        rows.append(("  " + name, "%.1f us" % best[name], "%.2f x numpy formula" % (best[name] / numpy_formula),
+                     "", "", exact_path(name)))
 
-    widths = [max(len(r[i]) for r in rows + [("figure", "time", "ratio", "goal", "met")]) for i in range(5)]
-    header = ("figure", "time", "ratio", "goal", "met")
+    header = ("figure", "time", "ratio", "goal", "met", "exact path per frame")
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     for r in [header] + rows:
         print("  ".join(c.ljust(w) for c, w in zip(r, widths)).rstrip())
     print()
+    print("fixed cost: the frame's time less the time of converting its distinct values alone, each once.")
     print("(below): the warm frame is judged against the same benchmark of the previous build, which this")
     print("run does not hold; its ratio to the plain copy of the same results is shown instead.")
 

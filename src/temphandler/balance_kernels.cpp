@@ -14,8 +14,9 @@
 //   R  = (pow(W, 0.25) - 273.15) + offset
 //   R < -60, R > 4000: out of range (Tc); otherwise float(R).
 // The vector code performs the same operations with the same operands,
-// except that pow(x, 4) becomes (x * x) * (x * x) and pow(x, 0.25) becomes
-// sqrt(sqrt(x)). Operations on equal operands give equal results; so the
+// except that pow(x, 4) becomes (x * x) * (x * x), pow(x, 0.25) becomes
+// sqrt(sqrt(x)) and the division by e tau a product with its reciprocal
+// (rounded once, computed once per parameter set). Operations on equal operands give equal results; so the
 // two chains differ only through those replacements and what follows them.
 //
 // What the bound rests on:
@@ -42,10 +43,12 @@
 // - once the radiance floats agree (r is the same float in both chains):
 //   z = y - 273.15 differs by at most 3.6u y + 2.01u |z|: ROOT_BOUND = 8u
 //   of y plus DIFFERENCE_BOUND = 5u of |z|.
-// - once the curve temperatures agree: A = q2 / (e tau) differs by at most
-//   5.1u A + 2.01u A <= 7.2u A; A - B by that plus 2.01u |A - B|, W by that
-//   plus 2.01u |W|: devW = SHARE_BOUND (15u) A + 5u (|A - B| + |W|). This is
-//   where the cancellation shows: devW is measured against A, not W.
+// - once the curve temperatures agree: A = q2 / (e tau) against
+//   q2 * fl(1 / (e tau)): the fourth powers' 5.1u, the reciprocal's rounding
+//   (u), the product's and the quotient's (2.01u): at most 8.2u A; A - B
+//   differs by that plus 2.01u |A - B|, W by that plus 2.01u |W|:
+//   devW = SHARE_BOUND (17u) A + 5u (|A - B| + |W|). This is where the
+//   cancellation shows: devW is measured against A, not W.
 // - W + devW < 0: the chain's W is negative (no balance). W > 2 devW: the
 //   chain's W is positive and at least W / 2, so by the mean value theorem
 //   the exact fourth roots differ by at most (1/4) (W/2)^(-3/4) devW' =
@@ -112,14 +115,14 @@ namespace {
 
 struct KernelConstants {
   double surrounding;
-  double emissivityTimesTau;
+  double reciprocalEmissivityTimesTau;  // 1 / (e tau), rounded
   double reflectedShare;
   double atmosphereShare;
   double tempOffset;
 };
 
 KernelConstants constantsOf(const BalanceTerms& t) {
-  return KernelConstants{surroundingRadiance(), t.emissivityTimesTau, t.reflectedShare, t.atmosphereShare,
+  return KernelConstants{surroundingRadiance(), 1.0 / t.emissivityTimesTau, t.reflectedShare, t.atmosphereShare,
                          t.tempOffset};
 }
 

@@ -37,8 +37,9 @@ BalanceKernel bestKernel();
 // would give them, for terms whose shares are finite and whose
 // emissivityTimesTau is positive and finite (balanceTermsSuitVectors).
 //
-// The vector code evaluates the fourth powers as (x * x) * (x * x) and the
-// fourth roots as sqrt(sqrt(x)), carries a bound of its distance from the
+// The vector code evaluates the fourth powers as (x * x) * (x * x), the
+// fourth roots as sqrt(sqrt(x)) and the division by e tau as a product with
+// its reciprocal, carries a bound of its distance from the
 // step-by-step chain through every operation (the cancellation in the
 // balance included), and settles a value only where that bound proves the
 // same float at each rounding (radiance, curve temperature, object
@@ -64,7 +65,8 @@ size_t settleCurveTemps(BalanceKernel kernel, const BalanceTerms& terms, const f
 //   ROOT        the fourth root (curve temperature and object temperature
 //               steps), to which DIFFERENCE of each difference's result is
 //               added;
-//   SHARE       A = x^4 / (e tau) in the balance, to which DIFFERENCE of
+//   SHARE       A = x^4 / (e tau) in the balance (the vector code multiplies
+//               by the reciprocal of e tau), to which DIFFERENCE of
 //               |A - B| and |W| is added;
 //   ROOT_FROM_BALANCE   the root's share of the balance's distance: root *
 //               ROOT_FROM_BALANCE * distance / W.
@@ -73,7 +75,7 @@ namespace balance_bounds {
 constexpr double RADIANCE = 20;
 constexpr double ROOT = 8;
 constexpr double DIFFERENCE = 5;
-constexpr double SHARE = 15;
+constexpr double SHARE = 17;
 constexpr double ROOT_FROM_BALANCE = 0.85;
 }  // namespace balance_bounds
 

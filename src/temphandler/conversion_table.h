@@ -41,7 +41,7 @@ struct CurvePartWord {
 // conversion that depends on the curve alone. A result read from the table is
 // the very record tempFromAD gives, trace line included.
 //
-// What it keeps (about 450 KiB, allocated on first use):
+// What it keeps (about 465 KiB, allocated on first use):
 // - the object temperature and outcome of every 16-bit AD value, marked with
 //   the epoch of the inputs they were made with: a change of the curve, the
 //   shift or a measurement parameter starts a new epoch, and each value is
@@ -119,6 +119,7 @@ class ConversionTable {
  private:
   struct Store;
   struct Place;
+  class Batch;
   struct View;
   View view() const;
 

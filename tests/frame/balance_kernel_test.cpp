@@ -374,7 +374,7 @@ TEST(BalanceKernels, DistancesOfEachStepStayWithinHalfTheirBound) {
       worst[1] = std::max(worst[1], std::fabs(zFast - z) / zBound);
 
       const double x2 = static_cast<float>(z) + 273.15;
-      const double aFast = fourth(x2) / terms.emissivityTimesTau;
+      const double aFast = fourth(x2) * (1.0 / terms.emissivityTimesTau);
       const double d1Fast = aFast - terms.reflectedShare;
       const double wFast = d1Fast - terms.atmosphereShare;
       const double w = std::pow(x2, 4.0) / terms.emissivityTimesTau - terms.reflectedShare - terms.atmosphereShare;
