@@ -299,6 +299,8 @@ for (const [name, launch, playwright] of BROWSERS) {
 
     test('the refusal to store it stands beside its field, and goes when the value can be stored', async () => {
       await apply({ emissivity: '0.955' });
+      // Said at once, with the measurement, before any save is tried.
+      assert.match(await d.text('#storable-emissivity'), /0\.955 cannot be stored/, 'said at once');
       await d.evaluate(() => { document.getElementById('save-parameters').checked = true; });
       const result = await save('stored.jpg');
       assert.match(result, /^not saved: .*emissivity 0\.955 cannot be stored/);

@@ -7,7 +7,7 @@
 import {probe, setStatus, state} from './state.js';
 import {RequestError, fileUrlOf, parseFrame, postJson, query, request} from './server.js';
 import {acceptMeasurement, measureBody, showMeasurement} from './measurements.js';
-import {clearNotStorable, showRefusals} from './parameters.js';
+import {clearNotStorable, showRefusals, showStorable} from './parameters.js';
 import {showReadout} from './pointer.js';
 import {refreshSeries, showFrameControls} from './sequence.js';
 import {exportLinks} from './save_export.js';
@@ -35,6 +35,7 @@ function showLoaded(index, frame, params, version, frameBuffer, result, measureE
     clearNotStorable();
     refreshSeries();
   }
+  if (result && result.shown) showStorable(result.shown.storable);
 }
 
 // Fetches a frame and its measurement; shows them when both are there.

@@ -89,6 +89,16 @@ export function showNotStorable(message) {
   }
 }
 
+// What the server says of the values in use at once with each measurement:
+// those a copy could not store, each beside its field.
+export function showStorable(storable) {
+  clearNotStorable();
+  for (const s of storable || []) {
+    const element = document.getElementById(`storable-${s.parameter}`);
+    if (element) element.textContent = `a copy cannot store it: ${s.message}`;
+  }
+}
+
 export function showRefusals(refusals) {
   for (const p of state.session.parameters) {
     $(`refusal-${p.name}`).textContent = '';

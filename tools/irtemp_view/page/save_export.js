@@ -1,7 +1,9 @@
 // Save as (a copy of the picture through the server) and the exports of
 // the frame shown.
-import {$, sequence, state} from './state.js';
-import {fileUrl, getJson, postJson, query} from './server.js';
+import {$, sequence, setStatus, state} from './state.js';
+import {fileUrl, getJson, postJson, query, request} from './server.js';
+import {measureBody} from './measurements.js';
+import {typedRange} from './colours.js';
 import {listFiles} from './pictures.js';
 import {showNotStorable} from './parameters.js';
 
@@ -59,21 +61,23 @@ export function exportLinks() {
   $('export-tiff').href = fileUrl(`/temperatures.tiff?${q}`);
 }
 
-// The view as shown: the picture with its marks, and the colour bar.
-export function exportPng() {
+// The view as a PNG: the tool's marked picture (the one renderer of
+// `irtemp export --mark`) of the frame shown, with its colour bar, caption,
+// the figures of every mark and the legend, under the palette, range,
+// isotherm and marks of the page.
+export async function exportPng() {
   if (!state.frame) return;
-  const thermal = $('thermal');
-  const bar = $('colour-bar');
-  const canvas = document.createElement('canvas');
-  canvas.width = thermal.width + bar.width + 8;
-  canvas.height = Math.max(thermal.height, bar.height);
-  const context = canvas.getContext('2d');
-  context.fillStyle = '#161616';
-  context.fillRect(0, 0, canvas.width, canvas.height);
-  context.drawImage(thermal, 0, 0);
-  context.drawImage($('overlay'), 0, 0);
-  context.drawImage(bar, thermal.width + 8, 0);
-  canvas.toBlob((blob) => {
+  const body = measureBody(state.params, state.frameIndex);
+  for (const r of state.regions) if (r.kind === 'spot') body.regions.push({kind: 'spot', id: r.name, x: r.x, y: r.y});
+  body.palette = $('palette').value;
+  body.range = $('range-mode').value === 'typed' ? typedRange() : null;
+  body.isotherm = body.isotherm || null;
+  delete body.histogram;
+  delete body.percentiles;
+  try {
+    const response = await request(fileUrl('/view.png'), {
+      method: 'POST', headers: {'Content-Type': 'application/json'}, body: JSON.stringify(body)});
+    const blob = await response.blob();
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = `${exportStem()}-view.png`;
@@ -81,5 +85,7 @@ export function exportPng() {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }, 'image/png');
+  } catch (e) {
+    setStatus(`no PNG: ${e.message}`);
+  }
 }
