@@ -4,17 +4,6 @@
 
 namespace irtemp::common {
 
-Rgb markColour(const Palette& palette) {
-  // Chosen against each palette's colours (see rangeColours): a strong
-  // blue beside iron's purples, reds, yellows and whites (iron holds no
-  // colour with green but no red), a pale magenta beside the rainbow's
-  // blues, greens and reds, a pure green on grey.
-  const std::string name = palette.name;
-  if (name == "rainbow") return {255, 128, 255};
-  if (name == "grey") return {0, 255, 0};
-  return {0, 96, 255};
-}
-
 int markLineWidth(int pixelScale) { return pixelScale >= 3 ? 2 : 1; }
 
 namespace {

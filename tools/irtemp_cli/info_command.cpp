@@ -135,12 +135,12 @@ void printInfo(std::ostream& out, const std::string& path, const RadiometricFile
 
   const Parameters p = file.storedParameters();
   out << "measurement parameters\n";
-  for (const Parameter parameter : ALL_PARAMETERS) {
+  for (const Parameter parameter : PARAMETER_ORDER) {
     printField(out, parameterName(parameter), formatFloat(field(p, parameter)) + parameterUnit(parameter), 2);
   }
   printField(out, "reserved", formatFloat(p.reserved1) + ", " + formatFloat(p.reserved2), 2);
   const Parameters inForce = file.parameters();
-  if (!sameObjectParameters(inForce, p)) {
+  if (objectValuesReplaced(file)) {
     printField(out, "in force",
                "emissivity " + formatFloat(inForce.emissivity) + ", distance " + formatFloat(inForce.distance) +
                    " m, offset " + formatFloat(inForce.offset) + " " + DEGREES + " (the file's values were refused)",

@@ -49,7 +49,7 @@ class ProfileCommand : public Command {
     if (const Result<RegionPixels> pixels = regionPixels(line); !pixels) failUsage(pixels.error().message);
     const Unit unit = unitOption(m_unitText);
     const FrameChoice frames = frameChoice(m_frames);
-    givenMeasurementValues(m_measurement);
+    givenOverrides(m_measurement);
 
     std::string err;
     RadiometricFile file = selectFrame(openRadiometricFile(m_file, traceInto(context, err)), frames.frame);

@@ -298,7 +298,7 @@ class ReportCommand : public Command {
 
  private:
   ReportOptions checkedOptions() {
-    givenMeasurementValues(m_measurement);
+    givenOverrides(m_measurement);
     ReportOptions options;
     options.unit = unitOption(m_unitText);
     if (m_aboveOption->count() > 0) {

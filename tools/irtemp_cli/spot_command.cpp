@@ -44,7 +44,7 @@ class SpotCommand : public Command {
     if (pixelGiven) requirePixelInFrame(m_x, m_y);
     const Unit unit = unitOption(m_unitText);
     const FrameChoice frames = frameChoice(m_frames);
-    givenMeasurementValues(m_measurement);
+    givenOverrides(m_measurement);
 
     std::string err;
     const TraceSink trace = traceInto(context, err);
