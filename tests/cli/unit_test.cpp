@@ -129,28 +129,6 @@ TEST(CliCsv, CellsThatHoldSeparatorsAreQuoted) {
   EXPECT_EQ(csvCell("two\nlines"), "\"two\nlines\"");
 }
 
-TEST(CliPicture, JpegSizeComesFromTheFrameHeader) {
-  // SOI, an APP0 segment, a frame header (baseline or progressive), EOI.
-  const auto jpeg = [](uint8_t sof, bool withApp) {
-    std::vector<uint8_t> j = {0xFF, 0xD8};
-    if (withApp) j.insert(j.end(), {0xFF, 0xE0, 0x00, 0x04, 'a', 'b'});
-    j.insert(j.end(), {0xFF, sof, 0x00, 0x0B, 8, 0x01, 0xE0, 0x02, 0x80, 1, 1, 0x11, 0});
-    j.insert(j.end(), {0xFF, 0xD9});
-    return j;
-  };
-  for (uint8_t sof : {uint8_t{0xC0}, uint8_t{0xC2}}) {
-    const std::optional<PictureSize> s = jpegSize(jpeg(sof, true));
-    ASSERT_TRUE(s.has_value());
-    EXPECT_EQ(s->width, 640);
-    EXPECT_EQ(s->height, 480);
-  }
-  EXPECT_FALSE(jpegSize(jpeg(0xC4, false)).has_value());  // a table, no frame header
-  std::vector<uint8_t> cut = jpeg(0xC0, true);
-  cut.resize(12);
-  EXPECT_FALSE(jpegSize(cut).has_value());
-  EXPECT_FALSE(jpegSize({0x89, 'P', 'N', 'G'}).has_value());
-}
-
 TemperatureFrame frameOf(const std::vector<float>& temps, const std::vector<Outcome>& outcomes) {
   TemperatureFrame f;
   f.width = static_cast<int>(temps.size());

@@ -436,7 +436,7 @@ class ExportCommand : public Command {
         tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
         tags.exif = job.exif;
         if (!job.exifError.empty()) {
-          warnings += "irtemp: warning: " + job.input->path + ": EXIF not carried over: " + job.exifError + "\n";
+          warnings += "irtemp: warning: " + job.input->path + ": " + job.exifError + "; it is not carried over\n";
         }
         return encodeTemperatureTiff(frame, tags, m_noData);
       }
@@ -455,7 +455,7 @@ class ExportCommand : public Command {
     job.input = &input;
     // The frames of a sequence share the file's picture: its EXIF is read
     // once, for the TIFF tags and the PNG caption.
-    if (m_plan.format != ExportFormat::Csv) job.exif = readExif(file.jpeg(), job.exifError);
+    if (m_plan.format != ExportFormat::Csv) job.exif = pictureExif(file.jpeg(), job.exifError);
     const auto measure = [&](RadiometricFile& f, std::string& warnings) {
       prepareMeasurement(f, m_measurement, warnings);
       return inUnitFrame(f.temperatures(), m_unit);

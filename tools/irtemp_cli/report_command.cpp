@@ -168,10 +168,10 @@ ReportTable pictureTable(const std::optional<Exif>& exif, const std::string& exi
     if (!taken.empty()) t.rows.push_back({"taken", taken});
     const std::string camera = exif->make + (exif->make.empty() || exif->model.empty() ? "" : " ") + exif->model;
     if (!camera.empty()) t.rows.push_back({"camera", camera});
-    const std::string position = exif->positionText();
+    const std::string position = positionText(*exif);
     if (!position.empty()) t.rows.push_back({"GPS position", position});
   }
-  if (!exifError.empty()) t.rows.push_back({"EXIF", "cannot be read: " + exifError});
+  if (!exifError.empty()) t.rows.push_back({"EXIF", exifError});
   if (t.rows.empty()) t.rows.push_back({"EXIF", "the picture holds none"});
   t.flags.assign(t.rows.size(), false);
   return t;
@@ -186,7 +186,7 @@ void composePicture(const InputFile& input, RadiometricFile& file, const Measure
     }
   }
   std::string exifError;
-  const std::optional<Exif> exif = readExif(file.jpeg(), exifError);
+  const std::optional<Exif> exif = pictureExif(file.jpeg(), exifError);
   common::MarkedPictureRequest request;
   request.name = input.name;
   request.captureTime = exif ? exif->captureTime() : std::string();
