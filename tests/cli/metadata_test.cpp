@@ -83,8 +83,8 @@ TEST_F(CliMetadata, TiffExportCarriesTheExifAndTheParametersUsed) {
   ASSERT_EQ(info.exitCode, 0) << info.err;
   EXPECT_EQ(info.err, "");
   for (const char* part : {"Image Width: 160 Image Length: 120", "Sample Format: IEEE floating point",
-                           "ImageDescription: object temperature, degrees F; emissivity 0.9, distance 2 m, ambient "
-                           "23 degrees C, humidity 0.5, reflected 23 degrees C, offset 0 degrees C",
+                           "ImageDescription: object temperature, degrees F; emissivity 0.9, ambient 23 degrees C, "
+                           "humidity 0.5, reflected 23 degrees C, distance 2 m, offset 0 degrees C",
                            "Make: irtemp\n", "Model: sample camera\n", "DateTime: 2024:03:14 10:25:00\n",
                            "DateTimeOriginal: 2024:03:14 10:25:00\n", "Latitude: 48.000000,51.000000,29.640000\n",
                            "Longitude: 2.000000,17.000000,40.200000\n", "Altitude: 35.000000\n"}) {

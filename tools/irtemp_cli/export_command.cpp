@@ -104,9 +104,9 @@ std::string baseName(const std::string& path) {
 // what a pixel without an object temperature holds.
 std::string tiffDescription(const Parameters& p, Unit unit, NoDataValue noData) {
   return std::string("object temperature, ") + unitWords(unit) + "; emissivity " + formatFloat(p.emissivity) +
-         ", distance " + formatFloat(p.distance) + " m, ambient " + formatFloat(p.ambient) +
-         " degrees C, humidity " + formatFloat(p.humidity) + ", reflected " + formatFloat(p.reflected) +
-         " degrees C, offset " + formatFloat(p.offset) + " degrees C; pixels without an object temperature hold " +
+         ", ambient " + formatFloat(p.ambient) + " degrees C, humidity " + formatFloat(p.humidity) + ", reflected " +
+         formatFloat(p.reflected) + " degrees C, distance " + formatFloat(p.distance) + " m, offset " +
+         formatFloat(p.offset) + " degrees C; pixels without an object temperature hold " +
          (noData == NoDataValue::Placeholder ? "the library's placeholder values" : "NaN");
 }
 

@@ -132,10 +132,10 @@ ReportTable parameterTable(const Parameters& p, Unit unit) {
   return {"Parameters",
           {"parameter", "value"},
           {{"emissivity", formatFloat(p.emissivity)},
-           {"distance", formatFloat(p.distance) + " m"},
            {"ambient", temperature(p.ambient)},
            {"humidity", formatDouble(static_cast<double>(p.humidity) * 100.0) + " %"},
            {"reflected", temperature(p.reflected)},
+           {"distance", formatFloat(p.distance) + " m"},
            {"offset", formatDouble(spanInUnit(p.offset, unit)) + " " + u}},
           {}};
 }
