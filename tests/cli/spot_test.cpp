@@ -1,6 +1,8 @@
 // irtemp spot: the temperature of a pixel or an AD value is getSpotTemp's,
 // bit for bit, with the outcome of the conversion.
 
+#include <irtemp/radiometric_file.hpp>
+
 #include "cli_fixture.h"
 #include "exports/file_handle.h"
 #include "temphandler/temp_handler.h"
@@ -182,6 +184,25 @@ TEST_F(CliSpot, OptionsOnAFileWithRefusedValuesReplaceTheValuesInUse) {
     ref.applyOptions(c.options);
     EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
   }
+}
+
+// The calculator measures a file whose ambient lies beyond what the library
+// accepts, as the exports do; a value given beside it is refused, naming
+// the file's value, and nothing is measured.
+TEST_F(CliSpot, AFilesValueOutsideItsRangeIsNamedWhenAnotherIsGiven) {
+  ParamBlockValues v = sceneValues();
+  v.envTemp = 51000;  // 5000 degrees C
+  const std::string file = path("hot-ambient.irt");
+  ASSERT_TRUE(standardRadiometricFile(v, sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(file));
+  ASSERT_EQ(RadiometricFile::open(file)->parameters().ambient, 5000.0f);
+  const ToolRun plain = runTool({"spot", file, "--ad", "20000"});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  const ToolRun given = runTool({"spot", file, "--ad", "20000", "--emissivity", "0.9"});
+  EXPECT_EQ(given.exitCode, 2);
+  EXPECT_EQ(given.err,
+            "irtemp: the file's ambient 5000 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C; give "
+            "ambient as well\n");
+  EXPECT_EQ(given.out, "");
 }
 
 }  // namespace

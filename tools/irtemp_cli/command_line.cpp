@@ -144,7 +144,7 @@ Unit unitOption(const std::string& text) {
   return *unit;
 }
 
-void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options, std::string& err) {
+void applyMeasurementOptions(RadiometricFile& file, const MeasurementOptions& options, std::string& err) {
   const ParameterOverrides given = givenOverrides(options);
   const Parameters stored = file.storedParameters();
   const bool replaced = objectValuesReplaced(file);

@@ -144,6 +144,6 @@ bool objectValuesReplaced(const RadiometricFile& file);
 // of emissivity, distance or offset (it refused the file's three) and not
 // all three are given, a warning that says so ("irtemp: warning: ...", a
 // line) is appended to err.
-void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options, std::string& err);
+void applyMeasurementOptions(RadiometricFile& file, const MeasurementOptions& options, std::string& err);
 
 }  // namespace irtemp::cli

@@ -457,7 +457,7 @@ class ExportCommand : public Command {
     // once, for the TIFF tags and the PNG caption.
     if (m_plan.format != ExportFormat::Csv) job.exif = pictureExif(file.jpeg(), job.exifError);
     const auto measure = [&](RadiometricFile& f, std::string& warnings) {
-      prepareMeasurement(f, m_measurement, warnings);
+      applyMeasurementOptions(f, m_measurement, warnings);
       return inUnitFrame(f.temperatures(), m_unit);
     };
     // The frames of one file share the threads; several files take them

@@ -53,7 +53,7 @@ class ProfileCommand : public Command {
 
     std::string err;
     RadiometricFile file = selectFrame(openRadiometricFile(m_file, traceInto(context, err)), frames.frame);
-    prepareMeasurement(file, m_measurement, err);
+    applyMeasurementOptions(file, m_measurement, err);
     std::cerr << err;
     err.clear();
     const TemperatureFrame frame = file.temperatures();

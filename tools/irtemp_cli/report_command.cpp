@@ -279,7 +279,7 @@ class ReportCommand : public Command {
       const MeasurementSet set = pictureSet(input, options, report.err, bad);
       if (bad) badSet.store(true);
       RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
-      prepareMeasurement(file, m_measurement, report.err);
+      applyMeasurementOptions(file, m_measurement, report.err);
       composePicture(input, file, set, options, results[static_cast<size_t>(&input - inputs.files.data())],
                      report.err);
     };

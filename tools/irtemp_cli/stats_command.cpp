@@ -213,7 +213,7 @@ class StatsCommand : public Command {
 
   void measureFrame(const InputFile& input, RadiometricFile& f, size_t at, std::string& warnings,
                     FrameResults& results) const {
-    prepareMeasurement(f, m_measurement, warnings);
+    applyMeasurementOptions(f, m_measurement, warnings);
     const int index = f.frameIndex();
     const TemperatureFrame t = f.temperatures();
     std::vector<Statistics> stats;
