@@ -416,16 +416,20 @@ INSTANTIATE_TEST_SUITE_P(Bounds, CliAcceptedBound,
 
 using CliHelpRange = CliTest;
 
-// Each option's help shows the library's accepted range; every bound shown
-// is taken by the tool, but one marked "below" or "above", which is refused.
+// Each option's help shows the library's accepted range, the options in the
+// library's order; every bound shown is taken by the tool, but one marked
+// "below" or "above", which is refused.
 TEST_F(CliHelpRange, EveryBoundShownIsAcceptedOrSaidNotToBe) {
   const ToolRun help = runTool({"spot", "--help"});
   ASSERT_EQ(help.exitCode, 0) << help.err;
+  size_t previous = 0;
   for (const Parameter parameter : PARAMETER_ORDER) {
     const std::string option = std::string("--") + parameterName(parameter);
     SCOPED_TRACE(option);
     const size_t at = help.out.find("  " + option + " ");
     ASSERT_NE(at, std::string::npos) << help.out;
+    EXPECT_GT(at, previous) << help.out;
+    previous = at;
     const std::string line = help.out.substr(at, help.out.find('\n', at) - at);
     const std::string range = acceptedRangeText(parameter);
     ASSERT_EQ(line.substr(line.size() - range.size() - 2), "(" + range + ")") << line;
