@@ -93,13 +93,16 @@ struct ParameterRange {
 // The range the library accepts for parameter.
 ParameterRange parameterRange(Parameter parameter);
 
-// The accepted range as text, the shortest text of each bound with the
-// unit: "0.001 to 1.0009999", "-273.15 to 4000 °C" (UTF-8).
+// The accepted range as text, with the unit: "-273.15 to 4000 °C" (UTF-8).
+// Each bound is given by its shortest text, or, where the first float
+// beyond it has a shorter one, by that text marked as refused itself:
+// "0.001 to below 1.001" (the float nearest to 1.001 is refused, every
+// float below it accepted); "above" likewise for a lower bound.
 std::string acceptedRangeText(Parameter parameter);
 
 // One refused value: which, the value, its range, whether it is the file's
 // own value (not one the caller gave), and a message such as
-// "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999".
+// "emissivity 1.5 is outside the accepted range 0.001 to below 1.001".
 struct Refusal {
   Parameter parameter;      // the refused parameter
   float value;              // the refused value, in the parameter's unit
@@ -137,7 +140,7 @@ Parameters withOverrides(const Parameters& base, const ParameterOverrides& given
 
 // Every value of withOverrides(base, given) outside its range, in
 // PARAMETER_ORDER. A value given reads "emissivity 1.5 is outside the
-// accepted range 0.001 to 1.0009999"; one not given (the file's own,
+// accepted range 0.001 to below 1.001"; one not given (the file's own,
 // filesValue) "the file's ambient 5000 °C is outside the accepted range
 // -273.15 to 4000 °C; give ambient as well".
 std::vector<Refusal> refusedOverrides(const Parameters& base, const ParameterOverrides& given);
@@ -153,10 +156,11 @@ Error refusalError(const std::vector<Refusal>& refused);
 // by 100 in double, then held as a float). Errors name the parameter and
 // the text as typed (at most 40 characters of it):
 //   InvalidArgument   "emissivity: '9x' is not a number (accepted: 0.001 to
-//                     1.0009999, or per cent)"
+//                     below 1.001, or per cent)"
 //   ParameterRefused  "emissivity 1.5 is outside the accepted range 0.001 to
-//                     1.0009999"; "emissivity 120% (1.2) is outside ..."; "humidity 60 is outside the accepted
-//                     range 0 to 1 (a fraction: 60 % is 0.6)"; and a number
+//                     below 1.001"; "emissivity 120% (1.2) is outside ..."; "humidity 60 is outside the accepted
+//                     range 0 to 1 (a fraction: 60 % is 0.6)" (an emissivity
+//                     from 2 to 100 gets the same hint); and a number
 //                     beyond the float range ("1e40") is outside the range
 //                     like any other.
 Result<float> parseParameterValue(Parameter parameter, const std::string& text);

@@ -183,7 +183,7 @@ void bindParametersClass(py::module_& m) {
   c.def("refusals", &refusals,
         "refusals() -> list[str]\n\n"
         "The values that lie outside their accepted ranges, as messages (\"emissivity 1.5 is outside the\n"
-        "accepted range 0.001 to 1.0009999\"); an empty list when all are accepted.");
+        "accepted range 0.001 to below 1.001\"); an empty list when all are accepted.");
   c.def(py::pickle(&parametersState, &parametersFromState));
 }
 

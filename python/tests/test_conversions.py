@@ -114,8 +114,8 @@ def test_a_file_measuring_with_a_value_no_setter_accepts_keeps_it():
 
 # The value, and the range as the library words it.
 REFUSED = [
-    ("emissivity", 0.0, "emissivity 0 is outside the accepted range 0.001 to 1.0009999"),
-    ("emissivity", 1.5, "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"),
+    ("emissivity", 0.0, "emissivity 0 is outside the accepted range 0.001 to below 1.001"),
+    ("emissivity", 1.5, "emissivity 1.5 is outside the accepted range 0.001 to below 1.001"),
     ("distance", -1.0, "distance -1 m is outside the accepted range 0 to 100000 m"),
     ("offset", 100.5, "offset 100.5 °C is outside the accepted range -100.001 to 100.001 °C"),
     ("ambient", -300.0, "ambient -300 °C is outside the accepted range -273.15 to 4000 °C"),

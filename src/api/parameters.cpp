@@ -133,19 +133,46 @@ ParameterRange parameterRange(Parameter parameter) {
 // Plain digits for the numbers people type (100000, not 1e+05).
 std::string shortestText(float value) { return measure::shortestNumberText(value, 1e-4f, 1e15f); }
 
+namespace {
+
+// A bound's text: its own shortest text; or, where the first float beyond
+// it (which is refused) has a shorter one, that text behind "below" or
+// "above", which say that it is not accepted itself: the highest
+// emissivity accepted is the float below 1.001, "below 1.001" rather than
+// "1.0009999".
+std::string boundText(float bound, float towards, const char* marker) {
+  const std::string own = shortestText(bound);
+  const float beyond = std::nextafter(bound, towards);
+  if (!std::isfinite(beyond)) return own;
+  const std::string outside = shortestText(beyond);
+  return outside.size() < own.size() ? std::string(marker) + " " + outside : own;
+}
+
+}  // namespace
+
 std::string acceptedRangeText(Parameter parameter) {
   const ParameterRange range = parameterRange(parameter);
-  return shortestText(range.low) + " to " + shortestText(range.high) + parameterUnit(parameter);
+  const float infinity = std::numeric_limits<float>::infinity();
+  return boundText(range.low, -infinity, "above") + " to " + boundText(range.high, infinity, "below") +
+         parameterUnit(parameter);
 }
 
 namespace {
 
-// "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999", and for
+// A fraction given as a bare number that reads as per cent: a humidity
+// above 1, an emissivity from 2 (1.5 is no per cent of one), up to 100.
+bool readsAsPerCent(Parameter parameter, float value) {
+  if (parameter == Parameter::Humidity) return value > 1.0f && value <= 100.0f;
+  if (parameter == Parameter::Emissivity) return value >= 2.0f && value <= 100.0f;
+  return false;
+}
+
+// "emissivity 1.5 is outside the accepted range 0.001 to below 1.001", and for
 // a humidity given in per cent what it would be as a fraction.
 std::string outsideText(Parameter parameter, float value) {
   std::string message = std::string(parameterName(parameter)) + " " + shortestText(value) + parameterUnit(parameter) +
                         " is outside the accepted range " + acceptedRangeText(parameter);
-  if (parameter == Parameter::Humidity && value > 1.0f && value <= 100.0f) {
+  if (readsAsPerCent(parameter, value)) {
     message += " (a fraction: " + shortestText(value) + " % is " + shortestText(value / 100.0f) + ")";
   }
   return message;
@@ -305,7 +332,7 @@ Result<float> parseParameterValue(Parameter parameter, const std::string& text) 
   if (perCent) message += " (" + shortestText(held) + ")";
   message += (perCent ? "" : parameterUnit(parameter)) + std::string(" is outside the accepted range ") +
              acceptedRangeText(parameter);
-  if (parameter == Parameter::Humidity && !perCent && held > 1.0f && held <= 100.0f) {
+  if (!perCent && readsAsPerCent(parameter, held)) {
     message += " (a fraction: " + shown + " % is " + shortestText(static_cast<float>(decimal / 100.0)) + ")";
   }
   return makeError(ErrorKind::ParameterRefused, std::move(message));

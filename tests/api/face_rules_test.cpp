@@ -56,12 +56,46 @@ TEST(ParameterRecord, TheExportsReportWhatTheApiCallsTheStoredParameters) {
 }
 
 TEST(ParameterRanges, TextsAreTheShortestOfEachBoundWithTheUnit) {
-  EXPECT_EQ(acceptedRangeText(Parameter::Emissivity), "0.001 to 1.0009999");
+  EXPECT_EQ(acceptedRangeText(Parameter::Emissivity), "0.001 to below 1.001");
   EXPECT_EQ(acceptedRangeText(Parameter::Distance), "0 to 100000 m");
   EXPECT_EQ(acceptedRangeText(Parameter::Ambient), "-273.15 to 4000 \u00b0C");
   EXPECT_EQ(acceptedRangeText(Parameter::Humidity), "0 to 1");
   EXPECT_TRUE(inObjectPara(Parameter::Offset) && inObjectPara(Parameter::Distance) &&
               !inObjectPara(Parameter::Reflected));
+}
+
+// Each bound of the text, typed back, is the range's own end; a bound marked
+// "below" or "above" is refused itself while the float next to it, inside,
+// is the range's end.
+TEST(ParameterRanges, EveryBoundShownIsAcceptedOrSaidNotToBe) {
+  for (const Parameter parameter : PARAMETER_ORDER) {
+    const std::string unit = parameterUnit(parameter);
+    std::string text = acceptedRangeText(parameter);
+    ASSERT_EQ(text.compare(text.size() - unit.size(), unit.size(), unit), 0) << text;
+    text.resize(text.size() - unit.size());
+    const size_t to = text.find(" to ");
+    ASSERT_NE(to, std::string::npos) << text;
+    const ParameterRange range = parameterRange(parameter);
+    const struct {
+      std::string shown;
+      float end;
+      const char* marker;
+      float inwards;
+    } bounds[] = {{text.substr(0, to), range.low, "above ", std::numeric_limits<float>::infinity()},
+                  {text.substr(to + 4), range.high, "below ", -std::numeric_limits<float>::infinity()}};
+    for (const auto& b : bounds) {
+      const bool marked = b.shown.compare(0, 6, b.marker) == 0;
+      const Result<float> typed = parseParameterValue(parameter, marked ? b.shown.substr(6) : b.shown);
+      if (marked) {
+        ASSERT_FALSE(typed.ok()) << b.shown;
+        EXPECT_EQ(typed.error().kind, ErrorKind::ParameterRefused);
+        EXPECT_TRUE(sameBits(std::nextafter(std::stof(b.shown.substr(6)), b.inwards), b.end)) << b.shown;
+      } else {
+        ASSERT_TRUE(typed.ok()) << b.shown << ": " << typed.error().message;
+        EXPECT_TRUE(sameBits(*typed, b.end)) << b.shown;
+      }
+    }
+  }
 }
 
 // --- values as typed ----------------------------------------------------------
@@ -95,7 +129,7 @@ TEST(TypedValues, AreReadAlikeInEveryFace) {
   };
   const Refused refused[] = {
       {Parameter::Emissivity, "9x", ErrorKind::InvalidArgument,
-       "emissivity: '9x' is not a number (accepted: 0.001 to 1.0009999, or per cent)"},
+       "emissivity: '9x' is not a number (accepted: 0.001 to below 1.001, or per cent)"},
       {Parameter::Distance, "5%", ErrorKind::InvalidArgument, "distance: '5%' is not a number (accepted: 0 to 100000 m)"},
       {Parameter::Ambient, " 20", ErrorKind::InvalidArgument,
        "ambient: ' 20' is not a number (accepted: -273.15 to 4000 \u00b0C)"},
@@ -104,19 +138,19 @@ TEST(TypedValues, AreReadAlikeInEveryFace) {
       {Parameter::Ambient, "0x10", ErrorKind::InvalidArgument,
        "ambient: '0x10' is not a number (accepted: -273.15 to 4000 \u00b0C)"},
       {Parameter::Emissivity, "", ErrorKind::InvalidArgument,
-       "emissivity: '' is not a number (accepted: 0.001 to 1.0009999, or per cent)"},
+       "emissivity: '' is not a number (accepted: 0.001 to below 1.001, or per cent)"},
       {Parameter::Emissivity, "1.001", ErrorKind::ParameterRefused,
-       "emissivity 1.001 is outside the accepted range 0.001 to 1.0009999"},
+       "emissivity 1.001 is outside the accepted range 0.001 to below 1.001"},
       {Parameter::Emissivity, "120%", ErrorKind::ParameterRefused,
-       "emissivity 120% (1.2) is outside the accepted range 0.001 to 1.0009999"},
+       "emissivity 120% (1.2) is outside the accepted range 0.001 to below 1.001"},
       {Parameter::Emissivity, "100.1%", ErrorKind::ParameterRefused,
-       "emissivity 100.1% (1.001) is outside the accepted range 0.001 to 1.0009999"},
+       "emissivity 100.1% (1.001) is outside the accepted range 0.001 to below 1.001"},
       {Parameter::Humidity, "60", ErrorKind::ParameterRefused,
        "humidity 60 is outside the accepted range 0 to 1 (a fraction: 60 % is 0.6)"},
       {Parameter::Ambient, "5000", ErrorKind::ParameterRefused,
        "ambient 5000 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
       {Parameter::Emissivity, "1e40", ErrorKind::ParameterRefused,
-       "emissivity 1e40 is outside the accepted range 0.001 to 1.0009999"},
+       "emissivity 1e40 is outside the accepted range 0.001 to below 1.001"},
       {Parameter::Ambient, "99.5e307", ErrorKind::ParameterRefused,
        "ambient 99.5e307 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
       {Parameter::Distance, "-1e400", ErrorKind::ParameterRefused,
@@ -215,14 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OverrideRefusals,
     testing::Values(
         RefusalCase{"GivenEmissivity", 1230, overrides(1.5f, std::nullopt),
-                    "emissivity 1.5 is outside the accepted range 0.001 to 1.0009999"},
+                    "emissivity 1.5 is outside the accepted range 0.001 to below 1.001"},
         RefusalCase{"HumidityInPerCent", 1230, overrides(std::nullopt, std::nullopt, 60.0f),
                     "humidity 60 is outside the accepted range 0 to 1 (a fraction: 60 % is 0.6)"},
         RefusalCase{"TheFilesAmbient", 60000, overrides(0.9f, std::nullopt),
                     "the file's ambient 5900 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C; "
                     "give ambient as well"},
         RefusalCase{"TwoInTheOneOrder", 1230, overrides(0.0f, -300.0f),
-                    "emissivity 0 is outside the accepted range 0.001 to 1.0009999; ambient -300 \u00b0C is outside "
+                    "emissivity 0 is outside the accepted range 0.001 to below 1.001; ambient -300 \u00b0C is outside "
                     "the accepted range -273.15 to 4000 \u00b0C"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 

@@ -262,7 +262,7 @@ typedef struct {
 static void parametersSuite(void) {
   static const irtemp_parameters given = {0.8f, 3.0f, 20.0f, 0.5f, 30.0f, 1.5f};
   static const RefusedCase refused[] = {
-      {"emissivity", {1.5f, 3.0f, 20.0f, 0.5f, 30.0f, 1.5f}, {"emissivity 1.5", "0.001 to 1.0009999"}},
+      {"emissivity", {1.5f, 3.0f, 20.0f, 0.5f, 30.0f, 1.5f}, {"emissivity 1.5", "0.001 to below 1.001"}},
       {"two values", {0.0f, 3.0f, 20.0f, 2.0f, 30.0f, 1.5f}, {"emissivity 0", "humidity 2"}},
       {"ambient", {0.8f, 3.0f, -300.0f, 0.5f, 30.0f, 1.5f}, {"ambient -300", "-273.15"}},
       {"distance", {0.8f, -1.0f, 20.0f, 0.5f, 30.0f, 1.5f}, {"distance -1", "100000"}},

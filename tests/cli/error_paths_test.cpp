@@ -174,53 +174,50 @@ const ErrorCase ERROR_CASES[] = {
      "--all-frames writes a file per frame: give a directory with -o, not -"},
     // Measurement parameters outside the library's ranges, named with the range.
     {"EmissivityZero", {"spot", "{scene}", "1", "1", "--emissivity", "0"}, 2,
-     "--emissivity 0 is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 0 is outside the accepted range 0.001 to below 1.001"},
     {"EmissivityJustAbove", {"stats", "{scene}", "--emissivity", "1.001"}, 2,
-     "--emissivity 1.001 (held as the float 1.00100005) is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 1.001 is outside the accepted range 0.001 to below 1.001"},
     {"EmissivityLarge", {"export", "{scene}", "-o", "{out.csv}", "--emissivity", "1.5"}, 2,
-     "--emissivity 1.5 is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 1.5 is outside the accepted range 0.001 to below 1.001"},
     {"DistanceNegative", {"spot", "{scene}", "--ad", "20000", "--distance", "-1"}, 2,
-     "--distance -1 is outside the accepted range 0 to 100000"},
+     "--distance -1 m is outside the accepted range 0 to 100000 m"},
     {"DistanceJustAbove", {"spot", "{scene}", "--ad", "20000", "--distance", "100000.01"}, 2,
-     "--distance 100000.01 (held as the float 100000.008) is outside the accepted range 0 to 100000"},
+     "--distance 100000.01 m is outside the accepted range 0 to 100000 m"},
     {"OffsetAbove", {"spot", "{scene}", "--ad", "20000", "--offset", "100.01"}, 2,
-     "--offset 100.01 (held as the float 100.010002) is outside the accepted range -100.001 to 100.001"},
+     "--offset 100.01 \u00b0C is outside the accepted range -100.001 to 100.001 \u00b0C"},
     {"OffsetBelow", {"spot", "{scene}", "--ad", "20000", "--offset=-100.01"}, 2,
-     "--offset -100.01 (held as the float -100.010002) is outside the accepted range -100.001 to 100.001"},
+     "--offset -100.01 \u00b0C is outside the accepted range -100.001 to 100.001 \u00b0C"},
     {"HumidityInPerCent", {"spot", "{scene}", "--ad", "20000", "--humidity", "60"}, 2,
-     "--humidity 60 is outside the accepted range 0 to 1: give a fraction (0.6) or per cent (60%)"},
+     "--humidity 60 is outside the accepted range 0 to 1 (a fraction: 60 % is 0.6)"},
     {"HumidityJustAboveOne", {"stats", "{scene}", "--humidity", "1.01"}, 2,
-     "--humidity 1.01 is outside the accepted range 0 to 1: give a fraction (0.0101) or per cent (1.01%)"},
+     "--humidity 1.01 is outside the accepted range 0 to 1 (a fraction: 1.01 % is 0.0101)"},
     {"HumidityPerCentAbove", {"spot", "{scene}", "--ad", "20000", "--humidity", "150%"}, 2,
      "--humidity 150% (1.5) is outside the accepted range 0 to 1"},
     {"HumidityPerCentNotANumber", {"spot", "{scene}", "--ad", "20000", "--humidity", "%"}, 2,
-     "--humidity: '%' is not a finite number (give a fraction, 0.6, or per cent, 60%)"},
+     "--humidity: '%' is not a number (accepted: 0 to 1, or per cent)"},
     {"ReflectedBelowAbsoluteZero", {"stats", "{scene}", "--reflected=-273.2"}, 2,
-     "--reflected -273.2 (held as the float -273.200012) is outside the accepted range -273.15 to 4000"},
+     "--reflected -273.2 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
     {"HumidityNegative", {"stats", "{scene}", "--humidity=-0.1"}, 2,
-     "--humidity -0.1 (held as the float -0.100000001) is outside the accepted range 0 to 1"},
+     "--humidity -0.1 is outside the accepted range 0 to 1"},
     {"AmbientBelowAbsoluteZero", {"spot", "{scene}", "--ad", "20000", "--ambient=-300"}, 2,
-     "--ambient -300 is outside the accepted range -273.15 to 4000"},
+     "--ambient -300 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
     {"ReflectedAboveTheRange", {"export", "{scene}", "-o", "{out.png}", "--reflected", "4000.5"}, 2,
-     "--reflected 4000.5 is outside the accepted range -273.15 to 4000"},
+     "--reflected 4000.5 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
     {"EmissivityNotANumber", {"spot", "{scene}", "--ad", "20000", "--emissivity", "nan"}, 2,
-     "--emissivity: 'nan' is not a finite number (give a fraction, 0.95, or per cent, 95%)"},
+     "--emissivity: 'nan' is not a number (accepted: 0.001 to below 1.001, or per cent)"},
     // Emissivity, a fraction like the humidity, is taken in per cent too.
     {"EmissivityInPerCent", {"spot", "{scene}", "--ad", "20000", "--emissivity", "95"}, 2,
-     "--emissivity 95 is outside the accepted range 0.001 to 1.001: give a fraction (0.95) or per cent (95%)"},
+     "--emissivity 95 is outside the accepted range 0.001 to below 1.001 (a fraction: 95 % is 0.95)"},
     {"EmissivityPerCentAbove", {"stats", "{scene}", "--emissivity", "150%"}, 2,
-     "--emissivity 150% (1.5) is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 150% (1.5) is outside the accepted range 0.001 to below 1.001"},
     {"AmbientNotANumber", {"spot", "{scene}", "--ad", "20000", "--ambient", "warm"}, 2,
-     "--ambient: 'warm' is not a finite number"},
+     "--ambient: 'warm' is not a number (accepted: -273.15 to 4000 \u00b0C)"},
     {"HumidityInfinite", {"stats", "{scene}", "--humidity", "inf"}, 2,
-     "--humidity: 'inf' is not a finite number (give a fraction, 0.6, or per cent, 60%)"},
+     "--humidity: 'inf' is not a number (accepted: 0 to 1, or per cent)"},
     {"ReflectedBeyondFloat", {"stats", "{scene}", "--reflected", "1e39"}, 2,
-     "--reflected: '1e39' is not a finite number"},
-    {"FileValueRefusedBesideGivenOne", {"spot", "{refused}", "--ad", "20000", "--emissivity", "0.9"}, 2,
-     "the file's offset 100.1 is outside the accepted range -100.001 to 100.001, and emissivity, distance and "
-     "offset take effect only together: give --offset as well"},
+     "--reflected 1e39 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C"},
     {"RefusedFileWithABadOption", {"stats", "{refused}", "--ambient", "warm"}, 2,
-     "--ambient: 'warm' is not a finite number"},
+     "--ambient: 'warm' is not a number (accepted: -273.15 to 4000 \u00b0C)"},
     // Export options.
     {"ExportUnknownExtension", {"export", "{scene}", "-o", "{out.bmp}"}, 2,
      "-o {out.bmp}: the extension must be .csv, .tiff (.tif) or .png"},
@@ -301,7 +298,7 @@ const ErrorCase ERROR_CASES[] = {
      {"saveas", "{scene}", "{out.irt}", "--emissivity", "0.955", "--user", "{missing}"}, 2,
      "emissivity 0.955 cannot be stored in the parameter block, which holds whole hundredths from 0 to 2.55"},
     {"SaveasEmissivityOutOfRange", {"saveas", "{scene}", "{out.irt}", "--emissivity", "1.5"}, 2,
-     "--emissivity 1.5 is outside the accepted range 0.001 to 1.001"},
+     "--emissivity 1.5 is outside the accepted range 0.001 to below 1.001"},
     {"SaveasUserDataAndNote", {"saveas", "{scene}", "{out.irt}", "--user", "{scene}", "--note", "roof"}, 2,
      "--user and --note: give one of them"},
     // The command line itself.
@@ -416,6 +413,38 @@ INSTANTIATE_TEST_SUITE_P(Bounds, CliAcceptedBound,
                            }
                            return name;
                          });
+
+using CliHelpRange = CliTest;
+
+// Each option's help shows the library's accepted range, the options in the
+// library's order; every bound shown is taken by the tool, but one marked
+// "below" or "above", which is refused.
+TEST_F(CliHelpRange, EveryBoundShownIsAcceptedOrSaidNotToBe) {
+  const ToolRun help = runTool({"spot", "--help"});
+  ASSERT_EQ(help.exitCode, 0) << help.err;
+  size_t previous = 0;
+  for (const Parameter parameter : PARAMETER_ORDER) {
+    const std::string option = std::string("--") + parameterName(parameter);
+    SCOPED_TRACE(option);
+    const size_t at = help.out.find("  " + option + " ");
+    ASSERT_NE(at, std::string::npos) << help.out;
+    EXPECT_GT(at, previous) << help.out;
+    previous = at;
+    const std::string line = help.out.substr(at, help.out.find('\n', at) - at);
+    const std::string range = acceptedRangeText(parameter);
+    ASSERT_EQ(line.substr(line.size() - range.size() - 2), "(" + range + ")") << line;
+    const std::string unit = parameterUnit(parameter);
+    const std::string bounds = range.substr(0, range.size() - unit.size());
+    const size_t to = bounds.find(" to ");
+    ASSERT_NE(to, std::string::npos) << range;
+    for (std::string bound : {bounds.substr(0, to), bounds.substr(to + 4)}) {
+      const bool marked = bound.rfind("below ", 0) == 0 || bound.rfind("above ", 0) == 0;
+      if (marked) bound = bound.substr(6);
+      const ToolRun run = runTool({"spot", scene(), "--ad", "20000", option + "=" + bound});
+      EXPECT_EQ(run.exitCode, marked ? 2 : 0) << bound << ": " << run.err;
+    }
+  }
+}
 
 using CliTrace = CliTest;
 

@@ -211,7 +211,6 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   ASSERT_GT(d.width, COLUMNS * s + 40);  // the frame and a panel with the bar and its labels
 
   const Palette& palette = *findPalette(c.palette);
-  const common::RangeColours beyond = common::rangeColours(palette);
   const std::set<std::tuple<int, int, int>> colours = [&] {
     std::set<std::tuple<int, int, int>> all;
     for (const Rgb& p : palette.colours) all.insert({p.r, p.g, p.b});
@@ -228,7 +227,7 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   const Statistics e = libraryStatistics(libraryFrame(scene()), wholeFrame(), percentiles);
   const float low = static_cast<float>(*e.percentiles[0].value);
   const float high = static_cast<float>(*e.percentiles[1].value);
-  const common::ColourScale scale({low, high});
+  const ColourRange scale{low, high};
   size_t below = 0, above = 0;
   for (int y = 0; y < ROWS; ++y) {
     for (int x = 0; x < COLUMNS; ++x) {
@@ -243,21 +242,21 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
       }
       const float t = temps[static_cast<size_t>(y) * COLUMNS + x];
       if (t < low) {
-        ASSERT_EQ(shown, beyond.below) << x << ", " << y;
+        ASSERT_EQ(shown, palette.below) << x << ", " << y;
         ++below;
       } else if (t > high) {
-        ASSERT_EQ(shown, beyond.above) << x << ", " << y;
+        ASSERT_EQ(shown, palette.above) << x << ", " << y;
         ++above;
       } else {
-        ASSERT_EQ(shown, palette.colours[static_cast<size_t>(scale.index(t))]) << x << ", " << y;
+        ASSERT_EQ(shown, palette.colours[static_cast<size_t>(paletteIndex(t, scale))]) << x << ", " << y;
       }
     }
   }
   // About one in a hundred lies beyond each end; the extremes certainly.
   EXPECT_GT(below, 100u);
   EXPECT_GT(above, 100u);
-  EXPECT_EQ(d.at(ScenePixels::MIN_X * s, ScenePixels::MIN_Y * s), beyond.below);
-  EXPECT_EQ(d.at(ScenePixels::MAX_X * s, ScenePixels::MAX_Y * s), beyond.above);
+  EXPECT_EQ(d.at(ScenePixels::MIN_X * s, ScenePixels::MIN_Y * s), palette.below);
+  EXPECT_EQ(d.at(ScenePixels::MAX_X * s, ScenePixels::MAX_Y * s), palette.above);
 
   // The colour bar: high end at the top, low end at the bottom, the
   // swatches beyond it, and white label pixels to its right.
@@ -266,8 +265,8 @@ TEST_P(CliPngExport, FrameTakesThePaletteColoursOfItsRobustRange) {
   const int barX = layout.barLeft + layout.barWidth / 2;
   EXPECT_EQ(d.at(barX, layout.barTop), palette.colours[255]);
   EXPECT_EQ(d.at(barX, layout.barBottom), palette.colours[0]);
-  EXPECT_EQ(d.at(barX, layout.aboveTop + 1), beyond.above);
-  EXPECT_EQ(d.at(barX, layout.belowTop + 1), beyond.below);
+  EXPECT_EQ(d.at(barX, layout.aboveTop + 1), palette.above);
+  EXPECT_EQ(d.at(barX, layout.belowTop + 1), palette.below);
   int text = 0;
   for (int y = 0; y < layout.frameHeight; ++y) {
     for (int x = layout.labelLeft; x < d.width; ++x) text += isPanelText(d.at(x, y)) ? 1 : 0;
@@ -294,16 +293,15 @@ TEST_F(CliExport, PngRangeShowsTemperaturesBeyondItsEndsInTheirOwnColours) {
   const DecodedPng d = decodePng(png);
   const Palette& iron = *findPalette("iron");
   ASSERT_LT(ref.spotTemp(sceneAD(0, 1)), 0.0f);
-  EXPECT_EQ(d.at(0, 1), common::rangeColours(iron).below);
+  EXPECT_EQ(d.at(0, 1), iron.below);
   ASSERT_GT(ref.spotTemp(sceneAD(159, 119)), 40.0f);
-  EXPECT_EQ(d.at(159, 119), common::rangeColours(iron).above);
+  EXPECT_EQ(d.at(159, 119), iron.above);
   // Find a pixel near 20 C and check its colour's index.
   for (int x = 0; x < COLUMNS; ++x) {
     const float t = ref.spotTemp(sceneAD(x, 60));
     if (t < 19.5f || t > 20.5f) continue;
-    const common::ColourScale scale({0.0f, 40.0f});
-    EXPECT_EQ(d.at(x, 60), iron.colours[static_cast<size_t>(scale.index(t))]);
-    const int index = scale.index(t);
+    const int index = paletteIndex(t, {0.0f, 40.0f});
+    EXPECT_EQ(d.at(x, 60), iron.colours[static_cast<size_t>(index)]);
     EXPECT_GE(index, 120);
     EXPECT_LE(index, 135);
     return;

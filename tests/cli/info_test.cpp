@@ -1,6 +1,8 @@
 // irtemp info: everything it reports agrees with the exports, the
 // calculator behind the handle and the bytes of the file.
 
+#include <irtemp/parameters.hpp>
+
 #include "cli_fixture.h"
 #include "exports/file_handle.h"
 #include "temphandler/temp_handler.h"
@@ -118,6 +120,14 @@ TEST_F(CliInfo, RefusedFileValuesAreShownBesideTheValuesInForce) {
 TEST_F(CliInfo, TextReportNamesEachPart) {
   const ToolRun run = runTool({"info", sceneWithBlocks()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The six parameters in the library's order, each under its option's name.
+  size_t previous = run.out.find("measurement parameters\n");
+  ASSERT_NE(previous, std::string::npos) << run.out;
+  for (const irtemp::Parameter parameter : irtemp::PARAMETER_ORDER) {
+    const size_t at = run.out.find(std::string("\n  ") + irtemp::parameterName(parameter) + " ", previous);
+    ASSERT_NE(at, std::string::npos) << irtemp::parameterName(parameter) << "\n" << run.out;
+    previous = at + 1;
+  }
   for (const char* part : {"JPEG picture      1000 bytes", "emissivity      0.95", "distance        5 m",
                            "temperature     28 \u00b0C", "points          3 stored, 3 used",
                            "AD range        10000 to 30000", "slot 2", "type 3 (extra)", "length 40192, the frame measured\n", "type 6 (user data)",

@@ -15,7 +15,7 @@ TemperatureFrame libraryFrame(const std::string& path, const std::vector<std::st
   Parameters p = file->parameters();
   for (size_t i = 0; i + 1 < options.size(); i += 2) {
     bool known = false;
-    for (const Parameter parameter : ALL_PARAMETERS) {
+    for (const Parameter parameter : PARAMETER_ORDER) {
       if (options[i] != std::string("--") + parameterName(parameter)) continue;
       field(p, parameter) = std::strtof(options[i + 1].c_str(), nullptr);
       known = true;

@@ -159,7 +159,7 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
   const std::vector<std::string> rows = linesOf(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0],
-            "file,status,measured,left_out,min,max,mean,stddev,unit,emissivity,distance,ambient,humidity,reflected,"
+            "file,status,measured,left_out,min,max,mean,stddev,unit,emissivity,ambient,humidity,reflected,distance,"
             "offset");
   // Each row holds what stats --json says of the file, and the parameters
   // in use.
@@ -178,7 +178,8 @@ TEST_F(CliManyFiles, SummaryHasAHeaderAndOneRowPerFile) {
     EXPECT_EQ(c[8], "C");
     const nlohmann::json p = parseJson(runTool({"info", file, "--json"}).out).at("in_force");
     EXPECT_EQ(std::strtof(c[9].c_str(), nullptr), p.at("emissivity").get<float>());
-    EXPECT_EQ(std::strtof(c[10].c_str(), nullptr), p.at("distance").get<float>());
+    EXPECT_EQ(std::strtof(c[13].c_str(), nullptr), p.at("distance").get<float>());
+    EXPECT_EQ(std::strtof(c[14].c_str(), nullptr), p.at("offset").get<float>());
   }
   const std::vector<std::string> failed = csvCells(rows[2]);
   EXPECT_EQ(failed[0], plainJpeg());

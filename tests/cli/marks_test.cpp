@@ -119,7 +119,7 @@ TEST_P(CliMarks, OutlinesBoxesAndLabelsLieWhereTheirPixelsAre) {
   EXPECT_EQ(run.err, "");
   const DecodedPng d = decodePng(png);
   const Palette& palette = *findPalette(c.palette);
-  const Rgb colour = common::markColour(palette);
+  const Rgb colour = palette.mark;
   const int s = c.scale;
   for (const MarkedRegion& r : regions) {
     SCOPED_TRACE(r.text);
@@ -179,8 +179,7 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
     const ToolRun run = runTool({"export", scene(), "-o", png, "--isotherm", c.band, "--unit", c.unit, "--scale", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const DecodedPng d = decodePng(png);
-    const Palette& grey = *findPalette("grey");
-    const common::RangeColours beyond = common::rangeColours(grey);
+    const Palette& grey = isothermPalette();
     ReferenceFile ref(scene());
     const std::vector<float> temps = ref.spotTemps(sceneFrame());
     size_t band = 0;
@@ -195,12 +194,12 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
         const double celsius = temps[static_cast<size_t>(y) * COLUMNS + x];
         const float t = c.unit[0] == 'C' ? static_cast<float>(celsius) : static_cast<float>(celsius * 9.0 / 5.0 + 32.0);
         if (t >= c.low && t <= c.high) {
-          ASSERT_EQ(shown, common::ISOTHERM_COLOUR) << x << ", " << y;
+          ASSERT_EQ(shown, ISOTHERM_BAND_COLOUR) << x << ", " << y;
           ++band;
         } else {
           // A grey of the palette, or a colour beyond its scale.
           const bool isGrey = shown.r == shown.g && shown.g == shown.b;
-          ASSERT_TRUE(isGrey || shown == beyond.below || shown == beyond.above) << x << ", " << y;
+          ASSERT_TRUE(isGrey || shown == grey.below || shown == grey.above) << x << ", " << y;
         }
       }
     }
@@ -209,7 +208,7 @@ TEST_F(CliIsotherm, PaintsItsBandOverGreyAndSaysSoInTheLegend) {
     // an object temperature.
     const int f = 1, textH = common::textHeight(f), lineHeight = textH + 3 * f;
     EXPECT_EQ(d.at(6 + 5, d.height - 6 - lineHeight + textH / 2), grey.noData);
-    EXPECT_EQ(d.at(6 + 5, d.height - 6 - 2 * lineHeight + textH / 2), common::ISOTHERM_COLOUR);
+    EXPECT_EQ(d.at(6 + 5, d.height - 6 - 2 * lineHeight + textH / 2), ISOTHERM_BAND_COLOUR);
   }
 }
 

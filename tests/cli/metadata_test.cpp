@@ -83,8 +83,8 @@ TEST_F(CliMetadata, TiffExportCarriesTheExifAndTheParametersUsed) {
   ASSERT_EQ(info.exitCode, 0) << info.err;
   EXPECT_EQ(info.err, "");
   for (const char* part : {"Image Width: 160 Image Length: 120", "Sample Format: IEEE floating point",
-                           "ImageDescription: object temperature, degrees F; emissivity 0.9, distance 2 m, ambient "
-                           "23 degrees C, humidity 0.5, reflected 23 degrees C, offset 0 degrees C",
+                           "ImageDescription: object temperature, degrees F; emissivity 0.9, ambient 23 degrees C, "
+                           "humidity 0.5, reflected 23 degrees C, distance 2 m, offset 0 degrees C",
                            "Make: irtemp\n", "Model: sample camera\n", "DateTime: 2024:03:14 10:25:00\n",
                            "DateTimeOriginal: 2024:03:14 10:25:00\n", "Latitude: 48.000000,51.000000,29.640000\n",
                            "Longitude: 2.000000,17.000000,40.200000\n", "Altitude: 35.000000\n"}) {
@@ -117,6 +117,33 @@ TEST_F(CliMetadata, TiffExportCarriesTheExifAndTheParametersUsed) {
   EXPECT_FALSE(contains(bareInfo.out, "EXIFIFDOffset")) << bareInfo.out;
   EXPECT_FALSE(contains(bareInfo.out, "Make:")) << bareInfo.out;
   EXPECT_TRUE(contains(bareInfo.out, "ImageDescription: object temperature, degrees C; emissivity 0.95")) << bareInfo.out;
+}
+
+// A picture whose EXIF segment holds no TIFF header: info shows the
+// library's reason, and an export says the EXIF is not carried over and
+// writes the file.
+TEST_F(CliMetadata, AnUnreadableExifIsNamedWithTheLibrarysReason) {
+  std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x0E, 'E', 'x', 'i', 'f', 0, 0, 'X', 'X', 0, 0, 0, 0};
+  const std::vector<uint8_t> rest = minimalJpeg();
+  jpeg.insert(jpeg.end(), rest.begin() + 2, rest.end());
+  const Result<std::optional<Exif>> read = readExif(jpeg);
+  ASSERT_FALSE(read.ok());
+  const std::string reason = read.error().message;
+  const std::string file = path("bad-exif.jpg");
+  ASSERT_TRUE(standardRadiometricFile(sceneValues(), sceneFrame(), jpeg).writeTo(file));
+
+  const ToolRun text = runTool({"info", file});
+  ASSERT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_TRUE(contains(text.out, "\nEXIF              " + reason + "\n")) << text.out;
+  const nlohmann::json j = parseJson(runTool({"info", file, "--json"}).out);
+  EXPECT_TRUE(j.at("exif").is_null());
+  EXPECT_EQ(j.at("exif_error").get<std::string>(), reason);
+
+  const std::string tiff = path("bad-exif.tiff");
+  const ToolRun exported = runTool({"export", file, "-o", tiff});
+  ASSERT_EQ(exported.exitCode, 0) << exported.err;
+  EXPECT_EQ(exported.err, "irtemp: warning: " + file + ": " + reason + "; it is not carried over\n");
+  EXPECT_FALSE(readBytes(tiff).empty());
 }
 
 TEST_F(CliMetadata, PngCaptionNamesTheDateWhenThePictureHasOne) {

@@ -244,8 +244,8 @@ TEST_F(CliRegions, CsvRowsAndTheSummaryCarryEachRegionsFigures) {
   const std::vector<std::string> s = linesOf(std::string(bytes.begin(), bytes.end()));
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].substr(0, s[0].find(",region1,")),
-            "file,status,measured,left_out,min,max,mean,stddev,p50,above_25,above_25_share,unit,emissivity,distance,"
-            "ambient,humidity,reflected,offset");
+            "file,status,measured,left_out,min,max,mean,stddev,p50,above_25,above_25_share,unit,emissivity,ambient,"
+            "humidity,reflected,distance,offset");
   const std::vector<std::string> sc = csvCells(s[1]);
   ASSERT_EQ(sc.size(), 18u + 2u * 10u);
   EXPECT_EQ(sc[2], "19185");

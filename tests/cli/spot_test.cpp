@@ -1,6 +1,8 @@
 // irtemp spot: the temperature of a pixel or an AD value is getSpotTemp's,
 // bit for bit, with the outcome of the conversion.
 
+#include <irtemp/radiometric_file.hpp>
+
 #include "cli_fixture.h"
 #include "exports/file_handle.h"
 #include "temphandler/temp_handler.h"
@@ -146,11 +148,11 @@ TEST_F(CliSpot, ARefusedFileValueIsWarnedAbout) {
 }
 
 // A file whose emissivity and distance differ from the calculator's
-// defaults and whose offset the calculator refuses: a given offset goes with
-// the file's own emissivity and distance, any other option leaves the
-// calculator's defaults for the three in force. Both as setIRParaSetup with
-// the file's record does it.
-TEST_F(CliSpot, OptionsOnAFileWithRefusedValuesActAsSetIRParaSetup) {
+// defaults and whose offset the calculator refuses is measured with the
+// defaults of all three. A value given replaces the one in use and the other
+// two stay those in use (not the file's refused ones), with a warning that
+// names the values measured with, unless all three are given.
+TEST_F(CliSpot, OptionsOnAFileWithRefusedValuesReplaceTheValuesInUse) {
   ParamBlockValues v = sceneValues();
   v.emissivity = 80;
   v.distance = 12;
@@ -158,28 +160,49 @@ TEST_F(CliSpot, OptionsOnAFileWithRefusedValuesActAsSetIRParaSetup) {
   const std::string file = path("refused-own.irt");
   ASSERT_TRUE(standardRadiometricFile(v, sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(file));
   struct Case {
-    const char* option;
-    const char* value;
-    bool warned;
+    std::vector<std::string> options;
+    const char* warning;  // nullptr: none
   };
-  for (const Case& c : {Case{"--offset", "1", false}, Case{"--ambient", "10", true}}) {
-    SCOPED_TRACE(c.option);
-    const ToolRun run = runTool({"spot", file, "--ad", "20000", "--json", c.option, c.value});
+  const Case cases[] = {
+      {{"--offset", "1"},
+       "irtemp: warning: the calculator refused the file's emissivity 0.8, distance 12 and offset 100.1; it measures "
+       "with emissivity 0.95, distance 5 and offset 1\n"},
+      {{"--ambient", "10"},
+       "irtemp: warning: the calculator refused the file's emissivity 0.8, distance 12 and offset 100.1; it measures "
+       "with emissivity 0.95, distance 5 and offset 0\n"},
+      {{"--emissivity", "0.8", "--distance", "12", "--offset", "1"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.front());
+    std::vector<std::string> args = {"spot", file, "--ad", "20000", "--json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolRun run = runTool(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.err.find("warning: the calculator refused") != std::string::npos, c.warned) << run.err;
+    EXPECT_EQ(run.err, c.warning != nullptr ? c.warning : "");
     ReferenceFile ref(file);
-    ASSERT_EQ(ref.parameters().distance, 12.0f);
-    ref.applyOptions({c.option, c.value});
+    ref.applyOptions({"--emissivity", "0.95", "--distance", "5", "--offset", "0"});
+    ref.applyOptions(c.options);
     EXPECT_EQ(bitsOf(parseJson(run.out).at("temperature").get<float>()), bitsOf(ref.spotTemp(20000)));
   }
-  // The two differ: the first measures at 12 m, the second at the default 5 m.
-  const float withOffset = parseJson(runTool({"spot", file, "--ad", "20000", "--json", "--offset", "0"}).out)
-                               .at("temperature")
-                               .get<float>();
-  const float withAmbient = parseJson(runTool({"spot", file, "--ad", "20000", "--json", "--ambient", "25"}).out)
-                                .at("temperature")
-                                .get<float>();
-  EXPECT_NE(bitsOf(withOffset), bitsOf(withAmbient));
+}
+
+// The calculator measures a file whose ambient lies beyond what the library
+// accepts, as the exports do; a value given beside it is refused, naming
+// the file's value, and nothing is measured.
+TEST_F(CliSpot, AFilesValueOutsideItsRangeIsNamedWhenAnotherIsGiven) {
+  ParamBlockValues v = sceneValues();
+  v.envTemp = 51000;  // 5000 degrees C
+  const std::string file = path("hot-ambient.irt");
+  ASSERT_TRUE(standardRadiometricFile(v, sceneFrame(), fakeJpeg(SCENE_JPEG_LENGTH)).writeTo(file));
+  ASSERT_EQ(RadiometricFile::open(file)->parameters().ambient, 5000.0f);
+  const ToolRun plain = runTool({"spot", file, "--ad", "20000"});
+  EXPECT_EQ(plain.exitCode, 0) << plain.err;
+  const ToolRun given = runTool({"spot", file, "--ad", "20000", "--emissivity", "0.9"});
+  EXPECT_EQ(given.exitCode, 2);
+  EXPECT_EQ(given.err,
+            "irtemp: the file's ambient 5000 \u00b0C is outside the accepted range -273.15 to 4000 \u00b0C; give "
+            "ambient as well\n");
+  EXPECT_EQ(given.out, "");
 }
 
 }  // namespace

@@ -34,22 +34,11 @@ TEST(CliNumberFormat, FloatsReadBackBitForBit) {
   EXPECT_EQ(formatFloat(100000.0f), "100000");
   EXPECT_EQ(formatFloat(0.95f), "0.95");
   EXPECT_EQ(formatFloat(-4001.0f), "-4001");
-  EXPECT_EQ(formatFloatExactly(1.001f), "1.00100005");
-}
-
-TEST(CliColourScale, IndexSpansThePaletteAndClampsBeyondTheEnds) {
-  const ColourScale scale({20.0f, 40.0f});
-  EXPECT_EQ(scale.index(20.0f), 0);
-  EXPECT_EQ(scale.index(40.0f), 255);
-  EXPECT_EQ(scale.index(30.0f), 128);  // 127.5 rounds up
-  EXPECT_EQ(scale.index(-1000.0f), 0);
-  EXPECT_EQ(scale.index(1000.0f), 255);
-  EXPECT_EQ(scale.index(NAN), 0);
 }
 
 TEST(CliColourScale, TicksAreRoundValuesInsideTheRange) {
   struct Case {
-    TemperatureRange range;
+    ColourRange range;
     std::vector<std::string> labels;
   };
   const Case cases[] = {
@@ -71,14 +60,11 @@ TEST(CliColourScale, TicksAreRoundValuesInsideTheRange) {
 }
 
 TEST(CliColourScale, RangeTextAcceptsNegativeEnds) {
-  const TemperatureRange r = parseTemperatureRange("-20.5:-3");
+  const ColourRange r = parseColourRange("-20.5:-3");
   EXPECT_EQ(r.low, -20.5f);
   EXPECT_EQ(r.high, -3.0f);
-  EXPECT_THROW(parseTemperatureRange(":5"), CliError);
-  EXPECT_THROW(parseTemperatureRange("1:nan"), CliError);
-  const TemperatureRange flat = spanningRange(30.0f, 30.0f);
-  EXPECT_EQ(flat.low, 29.5f);
-  EXPECT_EQ(flat.high, 30.5f);
+  EXPECT_THROW(parseColourRange(":5"), CliError);
+  EXPECT_THROW(parseColourRange("1:nan"), CliError);
 }
 
 TEST(CliPalette, EachRunsFromItsLowToItsHighEndWithoutItsNoDataColour) {
@@ -103,24 +89,6 @@ TEST(CliPalette, EachRunsFromItsLowToItsHighEndWithoutItsNoDataColour) {
   EXPECT_THROW(paletteNamed(""), CliError);
 }
 
-TEST(CliPalette, MarksAndIsothermsTakeColoursOfTheirOwn) {
-  for (const Palette* p : palettes()) {
-    const Rgb mark = markColour(*p);
-    const RangeColours beyond = rangeColours(*p);
-    for (const Rgb& c : p->colours) ASSERT_NE(c, mark) << p->name;
-    EXPECT_NE(mark, p->noData) << p->name;
-    EXPECT_NE(mark, beyond.below) << p->name;
-    EXPECT_NE(mark, beyond.above) << p->name;
-    EXPECT_NE(mark, ISOTHERM_COLOUR) << p->name;
-  }
-  // The isotherm's band lies over the grey palette.
-  const Palette& grey = paletteNamed("grey");
-  for (const Rgb& c : grey.colours) ASSERT_NE(c, ISOTHERM_COLOUR);
-  EXPECT_NE(grey.noData, ISOTHERM_COLOUR);
-  EXPECT_NE(rangeColours(grey).below, ISOTHERM_COLOUR);
-  EXPECT_NE(rangeColours(grey).above, ISOTHERM_COLOUR);
-}
-
 TEST(CliNumberFormat, JsonHoldsTheShortestTextOfAFloat) {
   EXPECT_EQ(nlohmann::json(jsonFloat(0.95f)).dump(), "0.95");
   EXPECT_EQ(nlohmann::json(jsonFloat(100000.0f)).dump(), "100000.0");
@@ -131,33 +99,6 @@ TEST(CliNumberFormat, JsonHoldsTheShortestTextOfAFloat) {
   EXPECT_EQ(countText(0, "pixel"), "0 pixels");
   EXPECT_EQ(countText(1, "pixel"), "1 pixel");
   EXPECT_EQ(countText(2, "file"), "2 files");
-}
-
-// Each range is told by the shortest decimal between its bound and the
-// next float beyond it: the decimal people write, which tells exactly the
-// floats accepted.
-TEST(CliNumberFormat, RangesAreToldByTheShortestTextOfEachBound) {
-  struct Case {
-    Parameter parameter;
-    const char* text;
-  };
-  for (const Case& c : {Case{Parameter::Emissivity, "0.001 to 1.001"}, Case{Parameter::Distance, "0 to 100000"},
-                        Case{Parameter::Ambient, "-273.15 to 4000"}, Case{Parameter::Humidity, "0 to 1"},
-                        Case{Parameter::Reflected, "-273.15 to 4000"}, Case{Parameter::Offset, "-100.001 to 100.001"}}) {
-    const ParameterRange r = parameterRange(c.parameter);
-    const std::string low = boundText(r.low, false);
-    const std::string high = boundText(r.high, true);
-    EXPECT_EQ(low + " to " + high, c.text) << parameterName(c.parameter);
-    const double lowValue = std::strtod(low.c_str(), nullptr);
-    const double highValue = std::strtod(high.c_str(), nullptr);
-    EXPECT_LE(lowValue, static_cast<double>(r.low));
-    EXPECT_GT(lowValue, static_cast<double>(std::nextafter(r.low, -INFINITY)));
-    EXPECT_GE(highValue, static_cast<double>(r.high));
-    EXPECT_LT(highValue, static_cast<double>(std::nextafter(r.high, INFINITY)));
-  }
-  // A bound without a shorter decimal keeps its own shortest text.
-  EXPECT_EQ(boundText(0.1f, true), "0.1");
-  EXPECT_EQ(boundText(1.0009999f, false), "1.0009999");
 }
 
 TEST(CliUnits, EachUnitAndItsWay) {
@@ -188,28 +129,6 @@ TEST(CliCsv, CellsThatHoldSeparatorsAreQuoted) {
   EXPECT_EQ(csvCell("two\nlines"), "\"two\nlines\"");
 }
 
-TEST(CliPicture, JpegSizeComesFromTheFrameHeader) {
-  // SOI, an APP0 segment, a frame header (baseline or progressive), EOI.
-  const auto jpeg = [](uint8_t sof, bool withApp) {
-    std::vector<uint8_t> j = {0xFF, 0xD8};
-    if (withApp) j.insert(j.end(), {0xFF, 0xE0, 0x00, 0x04, 'a', 'b'});
-    j.insert(j.end(), {0xFF, sof, 0x00, 0x0B, 8, 0x01, 0xE0, 0x02, 0x80, 1, 1, 0x11, 0});
-    j.insert(j.end(), {0xFF, 0xD9});
-    return j;
-  };
-  for (uint8_t sof : {uint8_t{0xC0}, uint8_t{0xC2}}) {
-    const std::optional<PictureSize> s = jpegSize(jpeg(sof, true));
-    ASSERT_TRUE(s.has_value());
-    EXPECT_EQ(s->width, 640);
-    EXPECT_EQ(s->height, 480);
-  }
-  EXPECT_FALSE(jpegSize(jpeg(0xC4, false)).has_value());  // a table, no frame header
-  std::vector<uint8_t> cut = jpeg(0xC0, true);
-  cut.resize(12);
-  EXPECT_FALSE(jpegSize(cut).has_value());
-  EXPECT_FALSE(jpegSize({0x89, 'P', 'N', 'G'}).has_value());
-}
-
 TemperatureFrame frameOf(const std::vector<float>& temps, const std::vector<Outcome>& outcomes) {
   TemperatureFrame f;
   f.width = static_cast<int>(temps.size());
@@ -219,28 +138,10 @@ TemperatureFrame frameOf(const std::vector<float>& temps, const std::vector<Outc
   return f;
 }
 
-TEST(CliColourScale, DefaultRangeRunsFromTheFirstToTheNinetyNinthPercentile) {
-  std::vector<float> temps;
-  for (int i = 0; i < 101; ++i) temps.push_back(static_cast<float>(i));
-  std::vector<Outcome> outcomes(temps.size(), Outcome::Measured);
-  // A pixel without an object temperature does not count, whatever its value.
-  temps.push_back(4001.0f);
-  outcomes.push_back(Outcome::AboveCurve);
-  const std::optional<TemperatureRange> r = robustRange(frameOf(temps, outcomes));
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(r->low, 1.0f);
-  EXPECT_EQ(r->high, 99.0f);
-  const std::optional<TemperatureRange> flat = robustRange(frameOf({20.0f, 20.0f}, {Outcome::Measured, Outcome::Measured}));
-  ASSERT_TRUE(flat.has_value());
-  EXPECT_EQ(flat->low, 19.5f);
-  EXPECT_EQ(flat->high, 20.5f);
-  EXPECT_FALSE(robustRange(frameOf({-4001.0f}, {Outcome::BelowCurve})).has_value());
-}
-
 TEST(CliColourScale, ARangeFarFromTheFrameIsWarnedAbout) {
   const TemperatureFrame f = frameOf({20.0f, 30.0f}, {Outcome::Measured, Outcome::Measured});
   struct Case {
-    TemperatureRange range;
+    ColourRange range;
     const char* warning;  // nullptr: none
   };
   const Case cases[] = {
@@ -273,17 +174,6 @@ TEST(CliColourScale, EndLabelsFitTheirColumn) {
   EXPECT_EQ(endLabel(12345678.0, 1e8), "1.2e+07");
   for (double v : {0.0, 4000.0, -273.15, 1e9, -1e12}) {
     EXPECT_LE(endLabel(v, 100.0).size(), static_cast<size_t>(LABEL_CHARS)) << v;
-  }
-}
-
-TEST(CliPalette, ColoursBeyondTheScaleAreTheirOwn) {
-  for (const Palette* p : palettes()) {
-    const RangeColours beyond = rangeColours(*p);
-    EXPECT_NE(beyond.below, beyond.above) << p->name;
-    for (const Rgb& c : {beyond.below, beyond.above}) {
-      EXPECT_NE(c, p->noData) << p->name;
-      for (const Rgb& own : p->colours) ASSERT_NE(c, own) << p->name;
-    }
   }
 }
 

@@ -100,7 +100,7 @@ describe('the readout', () => {
     await page.fill('#parameter-humidity', '60');
     await page.click('#apply');
     await page.waitForFunction(() => document.getElementById('refusal-emissivity').textContent !== '');
-    assert.match(await page.textContent('#refusal-emissivity'), /1\.5 is outside the accepted range 0\.001 to 1\.0009999/);
+    assert.match(await page.textContent('#refusal-emissivity'), /1\.5 is outside the accepted range 0\.001 to below 1\.001/);
     assert.match(await page.textContent('#refusal-humidity'), /60 is outside the accepted range 0 to 1/);
     assert.match(await page.textContent('.parameter:has(#parameter-emissivity) .range'), /accepted: 0\.001 to 1\.0009999/);
     await page.screenshot({ path: join(artifacts, 'view-refusal.png') });

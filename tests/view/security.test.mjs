@@ -169,7 +169,7 @@ describe('limits and malformed requests', () => {
     const r = await request(viewer.port, `${frame()}?emissivity=1.001&humidity=60`);
     assert.equal(r.status, 422);
     assert.deepEqual(r.json.refusals.map((x) => x.parameter), ['emissivity', 'humidity']);
-    assert.match(r.json.refusals[0].message, /accepted range 0\.001 to 1\.0009999.*held as the float 1\.00100005/);
+    assert.match(r.json.refusals[0].message, /accepted range 0\.001 to below 1\.001.*held as the float 1\.00100005/);
     assert.match(r.json.refusals[1].message, /a fraction: 60 % is 0\.6/);
   });
 

@@ -28,20 +28,8 @@ constexpr int WANTED_TICKS = 5;
 
 }  // namespace
 
-TemperatureRange spanningRange(float low, float high) {
-  if (low < high) return {low, high};
-  return {low - 0.5f, high + 0.5f};
-}
-
 double ColourScale::fraction(double temp) const {
   return (temp - m_range.low) / (static_cast<double>(m_range.high) - m_range.low);
-}
-
-int ColourScale::index(float temp) const {
-  const double f = fraction(temp);
-  if (!(f > 0.0)) return 0;
-  if (f >= 1.0) return PALETTE_SIZE - 1;
-  return static_cast<int>(std::lround(f * (PALETTE_SIZE - 1)));
 }
 
 std::vector<ScaleTick> ColourScale::ticks() const {
@@ -252,41 +240,15 @@ void drawText(RgbImage& image, int x, int y, const std::string& text, int scale,
   }
 }
 
-// Colours beyond the scale.
-
-RangeColours rangeColours(const Palette& palette) {
-  // Chosen against each palette: iron runs through black, purples, reds,
-  // yellows to white (no-data green); rainbow from dark blue through cyan,
-  // green and yellow to red (no-data magenta); grey through the greys
-  // (no-data magenta).
-  const std::string name = palette.name;
-  if (name == "rainbow") return {{0, 0, 0}, {255, 255, 255}};
-  if (name == "grey") return {{0, 64, 255}, {255, 32, 0}};
-  return {{0, 160, 255}, {0, 255, 255}};
-}
-
 // The default range.
 
 Statistics pictureStatistics(const TemperatureFrame& frame) {
-  StatisticsOptions options;
-  options.percentiles = {1.0, 99.0};
-  Result<Statistics> s = statistics(frame, options);
+  Result<Statistics> s = statistics(frame, automaticRangeOptions());
   if (!s) throw std::runtime_error(s.error().message);
   return std::move(s).value();
 }
 
-std::optional<TemperatureRange> robustRange(const Statistics& s) {
-  if (s.measured == 0 || s.percentiles.size() != 2 || !s.percentiles[0].value || !s.percentiles[1].value) {
-    return std::nullopt;
-  }
-  return spanningRange(static_cast<float>(*s.percentiles[0].value), static_cast<float>(*s.percentiles[1].value));
-}
-
-std::optional<TemperatureRange> robustRange(const TemperatureFrame& frame) {
-  return robustRange(pictureStatistics(frame));
-}
-
-std::optional<std::string> rangeWarning(TemperatureRange range, const Statistics& s, const std::string& unit) {
+std::optional<std::string> rangeWarning(ColourRange range, const Statistics& s, const std::string& unit) {
   if (s.measured == 0) return std::nullopt;
   const float low = s.minimum->temp;
   const float high = s.maximum->temp;
@@ -401,19 +363,12 @@ RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette
                            int pixelScale, const PictureText& text, const Isotherm* isotherm) {
   const FalseColourLayout l =
       falseColourLayout(frame.width, frame.height, pixelScale, text.caption, static_cast<int>(text.legend.size()));
-  const RangeColours beyond = rangeColours(palette);
   RgbImage image(l.width, l.height, PANEL_BACKGROUND);
 
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < frame.width; ++x) {
-      Rgb colour = palette.noData;
-      if (frame.outcomeAt(x, y) == Outcome::Measured) {
-        const float t = frame.at(x, y);
-        colour = scale.below(t)   ? beyond.below
-                 : scale.above(t) ? beyond.above
-                                  : palette.colours[static_cast<size_t>(scale.index(t))];
-      }
-      if (isotherm != nullptr && isotherm->mask[frame.index(x, y)] != 0) colour = ISOTHERM_COLOUR;
+      Rgb colour = pixelColour(palette, scale.range(), frame.outcomeAt(x, y), frame.at(x, y));
+      if (isotherm != nullptr && isotherm->mask[frame.index(x, y)] != 0) colour = ISOTHERM_BAND_COLOUR;
       image.fillRect(x * pixelScale, y * pixelScale, pixelScale, pixelScale, colour);
     }
   }
@@ -422,8 +377,8 @@ RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette
   const int textH = textHeight(f);
   drawText(image, l.barLeft, PADDING, fontText(text.unit), f, PANEL_TEXT);
   // The swatches beyond the scale, outlined like the bar.
-  for (const auto& [top, colour, name] : {std::make_tuple(l.aboveTop, beyond.above, "above"),
-                                          std::make_tuple(l.belowTop, beyond.below, "below")}) {
+  for (const auto& [top, colour, name] : {std::make_tuple(l.aboveTop, palette.above, "above"),
+                                          std::make_tuple(l.belowTop, palette.below, "below")}) {
     image.fillRect(l.barLeft - 1, top - 1, l.barWidth + 2, textH + 2, BAR_OUTLINE);
     image.fillRect(l.barLeft, top, l.barWidth, textH, colour);
     drawText(image, l.labelLeft, top, name, f, PANEL_TEXT);
@@ -436,17 +391,17 @@ RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette
   }
   if (isotherm != nullptr) {
     // The band on the bar, where it lies inside the scale.
-    const TemperatureRange r = scale.range();
+    const ColourRange r = scale.range();
     if (isotherm->high >= r.low && isotherm->low <= r.high) {
       const int top = l.barRow(scale, isotherm->high);
       const int bottom = l.barRow(scale, isotherm->low);
-      image.fillRect(l.barLeft, top, l.barWidth, bottom - top + 1, ISOTHERM_COLOUR);
+      image.fillRect(l.barLeft, top, l.barWidth, bottom - top + 1, ISOTHERM_BAND_COLOUR);
     }
   }
 
   // The ends with their own values, the round ticks between them where
   // they leave the end labels room.
-  const TemperatureRange r = scale.range();
+  const ColourRange r = scale.range();
   const double span = static_cast<double>(r.high) - r.low;
   const auto label = [&](int row, const std::string& t) {
     image.fillRect(l.barLeft - 1 - TICK_LENGTH, row, TICK_LENGTH, 1, PANEL_TEXT);

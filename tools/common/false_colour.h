@@ -20,34 +20,19 @@ namespace irtemp::common {
 // The names accepted, for help texts and messages: "iron, rainbow, grey".
 std::string paletteNames();
 
-// The temperatures that the palette spans: low maps to its first colour,
-// high to its last.
-struct TemperatureRange {
-  float low = 0.0f;
-  float high = 0.0f;
-};
-
-// A range for the measured temperatures of a frame: a frame of one
-// temperature (or none: low == high) is widened by half a degree on either
-// side, so that it still has a scale.
-TemperatureRange spanningRange(float low, float high);
-
 struct ScaleTick {
   double value;
   std::string label;
 };
 
+// The colour bar of a range (the palette's colour scale: paletteIndex,
+// pixelColour): where a temperature lies along it and its round ticks.
 class ColourScale {
  public:
-  explicit ColourScale(TemperatureRange range) : m_range(range) {}
+  explicit ColourScale(ColourRange range) : m_range(range) {}
 
-  TemperatureRange range() const { return m_range; }
+  ColourRange range() const { return m_range; }
 
-  // The palette index 0 ... 255 of a temperature: the nearest step of the
-  // scale, temperatures beyond either end taking the end's index.
-  int index(float temp) const;
-  bool below(float temp) const { return temp < m_range.low; }
-  bool above(float temp) const { return temp > m_range.high; }
   // Where a temperature lies along the scale, 0 at low and 1 at high.
   double fraction(double temp) const;
 
@@ -57,7 +42,7 @@ class ColourScale {
   std::vector<ScaleTick> ticks() const;
 
  private:
-  TemperatureRange m_range;
+  ColourRange m_range;
 };
 
 // An 8-bit RGB picture, row by row from the top, three bytes per pixel.
@@ -108,33 +93,17 @@ inline int textHeight(int scale) { return GLYPH_HEIGHT * scale; }
 // are left out.
 void drawText(RgbImage& image, int x, int y, const std::string& text, int scale, Rgb colour);
 
-// The colours of pixels measured below and above the scale: none of them
-// among the palette's 256 colours, nor its no-data colour.
-struct RangeColours {
-  Rgb below;
-  Rgb above;
-};
-RangeColours rangeColours(const Palette& palette);
-
-// What a picture takes from its frame: the library's statistics of the
-// whole frame with its 1st and 99th percentile, for the default range, the
-// warning about a range given and the marks of the hottest and the coldest
-// pixel. A refusal of the library (none is expected of a frame it made)
-// throws std::runtime_error with its message.
+// The library's statistics of the whole frame asked for the automatic
+// range (automaticRangeOptions): for the default range, the warning about a
+// range given and the marks of the hottest and the coldest pixel. A
+// refusal of the library (none is expected of a frame it made) throws
+// std::runtime_error with its message.
 Statistics pictureStatistics(const TemperatureFrame& frame);
-
-// The default range of a picture: the 1st to the 99th percentile of the
-// measured temperatures (linear interpolation between the closest ranks),
-// so that one hot spot does not squeeze the scene into a few colours; a
-// frame of one temperature is widened as spanningRange does. Nothing when
-// no pixel was measured. s is the frame's pictureStatistics.
-std::optional<TemperatureRange> robustRange(const Statistics& s);
-std::optional<TemperatureRange> robustRange(const TemperatureFrame& frame);
 
 // A warning for a range given that lies far outside the frame's measured
 // temperatures (every pixel beyond one end, or the frame's span under a
 // tenth of the range's), or nothing. s holds the frame's statistics.
-std::optional<std::string> rangeWarning(TemperatureRange range, const Statistics& s, const std::string& unit);
+std::optional<std::string> rangeWarning(ColourRange range, const Statistics& s, const std::string& unit);
 
 // The text at an end of the colour bar: the range's own value with one
 // decimal (two for a range under one degree), in at most LABEL_CHARS
@@ -201,15 +170,11 @@ struct PictureText {
   std::vector<LegendEntry> legend;   // in front of the entry of the pixels without an object temperature
 };
 
-// The colour of an isotherm's band, over the grey palette: none of its
-// colours, nor its range or no-data colours.
-constexpr Rgb ISOTHERM_COLOUR = {255, 200, 0};
-
-// Every pixel measured inside the scale takes the palette colour of its
-// temperature, those below or above it the range colours, every other
-// pixel the palette's no-data colour. With an isotherm its pixels take
-// ISOTHERM_COLOUR instead, and so does the part of the bar between its
-// ends.
+// Every pixel takes the palette's colour for it (pixelColour): that of its
+// temperature on the scale, the palette's below or above colour beyond it,
+// its no-data colour without an object temperature. With an isotherm its
+// pixels take ISOTHERM_BAND_COLOUR instead, and so does the part of the bar
+// between its ends.
 RgbImage renderFalseColour(const TemperatureFrame& frame, const Palette& palette, const ColourScale& scale,
                            int pixelScale, const PictureText& text = PictureText(), const Isotherm* isotherm = nullptr);
 

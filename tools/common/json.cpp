@@ -28,7 +28,7 @@ size_t leftOutCount(const LeftOut& l, Outcome o) {
 
 json parametersJson(const Parameters& p) {
   json j = json::object();
-  for (const Parameter parameter : ALL_PARAMETERS) j[parameterName(parameter)] = jsonFloat(field(p, parameter));
+  for (const Parameter parameter : PARAMETER_ORDER) j[parameterName(parameter)] = jsonFloat(field(p, parameter));
   return j;
 }
 
@@ -121,7 +121,9 @@ json statisticsJson(const Statistics& s, const StatisticsRequest& request, Unit 
   j["cut"] = s.cut;
   j["measured"] = s.measured;
   json leftOut = json::object();
-  for (const Outcome o : LEFT_OUT_OUTCOMES) leftOut[outcomeText(o)] = leftOutCount(s.leftOut, o);
+  for (const Outcome o : ALL_OUTCOMES) {
+    if (o != Outcome::Measured) leftOut[outcomeText(o)] = leftOutCount(s.leftOut, o);
+  }
   j["left_out"] = leftOut;
   j["min"] = pixelJson(s.minimum, unit);
   j["max"] = pixelJson(s.maximum, unit);

@@ -28,10 +28,8 @@ namespace irtemp::common {
 // value that is not finite.
 nlohmann::json jsonFloat(float value);
 
-// The outcomes that leave a pixel without an object temperature, in the
-// order in which reports list them, and the count of pixels left out under
-// each.
-constexpr Outcome LEFT_OUT_OUTCOMES[] = {Outcome::BelowCurve, Outcome::AboveCurve, Outcome::NoObjectTemperature};
+// The count of pixels left out under an outcome (0 for Outcome::Measured).
+// Reports list them in the order of ALL_OUTCOMES.
 size_t leftOutCount(const LeftOut& leftOut, Outcome outcome);
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,7 @@ Statistics statisticsOf(const TemperatureFrame& frame, const RegionPixels& pixel
 }
 
 // The caption's line of the colour scale.
-std::string rangeCaption(TemperatureRange range, Unit unit, bool rangeGiven, bool rangeOfAllFrames) {
+std::string rangeCaption(ColourRange range, Unit unit, bool rangeGiven, bool rangeOfAllFrames) {
   const double span = static_cast<double>(range.high) - range.low;
   return "range " + endLabel(range.low, span) + " to " + endLabel(range.high, span) + " " + unitSymbol(unit) +
          (rangeGiven         ? ""
@@ -84,7 +84,7 @@ DrawnMarks drawnMarks(const TemperatureFrame& frame, const Statistics& whole, co
 // The colour scale of the frame: the range given (with a warning when it
 // misses the frame's temperatures), the range of all frames, or the frame's
 // 1st to 99th percentile.
-TemperatureRange frameRange(const MarkedPictureRequest& request, const std::optional<Statistics>& whole,
+ColourRange frameRange(const MarkedPictureRequest& request, const std::optional<Statistics>& whole,
                             std::vector<std::string>& warnings) {
   if (request.range) {
     if (request.rangeGiven) {
@@ -94,9 +94,9 @@ TemperatureRange frameRange(const MarkedPictureRequest& request, const std::opti
     }
     return *request.range;
   }
-  if (const std::optional<TemperatureRange> robust = robustRange(*whole)) return *robust;
+  if (const std::optional<ColourRange> automatic = automaticRange(*whole)) return *automatic;
   warnings.push_back("no pixel of the frame has an object temperature");
-  return spanningRange(0.0f, 0.0f);
+  return widenedRange(0.0f, 0.0f);
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ RgbImage markedPicture(const TemperatureFrame& frame, const MarkedPictureRequest
   const std::optional<Statistics> whole = !request.range || request.rangeGiven || marks.mark
                                               ? std::optional<Statistics>(pictureStatistics(frame))
                                               : std::nullopt;
-  const TemperatureRange range = frameRange(request, whole, warnings);
+  const ColourRange range = frameRange(request, whole, warnings);
   PictureText text;
   text.unit = unitSymbol(request.unit);
   text.caption.push_back(request.name);
@@ -123,11 +123,11 @@ RgbImage markedPicture(const TemperatureFrame& frame, const MarkedPictureRequest
     Result<Isotherm> computed = isotherm(frame, marks.isotherm->first, marks.isotherm->second);
     if (!computed) throw std::invalid_argument(computed.error().message);
     band = std::move(computed).value();
-    text.legend.push_back({ISOTHERM_COLOUR, "isotherm " + formatDouble(marks.isotherm->first) + " to " +
+    text.legend.push_back({ISOTHERM_BAND_COLOUR, "isotherm " + formatDouble(marks.isotherm->first) + " to " +
                                                 formatDouble(marks.isotherm->second) + " " +
                                                 unitSymbol(request.unit) + ": " + countText(band->count, "pixel")});
   }
-  const Rgb colour = markColour(*request.palette);
+  const Rgb colour = request.palette->mark;
   const DrawnMarks drawn = marks.mark ? drawnMarks(frame, *whole, marks, request.unit, colour, text) : DrawnMarks{};
   RgbImage image = renderFalseColour(frame, *request.palette, ColourScale(range), request.pixelScale, text,
                                      band ? &*band : nullptr);

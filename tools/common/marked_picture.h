@@ -45,7 +45,7 @@ struct MarkedPictureRequest {
   // The colour scale: the range given (rangeGiven), that of all frames of a
   // sequence (rangeOfAllFrames), or nothing for the frame's 1st to 99th
   // percentile.
-  std::optional<TemperatureRange> range;
+  std::optional<ColourRange> range;
   bool rangeGiven = false;
   bool rangeOfAllFrames = false;
   PictureMarks marks;

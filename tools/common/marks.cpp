@@ -4,10 +4,6 @@
 
 namespace irtemp::common {
 
-// The palette's own mark colour (irtemp/palette.hpp), the one the viewer's
-// page draws its marks in.
-Rgb markColour(const Palette& palette) { return palette.mark; }
-
 int markLineWidth(int pixelScale) { return pixelScale >= 3 ? 2 : 1; }
 
 namespace {

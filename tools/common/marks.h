@@ -13,11 +13,6 @@
 
 namespace irtemp::common {
 
-// The colour of the marks and their labels on a picture of the palette:
-// none of its 256 colours, its no-data colour, its range colours or the
-// isotherm colour.
-Rgb markColour(const Palette& palette);
-
 // A region's outline: the edges of its pixels that border on a pixel
 // outside it (or on the frame's edge), drawn inside the region's own
 // squares of pixelScale x pixelScale picture pixels, so that the outline
@@ -41,7 +36,7 @@ int markLineWidth(int pixelScale);
 
 // Draws the marks on the frame of image (laid out as layout says), then
 // their labels: the panel's text on its background in a frame of the mark
-// colour, next to its mark and inside the frame.
+// colour (the palette's mark colour), next to its mark and inside the frame.
 void drawMarks(RgbImage& image, const FalseColourLayout& layout, const std::vector<RegionMark>& regions,
                const std::vector<PixelMark>& pixels, Rgb colour);
 

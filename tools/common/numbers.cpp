@@ -22,26 +22,6 @@ std::string formatDouble(double value) {
   return std::string(text, r.ptr);
 }
 
-std::string formatFloatExactly(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
-  return text;
-}
-
-std::string boundText(float bound, bool upper) {
-  const float beyond = std::nextafter(bound, upper ? std::numeric_limits<float>::infinity()
-                                                   : -std::numeric_limits<float>::infinity());
-  const double b = static_cast<double>(bound);
-  const double next = static_cast<double>(beyond);
-  for (int digits = 1; digits <= 9 && std::isfinite(bound); ++digits) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*g", digits, b);
-    const double x = std::strtod(text, nullptr);
-    if (upper ? (b <= x && x < next) : (next < x && x <= b)) return formatDouble(x);
-  }
-  return formatFloat(bound);
-}
-
 std::optional<double> parseFiniteNumber(const std::string& text) {
   if (text.empty()) return std::nullopt;
   const char* begin = text.c_str();

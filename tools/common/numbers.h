@@ -22,18 +22,6 @@ std::string formatDouble(double value);
 // plain plural.
 std::string countText(size_t count, const std::string& noun);
 
-// The text of a float as the library holds it, with nine significant
-// digits: shows that 1.001 is held as 1.00100005.
-std::string formatFloatExactly(float value);
-
-// The text of a range's bound that a float holds: the shortest decimal
-// between the bound and the next float beyond it (above an upper bound,
-// below a lower one), which tells the range exactly as people write it:
-// the largest float not above 1.001, 1.0009999, is told as "1.001", and
-// the float nearest to 1.001, above it, lies outside. formatFloat's text
-// for a float with no shorter decimal.
-std::string boundText(float bound, bool upper);
-
 // A finite number in the C locale's notation that a float can hold, or
 // nothing for any other text.
 std::optional<double> parseFiniteNumber(const std::string& text);

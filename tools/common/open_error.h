@@ -11,8 +11,8 @@ namespace irtemp::common {
 
 // The line (without "irtemp: ") for a failed open or read of path, error
 // being the library's: it cannot be read (and why), it is not a
-// radiometric file, or it is damaged (and where); the library's own
-// message without the words that the line says already.
+// radiometric file, or it is damaged (and where), each followed by the
+// error's detail.
 std::string openErrorText(const std::string& path, const Error& error);
 
 }  // namespace irtemp::common

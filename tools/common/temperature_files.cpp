@@ -63,7 +63,7 @@ class Ifd {
     putLE32(v, value);
     add(tag, TYPE_LONG, 1, std::move(v));
   }
-  void rationals(uint16_t tag, const Rational* r, uint32_t count) {
+  void rationals(uint16_t tag, const ExifRational* r, uint32_t count) {
     std::vector<uint8_t> v;
     for (uint32_t i = 0; i < count; ++i) {
       putLE32(v, r[i].numerator);

@@ -82,9 +82,9 @@ std::unique_ptr<Command> addReportCommand(CLI::App& parent);
 // Throws CliError (usage error) unless pixel (x, y) lies inside the frame.
 void requirePixelInFrame(long long x, long long y);
 
-// --emissivity, --distance, --ambient, --humidity, --reflected, --offset of
+// --emissivity, --ambient, --humidity, --reflected, --distance, --offset of
 // the commands that measure, as the text given; indexed like
-// ALL_PARAMETERS.
+// PARAMETER_ORDER.
 struct MeasurementOptions {
   std::array<std::string, 6> text;
   std::array<CLI::Option*, 6> option{};
@@ -101,13 +101,10 @@ void addMeasurementOptions(CLI::App& command, MeasurementOptions& options);
 void addRefusedMeasurementOptions(CLI::App& command, MeasurementOptions& options);
 void refuseMeasurementOptions(const std::string& command, const MeasurementOptions& options);
 
-// The values given, checked and held as floats, indexed like
-// ALL_PARAMETERS; nothing for an option not given. A value that is not a
-// finite number or lies outside its accepted range ends the command with
-// a usage error naming the range. --emissivity and --humidity take a
-// fraction (0.6) or per cent (60%); a bare number above the range that reads
-// as per cent is refused with that hint.
-std::array<std::optional<float>, 6> givenMeasurementValues(const MeasurementOptions& options);
+// The values given, read by the library's parseParameterValue; nothing for
+// an option not given. A value it refuses ends the command with a usage
+// error, its message behind "--".
+ParameterOverrides givenOverrides(const MeasurementOptions& options);
 
 // --frame I of the commands that measure, and --all-frames of those that
 // measure every frame of a sequence in one run.
@@ -134,22 +131,19 @@ void addUnitOption(CLI::App& command, std::string& unit);
 // The unit given (Celsius when none); a usage error for another letter.
 Unit unitOption(const std::string& text);
 
-// Whether a and b hold the same emissivity, distance and offset, compared
-// as numbers: the three that the calculator takes only together (it keeps
-// its defaults of all three when it refuses a file's).
-bool sameObjectParameters(const Parameters& a, const Parameters& b);
+// True when the file is measured with other values of emissivity, distance
+// and offset than it stores: the calculator refused the file's three and
+// keeps its defaults.
+bool objectValuesReplaced(const RadiometricFile& file);
 
-// Applies the options given to the open file and appends its warnings
-// ("irtemp: warning: ...", each a line) to err. The values not given stay those the file measures with.
-// A value that is not a finite number, or that lies outside the accepted
-// range (parameterRange), ends the command with a usage error naming the
-// range; so does a given emissivity, distance or offset beside a file value
-// of the other two that the calculator refused (the calculator takes the
-// three only together, and a value given would otherwise be measured with
-// a default nobody gave). Nothing is changed before every value has passed.
-// Without an emissivity, distance or offset given, a file whose own three
-// the calculator refused is measured with its defaults, with a warning that
-// says so.
-void prepareMeasurement(RadiometricFile& file, const MeasurementOptions& options, std::string& err);
+// Applies the options given to the open file by the library's rule of the
+// user's values over the file's (RadiometricFile::applyOverrides): the
+// values not given stay those the file measures with. A value refused ends
+// the command with a usage error, the library's message; nothing is
+// changed then. When the file is measured with the calculator's defaults
+// of emissivity, distance or offset (it refused the file's three) and not
+// all three are given, a warning that says so ("irtemp: warning: ...", a
+// line) is appended to err.
+void applyMeasurementOptions(RadiometricFile& file, const MeasurementOptions& options, std::string& err);
 
 }  // namespace irtemp::cli

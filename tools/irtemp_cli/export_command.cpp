@@ -104,9 +104,9 @@ std::string baseName(const std::string& path) {
 // what a pixel without an object temperature holds.
 std::string tiffDescription(const Parameters& p, Unit unit, NoDataValue noData) {
   return std::string("object temperature, ") + unitWords(unit) + "; emissivity " + formatFloat(p.emissivity) +
-         ", distance " + formatFloat(p.distance) + " m, ambient " + formatFloat(p.ambient) +
-         " degrees C, humidity " + formatFloat(p.humidity) + ", reflected " + formatFloat(p.reflected) +
-         " degrees C, offset " + formatFloat(p.offset) + " degrees C; pixels without an object temperature hold " +
+         ", ambient " + formatFloat(p.ambient) + " degrees C, humidity " + formatFloat(p.humidity) + ", reflected " +
+         formatFloat(p.reflected) + " degrees C, distance " + formatFloat(p.distance) + " m, offset " +
+         formatFloat(p.offset) + " degrees C; pixels without an object temperature hold " +
          (noData == NoDataValue::Placeholder ? "the library's placeholder values" : "NaN");
 }
 
@@ -146,7 +146,7 @@ struct PictureChoice {
   PictureMarks marks;
   const Palette* palette = nullptr;
   int pixelScale = 4;
-  std::optional<TemperatureRange> givenRange;
+  std::optional<ColourRange> givenRange;
 };
 
 // What one file's frames share: the file, its EXIF, the colour scale of all
@@ -155,7 +155,7 @@ struct FileJob {
   const InputFile* input = nullptr;
   std::optional<Exif> exif;
   std::string exifError;
-  std::optional<TemperatureRange> rangeOfAllFrames;
+  std::optional<ColourRange> rangeOfAllFrames;
 };
 
 // Where the outputs go, checked before any file is read: one file, standard
@@ -215,23 +215,23 @@ void checkOutputs(const OutputPlan& plan, bool allFrames, bool force) {
 // lowest 1st and the highest 99th percentile of them all. The frames' trace
 // lines and warnings come once, with their pictures; those of this pass only
 // when it fails.
-std::optional<TemperatureRange> rangeOfAllFrames(
+std::optional<ColourRange> rangeOfAllFrames(
     RadiometricFile& file, const FrameChoice& frames, int threads, const TraceSink& trace, FileReport& report,
     const std::function<TemperatureFrame(RadiometricFile&, std::string&)>& measure) {
-  std::vector<std::optional<TemperatureRange>> ranges(static_cast<size_t>(file.frameCount()));
+  std::vector<std::optional<ColourRange>> ranges(static_cast<size_t>(file.frameCount()));
   std::string firstPass;
   try {
     measureFrames(file, frames, threads, trace, firstPass, [&](RadiometricFile& f, int slot, std::string& warnings) {
-      ranges[static_cast<size_t>(slot)] = robustRange(measure(f, warnings));
+      ranges[static_cast<size_t>(slot)] = automaticRange(measure(f, warnings));
     });
   } catch (...) {
     report.err += firstPass;
     throw;
   }
-  std::optional<TemperatureRange> range;
-  for (const std::optional<TemperatureRange>& r : ranges) {
+  std::optional<ColourRange> range;
+  for (const std::optional<ColourRange>& r : ranges) {
     if (!r) continue;
-    range = range ? TemperatureRange{std::min(range->low, r->low), std::max(range->high, r->high)} : *r;
+    range = range ? ColourRange{std::min(range->low, r->low), std::max(range->high, r->high)} : *r;
   }
   return range;
 }
@@ -267,7 +267,7 @@ class ExportCommand : public Command {
   int run(const RunContext& context) override {
     m_unit = unitOption(m_unitText);
     m_frameChoice = frameChoice(m_frames);
-    givenMeasurementValues(m_measurement);
+    givenOverrides(m_measurement);
     m_jobs = jobCount(m_batch);
     m_inputs = collectInputs(m_batch);
     m_plan = outputPlan();
@@ -341,9 +341,9 @@ class ExportCommand : public Command {
   PictureChoice pictureChoice() const {
     PictureChoice c;
     c.marks = pictureMarks(m_plan.format, m_unit);
-    c.palette = &paletteNamed(c.marks.isotherm ? "grey" : m_palette);
+    c.palette = c.marks.isotherm ? &isothermPalette() : &paletteNamed(m_palette);
     c.pixelScale = m_scaleOption->count() > 0 ? parseScale(m_scale) : 4;
-    if (m_rangeOption->count() > 0) c.givenRange = parseTemperatureRange(m_range, unitWords(m_unit));
+    if (m_rangeOption->count() > 0) c.givenRange = parseColourRange(m_range, unitWords(m_unit));
     return c;
   }
 
@@ -385,8 +385,8 @@ class ExportCommand : public Command {
     // The library's own check of the band.
     const Result<Isotherm> checked = isotherm(oneMeasuredPixel(), band->first, band->second);
     if (!checked) failUsage(quoted + ": " + checked.error().message);
-    if (m_paletteOption->count() > 0 && lowerCase(m_palette) != "grey") {
-      failUsage(quoted + " paints over the grey palette: leave out --palette " + m_palette);
+    if (m_paletteOption->count() > 0 && findPalette(m_palette) != &isothermPalette()) {
+      failUsage(quoted + " paints over the " + isothermPalette().name + " palette: leave out --palette " + m_palette);
     }
     return *band;
   }
@@ -436,7 +436,7 @@ class ExportCommand : public Command {
         tags.software = std::string("irtemp ") + IRTEMP_VERSION_STRING;
         tags.exif = job.exif;
         if (!job.exifError.empty()) {
-          warnings += "irtemp: warning: " + job.input->path + ": EXIF not carried over: " + job.exifError + "\n";
+          warnings += "irtemp: warning: " + job.input->path + ": " + job.exifError + "; it is not carried over\n";
         }
         return encodeTemperatureTiff(frame, tags, m_noData);
       }
@@ -455,9 +455,9 @@ class ExportCommand : public Command {
     job.input = &input;
     // The frames of a sequence share the file's picture: its EXIF is read
     // once, for the TIFF tags and the PNG caption.
-    if (m_plan.format != ExportFormat::Csv) job.exif = readExif(file.jpeg(), job.exifError);
+    if (m_plan.format != ExportFormat::Csv) job.exif = pictureExif(file.jpeg(), job.exifError);
     const auto measure = [&](RadiometricFile& f, std::string& warnings) {
-      prepareMeasurement(f, m_measurement, warnings);
+      applyMeasurementOptions(f, m_measurement, warnings);
       return inUnitFrame(f.temperatures(), m_unit);
     };
     // The frames of one file share the threads; several files take them

@@ -23,7 +23,7 @@ namespace {
 // The picture in front of the measurement data, and what it says of itself.
 struct PictureSummary {
   size_t bytes = 0;
-  std::optional<PictureSize> size;
+  std::optional<ImageSize> size;
   std::optional<Exif> exif;
   std::string exifError;
   std::optional<size_t> userData;
@@ -33,8 +33,8 @@ PictureSummary summarizePicture(const RadiometricFile& file) {
   PictureSummary s;
   const std::vector<uint8_t> jpeg = file.jpeg();
   s.bytes = jpeg.size();
-  s.size = jpegSize(jpeg);
-  s.exif = readExif(jpeg, s.exifError);
+  s.size = pictureSize(jpeg);
+  s.exif = pictureExif(jpeg, s.exifError);
   const std::optional<std::vector<uint8_t>> user = file.userData();
   if (user) s.userData = user->size();
   return s;
@@ -113,7 +113,7 @@ void printPicture(std::ostream& out, const RadiometricFile& file, const PictureS
   printField(out, "frames", std::to_string(file.frameCount()));
   printField(out, "user data", picture.userData ? countText(*picture.userData, "byte") : std::string("none"));
   if (!picture.exif) {
-    printField(out, "EXIF", picture.exifError.empty() ? "none" : "cannot be read: " + picture.exifError);
+    printField(out, "EXIF", picture.exifError.empty() ? "none" : picture.exifError);
     return;
   }
   const Exif& x = *picture.exif;
@@ -122,7 +122,7 @@ void printPicture(std::ostream& out, const RadiometricFile& file, const PictureS
   printField(out, "taken", taken.empty() ? "-" : taken, 2);
   const std::string camera = x.make + (x.make.empty() || x.model.empty() ? "" : " ") + x.model;
   printField(out, "camera", camera.empty() ? "-" : camera, 2);
-  const std::string position = x.positionText();
+  const std::string position = positionText(x);
   printField(out, "position", position.empty() ? "-" : position, 2);
 }
 
@@ -135,12 +135,12 @@ void printInfo(std::ostream& out, const std::string& path, const RadiometricFile
 
   const Parameters p = file.storedParameters();
   out << "measurement parameters\n";
-  for (const Parameter parameter : ALL_PARAMETERS) {
+  for (const Parameter parameter : PARAMETER_ORDER) {
     printField(out, parameterName(parameter), formatFloat(field(p, parameter)) + parameterUnit(parameter), 2);
   }
   printField(out, "reserved", formatFloat(p.reserved1) + ", " + formatFloat(p.reserved2), 2);
   const Parameters inForce = file.parameters();
-  if (!sameObjectParameters(inForce, p)) {
+  if (objectValuesReplaced(file)) {
     printField(out, "in force",
                "emissivity " + formatFloat(inForce.emissivity) + ", distance " + formatFloat(inForce.distance) +
                    " m, offset " + formatFloat(inForce.offset) + " " + DEGREES + " (the file's values were refused)",

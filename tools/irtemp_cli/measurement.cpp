@@ -177,7 +177,8 @@ std::string shareText(const ThresholdCount& t) {
 void printStatistics(std::ostream& out, const Statistics& s, const StatisticsRequest& request, Unit unit) {
   printField(out, "measured", countText(s.measured, "pixel"));
   std::string counts;
-  for (const Outcome o : LEFT_OUT_OUTCOMES) {
+  for (const Outcome o : ALL_OUTCOMES) {
+    if (o == Outcome::Measured) continue;
     counts += (counts.empty() ? "" : ", ") + std::string(outcomeText(o)) + " " +
               std::to_string(leftOutCount(s.leftOut, o));
   }

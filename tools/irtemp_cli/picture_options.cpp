@@ -11,10 +11,10 @@ const Palette& paletteNamed(const std::string& name) {
   return *p;
 }
 
-TemperatureRange parseTemperatureRange(const std::string& text, const std::string& unitWords) {
+ColourRange parseColourRange(const std::string& text, const std::string& unitWords) {
   const std::optional<std::pair<double, double>> ends = parseNumberPair(text);
   if (!ends) failUsage("--range '" + text + "': expected LO:HI in " + unitWords + ", e.g. 20:40");
-  const TemperatureRange r{static_cast<float>(ends->first), static_cast<float>(ends->second)};
+  const ColourRange r{static_cast<float>(ends->first), static_cast<float>(ends->second)};
   if (!(r.low < r.high)) failUsage("--range '" + text + "': LO must be below HI");
   return r;
 }

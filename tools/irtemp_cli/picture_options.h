@@ -11,7 +11,6 @@
 
 namespace irtemp::cli {
 
-using common::TemperatureRange;
 
 // The library's palette of that name, in any letter case. Throws CliError
 // (usage error) for any other name.
@@ -19,6 +18,6 @@ const Palette& paletteNamed(const std::string& name);
 
 // "LO:HI" with finite numbers and LO < HI, in the unit named by unitWords.
 // Throws CliError (usage error).
-TemperatureRange parseTemperatureRange(const std::string& text, const std::string& unitWords = "degrees C");
+ColourRange parseColourRange(const std::string& text, const std::string& unitWords = "degrees C");
 
 }  // namespace irtemp::cli

@@ -49,11 +49,11 @@ class ProfileCommand : public Command {
     if (const Result<RegionPixels> pixels = regionPixels(line); !pixels) failUsage(pixels.error().message);
     const Unit unit = unitOption(m_unitText);
     const FrameChoice frames = frameChoice(m_frames);
-    givenMeasurementValues(m_measurement);
+    givenOverrides(m_measurement);
 
     std::string err;
     RadiometricFile file = selectFrame(openRadiometricFile(m_file, traceInto(context, err)), frames.frame);
-    prepareMeasurement(file, m_measurement, err);
+    applyMeasurementOptions(file, m_measurement, err);
     std::cerr << err;
     err.clear();
     const TemperatureFrame frame = file.temperatures();

@@ -132,10 +132,10 @@ ReportTable parameterTable(const Parameters& p, Unit unit) {
   return {"Parameters",
           {"parameter", "value"},
           {{"emissivity", formatFloat(p.emissivity)},
-           {"distance", formatFloat(p.distance) + " m"},
            {"ambient", temperature(p.ambient)},
            {"humidity", formatDouble(static_cast<double>(p.humidity) * 100.0) + " %"},
            {"reflected", temperature(p.reflected)},
+           {"distance", formatFloat(p.distance) + " m"},
            {"offset", formatDouble(spanInUnit(p.offset, unit)) + " " + u}},
           {}};
 }
@@ -168,10 +168,10 @@ ReportTable pictureTable(const std::optional<Exif>& exif, const std::string& exi
     if (!taken.empty()) t.rows.push_back({"taken", taken});
     const std::string camera = exif->make + (exif->make.empty() || exif->model.empty() ? "" : " ") + exif->model;
     if (!camera.empty()) t.rows.push_back({"camera", camera});
-    const std::string position = exif->positionText();
+    const std::string position = positionText(*exif);
     if (!position.empty()) t.rows.push_back({"GPS position", position});
   }
-  if (!exifError.empty()) t.rows.push_back({"EXIF", "cannot be read: " + exifError});
+  if (!exifError.empty()) t.rows.push_back({"EXIF", exifError});
   if (t.rows.empty()) t.rows.push_back({"EXIF", "the picture holds none"});
   t.flags.assign(t.rows.size(), false);
   return t;
@@ -186,7 +186,7 @@ void composePicture(const InputFile& input, RadiometricFile& file, const Measure
     }
   }
   std::string exifError;
-  const std::optional<Exif> exif = readExif(file.jpeg(), exifError);
+  const std::optional<Exif> exif = pictureExif(file.jpeg(), exifError);
   common::MarkedPictureRequest request;
   request.name = input.name;
   request.captureTime = exif ? exif->captureTime() : std::string();
@@ -279,7 +279,7 @@ class ReportCommand : public Command {
       const MeasurementSet set = pictureSet(input, options, report.err, bad);
       if (bad) badSet.store(true);
       RadiometricFile file = openRadiometricFile(input.path, traceInto(context, report.err));
-      prepareMeasurement(file, m_measurement, report.err);
+      applyMeasurementOptions(file, m_measurement, report.err);
       composePicture(input, file, set, options, results[static_cast<size_t>(&input - inputs.files.data())],
                      report.err);
     };
@@ -298,7 +298,7 @@ class ReportCommand : public Command {
 
  private:
   ReportOptions checkedOptions() {
-    givenMeasurementValues(m_measurement);
+    givenOverrides(m_measurement);
     ReportOptions options;
     options.unit = unitOption(m_unitText);
     if (m_aboveOption->count() > 0) {

@@ -70,38 +70,33 @@ class SaveasCommand : public Command {
   }
 
   int run(const RunContext& context) override {
-    const std::array<std::optional<float>, 6> given = givenMeasurementValues(m_measurement);
+    const ParameterOverrides given = givenOverrides(m_measurement);
     if (m_userOption->count() > 0 && m_noteOption->count() > 0) failUsage("--user and --note: give one of them");
     checkOutput(m_out, m_force);
     std::string err;
     const RadiometricFile file = openRadiometricFile(m_file, traceInto(context, err));
     std::cerr << err;
     SaveOptions options;
-    // The parameters not given stay as the file stores them (not as the
-    // calculator may have replaced them): the copy's block differs from the
-    // file's in the values given alone. A sequence gets them in every frame,
-    // each frame keeping its own values of the others, as the measuring
-    // commands apply them to every frame.
+    // The user's values over the file's by the library's rule, with the
+    // values the file stores (not those the calculator may have replaced)
+    // as the base: the copy's block differs from the file's in the values
+    // given alone. A sequence gets them in every frame, each frame keeping
+    // its own values of the others, as the measuring commands apply them to
+    // every frame.
     std::string parameterText;
-    if (m_measurement.anyGiven()) {
-      const auto withGiven = [&](Parameters p) {
-        for (size_t i = 0; i < given.size(); ++i) {
-          if (given[i]) field(p, ALL_PARAMETERS[i]) = *given[i];
-        }
-        return p;
-      };
-      for (size_t i = 0; i < given.size(); ++i) {
-        if (!given[i]) continue;
-        parameterText += std::string(", ") + parameterName(ALL_PARAMETERS[i]) + " " + formatFloat(*given[i]) +
-                         parameterUnit(ALL_PARAMETERS[i]);
+    if (!given.empty()) {
+      for (const Parameter parameter : PARAMETER_ORDER) {
+        if (!given[parameter]) continue;
+        parameterText += std::string(", ") + parameterName(parameter) + " " + formatFloat(*given[parameter]) +
+                         parameterUnit(parameter);
       }
       if (file.frameCount() == 1) {
-        options.parameters = withGiven(file.storedParameters());
+        options.parameters = withOverrides(file.storedParameters(), given);
       } else {
         for (int i = 0; i < file.frameCount(); ++i) {
           const Result<RadiometricFile> frame = file.frame(i);
           if (!frame) failFile(m_file + ": " + frame.error().message);
-          options.frameParameters[i] = withGiven(frame->storedParameters());
+          options.frameParameters[i] = withOverrides(frame->storedParameters(), given);
         }
         parameterText += " in each of the " + std::to_string(file.frameCount()) + " frames";
       }

@@ -44,7 +44,7 @@ class SpotCommand : public Command {
     if (pixelGiven) requirePixelInFrame(m_x, m_y);
     const Unit unit = unitOption(m_unitText);
     const FrameChoice frames = frameChoice(m_frames);
-    givenMeasurementValues(m_measurement);
+    givenOverrides(m_measurement);
 
     std::string err;
     const TraceSink trace = traceInto(context, err);
@@ -54,7 +54,7 @@ class SpotCommand : public Command {
     std::vector<std::vector<std::string>> rows(slots);
     std::string text;
     measureFrames(file, frames, 1, trace, err, [&](RadiometricFile& f, int slot, std::string& warnings) {
-      prepareMeasurement(f, m_measurement, warnings);
+      applyMeasurementOptions(f, m_measurement, warnings);
       const int index = f.frameIndex();
       const uint16_t ad = adGiven ? static_cast<uint16_t>(m_ad)
                                   : f.adFrame()[static_cast<size_t>(m_y) * static_cast<size_t>(f.width()) +

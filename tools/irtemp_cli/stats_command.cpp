@@ -81,7 +81,7 @@ class StatsCommand : public Command {
     m_request = statisticsRequest(m_figures, m_unit);
     m_given = givenRegions(m_regions);
     m_frameChoice = frameChoice(m_frames);
-    givenMeasurementValues(m_measurement);  // a bad value ends the command before any file is read
+    givenOverrides(m_measurement);  // a bad value ends the command before any file is read
     m_jobs = jobCount(m_batch);
     if (!m_summary.empty()) checkOutput(m_summary, m_force);
     m_inputs = collectInputs(m_batch);
@@ -134,7 +134,7 @@ class StatsCommand : public Command {
     if (m_frameChoice.all) summary.columns.push_back("frame");
     for (std::string& c : statisticsColumns("", m_request)) summary.columns.push_back(std::move(c));
     summary.columns.push_back("unit");
-    for (const Parameter p : ALL_PARAMETERS) summary.columns.push_back(parameterName(p));
+    for (const Parameter p : PARAMETER_ORDER) summary.columns.push_back(parameterName(p));
     for (size_t k = 0; k < m_given.size(); ++k) {
       const std::string name = "region" + std::to_string(k + 1);
       summary.columns.push_back(name);
@@ -203,7 +203,7 @@ class StatsCommand : public Command {
     for (std::string& cell : statisticsCells(whole, m_request, m_unit)) cells.push_back(std::move(cell));
     cells.push_back(unitLetter(m_unit));
     const Parameters p = f.parameters();
-    for (const Parameter parameter : ALL_PARAMETERS) cells.push_back(parameterCell(p, parameter, m_unit));
+    for (const Parameter parameter : PARAMETER_ORDER) cells.push_back(parameterCell(p, parameter, m_unit));
     for (size_t k = 0; k < m_given.size(); ++k) {
       cells.push_back(m_given[k].label());
       for (std::string& cell : statisticsCells(stats[k], m_request, m_unit)) cells.push_back(std::move(cell));
@@ -213,7 +213,7 @@ class StatsCommand : public Command {
 
   void measureFrame(const InputFile& input, RadiometricFile& f, size_t at, std::string& warnings,
                     FrameResults& results) const {
-    prepareMeasurement(f, m_measurement, warnings);
+    applyMeasurementOptions(f, m_measurement, warnings);
     const int index = f.frameIndex();
     const TemperatureFrame t = f.temperatures();
     std::vector<Statistics> stats;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "irtemp_cli/module_loader.h"
-#include "irtemp_view/view_module.h"
+#include "common/view_module.h"
 
 namespace irtemp::cli {
 

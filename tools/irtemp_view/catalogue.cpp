@@ -153,11 +153,7 @@ size_t Catalogue::add(const std::string& folder, const std::string& name, const 
 namespace {
 
 Error cannotRead(const std::string& path, int error, const std::string& why) {
-  Error e;
-  e.kind = ErrorKind::CannotRead;
-  e.systemError = error;
-  e.message = "cannot read " + path + ": " + (error != 0 ? std::strerror(error) : why);
-  return e;
+  return makeError(ErrorKind::CannotRead, error != 0 ? std::strerror(error) : why, FilePart::None, path, error);
 }
 
 // The file of a picture found in a folder: opened (links followed), then

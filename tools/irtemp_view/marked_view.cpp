@@ -93,7 +93,7 @@ std::vector<uint8_t> markedViewPng(const MarkedViewRequest& request, const Radio
   picture.emissivity = file.parameters().emissivity;
   // An isotherm is shown over its own palette, as the tool shows it.
   picture.palette = request.isotherm ? &isothermPalette() : request.palette;
-  if (request.range) picture.range = common::TemperatureRange{request.range->low, request.range->high};
+  if (request.range) picture.range = ColourRange{request.range->low, request.range->high};
   picture.rangeGiven = request.range.has_value();
   picture.marks = std::move(marks);
   std::vector<std::string> warnings;

@@ -1,7 +1,7 @@
 // The view module: what `irtemp view` runs, loaded by the tool on demand
 // (view_module.h).
 
-#include "irtemp_view/view_module.h"
+#include "common/view_module.h"
 
 #include <fcntl.h>
 #include <pthread.h>

@@ -213,7 +213,7 @@ static class Program
 
             var refused = new Parameters { Emissivity = 1.5f, Distance = 3.0f, Ambient = 20.0f, Humidity = 2.0f, Reflected = 30.0f };
             ExpectFailure(() => { f.Parameters = refused; }, ErrorKind.ParameterRefused, "emissivity 1.5", "humidity 2",
-                          "0.001 to 1.0009999");
+                          "0.001 to below 1.001");
             ExpectEqual(f.Parameters.Humidity, 0.5f, "Humidity after a refusal");
 
             seq.Temperatures(1);
