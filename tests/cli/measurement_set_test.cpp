@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"UnknownShape", "{\"regions\": [\n {\"shape\": \"rect\", \"coordinates\": \"1,1,2,2\"},\n"
                               " {\"shape\": \"circle\", \"coordinates\": \"1,2,3\"}]}",
               "line 3, regions[1].shape: \"circle\" is no shape: give rect, ellipse, polygon, line or spot"},
-        Fault{"MissingCoordinates", "{\"regions\": [{\"shape\": \"rect\"}]}",
-              "line 1, regions[0].coordinates: is missing"},
+        Fault{"MissingCoordinates", "{\"regions\": [\n {\"shape\": \"rect\"}]}",
+              "line 2, regions[0].coordinates: is missing"},
         Fault{"CoordinatesNotText", "{\"regions\": [{\"shape\": \"rect\",\n \"coordinates\": [1, 2, 3, 4]}]}",
               "line 2, regions[0].coordinates: must be a text"},
         Fault{"SpotOutsideTheFrame", "{\"regions\": [{\"shape\": \"spot\", \"coordinates\": \"160,0\"}]}",

@@ -270,8 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         BadInput{"UnreadablePictureAmongOthers", {"report", "{dir}/good.jpg", "{dir}/cut.jpg", "{dir}/good.jpg"}, 1,
                  "1 of 3 files failed", true},
-        BadInput{"MalformedSetGiven", {"report", "{dir}/good.jpg", "--regions-from", "{dir}/malformed.json"}, 2,
-                 "line 2, regions[0].shape: \"circle\" is no shape", false},
+        BadInput{"MalformedSetGiven", {"report", "{dir}/good.jpg", "--regions-from", "{dir}/malformed.json"}, 1,
+                 "line 2, regions[0].shape: \"circle\" is no shape", true},
         BadInput{"PaperUnknown", {"report", "{dir}/good.jpg", "--paper", "a3"}, 2, "give a4 or letter", false}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
@@ -283,6 +283,38 @@ TEST_F(ReportTest, AMalformedSetBesideAPictureIsNamedAndThePictureReportedWithou
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("a.irtemp.json: line 3, regions[0].coordinates: "), std::string::npos) << r.err;
   EXPECT_NE(squeezed(pdfText(pdf)).find("a.jpg"), std::string::npos);
+}
+
+// stats and export --mark take the same set: its regions measured and marked
+// as the options of the same shapes are, its spots as pixels.
+TEST_F(ReportTest, StatsAndExportTakeTheSetAsTheirOptions) {
+  const std::string file = path("site/IMG_0001.jpg");
+  const std::string set = path("site/IMG_0001.irtemp.json");
+  const ToolRun fromSet = runTool({"stats", file, "--regions-from", set, "--json"});
+  const ToolRun fromOptions = runTool({"stats", file, "--rect", "40,60,44,36", "--ellipse", "62,30,13,16", "--polygon",
+                                       "120,62,134,62,134,98,120,98", "--json"});
+  ASSERT_EQ(fromSet.exitCode, 0) << fromSet.err;
+  ASSERT_EQ(fromOptions.exitCode, 0) << fromOptions.err;
+  const nlohmann::json a = parseJson(fromSet.out)["regions"];
+  const nlohmann::json b = parseJson(fromOptions.out)["regions"];
+  ASSERT_EQ(a.size(), 5u);  // three areas, the line, the spot's pixel
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(a[i]["max"], b[i]["max"]) << i;
+  EXPECT_EQ(a[4]["pixels"], 1);
+
+  const std::string png = path("out/set-marked.png");
+  const ToolRun marked = runTool({"export", file, "--mark", "--regions-from", set, "-o", png});
+  ASSERT_EQ(marked.exitCode, 0) << marked.err;
+  EXPECT_EQ(readBytes(png).size() > 0, true);
+  const ToolRun csv = runTool({"export", file, "--regions-from", set, "-o", path("out/set.csv")});
+  EXPECT_EQ(csv.exitCode, 2);
+  EXPECT_NE(csv.err.find("--regions-from marks its regions on a .png output"), std::string::npos) << csv.err;
+
+  writeText(path("site-bad.json"), "{\"regions\": [\n {\"shape\": \"rect\"}]}");
+  const ToolRun bad = runTool({"stats", file, "--regions-from", path("site-bad.json"), "--json"});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("line 2, regions[0].coordinates: is missing; measured without it"), std::string::npos)
+      << bad.err;
+  EXPECT_EQ(parseJson(bad.out)["measured"], 19200) << "the whole frame, without the set";
 }
 
 TEST_F(ReportTest, AnExistingReportIsReplacedOnlyWithForce) {

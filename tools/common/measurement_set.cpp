@@ -23,9 +23,16 @@ class ValueLines {
  public:
   explicit ValueLines(const std::string& text) { scan(text); }
 
-  int lineOf(const std::string& path) const {
-    const auto it = m_lines.find(path);
-    return it == m_lines.end() ? 1 : it->second;
+  // The line of the value at path, or of the nearest value around it (a
+  // field that is missing is found on the line of its object).
+  int lineOf(std::string path) const {
+    while (true) {
+      const auto it = m_lines.find(path);
+      if (it != m_lines.end()) return it->second;
+      const size_t cut = path.find_last_of(".[");
+      if (cut == std::string::npos || path.empty()) return 1;
+      path.resize(cut);
+    }
   }
 
  private:

@@ -278,7 +278,9 @@ class ExportCommand : public Command {
     }
     checkOutputs(m_plan, m_frameChoice.all, m_force);
     const FileWork work = [&](const InputFile& input, FileReport& report) { exportFile(context, input, report); };
-    return runBatch(m_inputs, m_batch, m_plan.toStdout ? ReportStyle::Raw : ReportStyle::Text, SummaryTable{}, work);
+    const int code =
+        runBatch(m_inputs, m_batch, m_plan.toStdout ? ReportStyle::Raw : ReportStyle::Text, SummaryTable{}, work);
+    return code == EXIT_OK && m_setBad ? EXIT_FILE_ERROR : code;
   }
 
  private:
@@ -356,6 +358,7 @@ class ExportCommand : public Command {
            {m_paletteOption, m_rangeOption, m_scaleOption, m_markOption, m_spotOption, m_isothermOption}) {
         if (o->count() > 0) failUsage(o->get_name() + " applies to a .png output only");
       }
+      if (!m_regions.setPath.empty()) failUsage("--regions-from marks its regions on a .png output (with --mark)");
       if (!m_regions.given.empty()) {
         failUsage("--" + std::string(regionKindName(m_regions.given.front().first)) +
                   " marks a region on a .png output (with --mark); stats measures regions");
@@ -364,14 +367,23 @@ class ExportCommand : public Command {
     }
     if (m_placeholderOption->count() > 0) failUsage("--placeholder applies to .csv and .tiff outputs only");
     marks.mark = m_mark;
-    const std::vector<GivenRegion> regions = givenRegions(m_regions);
+    RegionOptions given = m_regions;
+    const SetRegions set = takeRegionsFrom(given, false);
+    m_setBad = set.bad;
+    const std::vector<GivenRegion> regions = givenRegions(given);
     for (const GivenRegion& r : regions) marks.regions.push_back({r.pixels, r.label(), ""});
     for (const std::string& s : m_spots) {
       marks.spots.push_back(parseSpot(s));
       marks.spotText.push_back(s);
     }
-    if (!m_mark && (!regions.empty() || !marks.spots.empty())) {
-      failUsage((regions.empty() ? std::string("--spot") : regions.front().option()) +
+    for (size_t i = 0; i < set.spots.size(); ++i) {
+      marks.spots.push_back({set.spots[i].first, set.spots[i].second, true, ""});
+      marks.spotText.push_back(set.spotText[i]);
+    }
+    if (!m_mark && (!regions.empty() || !marks.spots.empty() || !m_regions.setPath.empty())) {
+      failUsage((!m_regions.setPath.empty() ? std::string("--regions-from")
+                 : regions.empty()          ? std::string("--spot")
+                                            : regions.front().option()) +
                 " is drawn by --mark: give --mark as well");
     }
     if (m_isothermOption->count() > 0) marks.isotherm = isothermBand(unit);
@@ -508,6 +520,7 @@ class ExportCommand : public Command {
   bool m_mark = false;
   std::vector<std::string> m_spots;
   RegionOptions m_regions;
+  mutable bool m_setBad = false;  // --regions-from could not be read
   std::string m_isotherm;
   std::string m_unitText;
   FrameOptions m_frames;

@@ -3,6 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "common/measurement_set.h"
 
 #include "irtemp_cli/command_line.h"
 
@@ -20,6 +25,8 @@ const char* const REGION_DEFINITIONS =
     "edge belongs to it (at least 3 vertices, real numbers)\n"
     "Each option may be given any number of times. A region that reaches outside the frame is cut to it, and "
     "the report says so; a region without a pixel in the frame is an error.\n\n";
+
+void addRegionsFromOption(CLI::App& command, RegionOptions& options);
 
 void addRegionOptions(CLI::App& command, RegionOptions& options, const std::string& what) {
   const std::pair<RegionKind, const char*> kinds[] = {
@@ -41,6 +48,48 @@ void addRegionOptions(CLI::App& command, RegionOptions& options, const std::stri
         ->type_name(form)
         ->group("Regions");
   }
+  addRegionsFromOption(command, options);
+}
+
+void addRegionsFromOption(CLI::App& command, RegionOptions& options) {
+  command
+      .add_option("--regions-from", options.setPath,
+                  "a measurement set (PICTURE.irtemp.json): its regions and spots too (see irtemp report --help)")
+      ->type_name("FILE.json")
+      ->group("Regions");
+}
+
+SetRegions takeRegionsFrom(RegionOptions& options, bool spotsAsRegions) {
+  SetRegions taken;
+  if (options.setPath.empty()) return taken;
+  std::ifstream in(options.setPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string fault;
+  if (!in) {
+    fault = "cannot read it";
+  } else {
+    const common::SetReading reading = common::parseMeasurementSet(text.str());
+    if (reading.error) fault = reading.error->text();
+    if (reading.set) {
+      for (size_t i = 0; i < reading.set->regions.size(); ++i) {
+        const common::SetEntry& e = reading.set->regions[i];
+        if (e.shape != "spot") {
+          options.given.emplace_back(regionKind(*e.region), e.coordinates);
+        } else if (spotsAsRegions) {
+          options.given.emplace_back(RegionKind::Rect, e.coordinates + ",1,1");
+        } else {
+          taken.spots.emplace_back(e.x, e.y);
+          taken.spotText.push_back(common::entryLabel(*reading.set, i) + " " + e.coordinates);
+        }
+      }
+    }
+  }
+  if (!fault.empty()) {
+    std::cerr << "irtemp: " << options.setPath << ": " << fault << "; measured without it\n";
+    taken.bad = true;
+  }
+  return taken;
 }
 
 std::string GivenRegion::option() const { return std::string("--") + regionKindName(kind); }

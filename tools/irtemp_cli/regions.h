@@ -26,7 +26,22 @@ extern const char* const REGION_DEFINITIONS;
 // The region options as given, in command-line order.
 struct RegionOptions {
   std::vector<std::pair<RegionKind, std::string>> given;
+  std::string setPath;  // --regions-from FILE.json, "" when not given
 };
+
+// The regions of --regions-from: a measurement set (common/measurement_set.h)
+// whose rectangles, ellipses, polygons and lines join options.given after
+// those of the command line, in the set's order; its spots come back as
+// pixels, or join the regions as rectangles of one pixel (spotsAsRegions:
+// stats measures them as areas of their pixel). A set that cannot be read
+// is named on standard error with its line and field, the files are
+// measured without it, and bad says so (the command then ends with 1).
+struct SetRegions {
+  std::vector<std::pair<int, int>> spots;
+  std::vector<std::string> spotText;  // "S1 100,50"
+  bool bad = false;
+};
+SetRegions takeRegionsFrom(RegionOptions& options, bool spotsAsRegions);
 
 // --rect, --ellipse and --polygon on command; what says what they are for
 // ("measure" or "mark").

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 
@@ -293,7 +294,7 @@ class ReportCommand : public Command {
     }
     if (doc.pictures.empty()) failFile("no picture could be reported: " + m_output + " not written");
     writeOutput(m_output, html ? reportHtml(doc) : reportPdf(doc), m_force);
-    return badSet.load() ? EXIT_FILE_ERROR : code;
+    return badSet.load() || m_sharedSetBad ? EXIT_FILE_ERROR : code;
   }
 
  private:
@@ -313,8 +314,15 @@ class ReportCommand : public Command {
       std::stringstream text;
       text << in.rdbuf();
       const common::SetReading reading = common::parseMeasurementSet(text.str());
-      if (reading.error) failUsage(m_regionsFrom + ": " + reading.error->text());
-      options.sharedSet = *reading.set;
+      // Like a set beside a picture: named, and the pictures reported
+      // without it.
+      if (reading.error) {
+        std::cerr << "irtemp: " << m_regionsFrom << ": " << reading.error->text() << "; reported without it\n";
+        m_sharedSetBad = true;
+        options.sharedSet = MeasurementSet{};
+      } else {
+        options.sharedSet = *reading.set;
+      }
     }
     return options;
   }
@@ -368,6 +376,7 @@ class ReportCommand : public Command {
   CLI::Option* m_aboveOption = nullptr;
   std::string m_paper = "a4";
   std::string m_regionsFrom;
+  bool m_sharedSetBad = false;
   std::string m_unitText;
   MeasurementOptions m_measurement;
 };

@@ -79,6 +79,7 @@ class StatsCommand : public Command {
     if (m_json && m_csv) failUsage("--json and --csv: give one of them");
     m_unit = unitOption(m_unitText);
     m_request = statisticsRequest(m_figures, m_unit);
+    m_setBad = takeRegionsFrom(m_regions, true).bad;
     m_given = givenRegions(m_regions);
     m_frameChoice = frameChoice(m_frames);
     givenOverrides(m_measurement);  // a bad value ends the command before any file is read
@@ -98,7 +99,8 @@ class StatsCommand : public Command {
     const ReportStyle style = !m_reports || m_csv          ? ReportStyle::Raw
                               : m_json && m_inputs.several ? ReportStyle::JsonArray
                                                            : ReportStyle::Text;
-    return runBatch(m_inputs, m_batch, style, summaryTable(), work);
+    const int code = runBatch(m_inputs, m_batch, style, summaryTable(), work);
+    return code == EXIT_OK && m_setBad ? EXIT_FILE_ERROR : code;
   }
 
  private:
@@ -272,6 +274,7 @@ class StatsCommand : public Command {
 
   BatchOptions m_batch;
   RegionOptions m_regions;
+  bool m_setBad = false;  // --regions-from could not be read
   StatisticsOptionText m_figures;
   bool m_json = false;
   bool m_csv = false;
