@@ -102,7 +102,8 @@ describe('the readout', () => {
     await page.waitForFunction(() => document.getElementById('refusal-emissivity').textContent !== '');
     assert.match(await page.textContent('#refusal-emissivity'), /1\.5 is outside the accepted range 0\.001 to below 1\.001/);
     assert.match(await page.textContent('#refusal-humidity'), /60 is outside the accepted range 0 to 1/);
-    assert.match(await page.textContent('.parameter:has(#parameter-emissivity) .range'), /accepted: 0\.001 to 1\.0009999/);
+    assert.match(await page.textContent('.parameter:has(#parameter-emissivity) .range'), /accepted: 0\.001 to below 1\.001$/);
+    assert.match(await page.textContent('.parameter:has(#parameter-ambient) .range'), /accepted: -273\.15 to 4000 °C$/);
     await page.screenshot({ path: join(artifacts, 'view-refusal.png') });
     assert.equal(await updates(), n, 'no new frame');
     assert.equal((await hover(80, 60)).text, shown.text);

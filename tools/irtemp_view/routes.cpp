@@ -154,7 +154,9 @@ void Routes::session(httplib::Response& res) {
     parameters.push_back({{"name", parameterName(parameter)},
                           {"unit", parameterUnit(parameter)},
                           {"low", shortestText(r.low)},
-                          {"high", shortestText(r.high)}});
+                          {"high", shortestText(r.high)},
+                          // the library's words for the range, as the tool shows it
+                          {"range", acceptedRangeText(parameter)}});
   }
   // The library's outcomes, indexed by the outcome byte of /frame.
   json outcomes = json::array();

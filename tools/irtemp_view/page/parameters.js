@@ -29,7 +29,8 @@ function parameterRow(p) {
   label.append(name, input, document.createTextNode(p.unit));
   const range = document.createElement('span');
   range.className = 'range';
-  range.textContent = `accepted: ${p.low} to ${p.high}${p.unit}`;
+  // The library's words for the range ("0.001 to below 1.001"), as the tool's.
+  range.textContent = `accepted: ${p.range}`;
   const refusal = document.createElement('span');
   refusal.className = 'refusal';
   refusal.id = `refusal-${p.name}`;
