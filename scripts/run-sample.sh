@@ -10,5 +10,5 @@ mkdir -p out
 build/tools/make_sample/make_sample --exif out/sample.jpg
 build/tools/irtemp_cli/irtemp info out/sample.jpg
 build/tools/irtemp_cli/irtemp stats out/sample.jpg
-build/tools/irtemp_cli/irtemp export out/sample.jpg -o out/sample.png
+build/tools/irtemp_cli/irtemp export out/sample.jpg -o out/sample.png --force  # a run again replaces it
 echo "thermal picture: out/sample.png"
