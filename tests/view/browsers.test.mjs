@@ -41,6 +41,34 @@ const BROWSERS = [
   ['firefox', async () => launchFirefox(), false],
 ];
 
+// A viewer and a page of the browser on it, for the cases of one suite:
+// prepare() makes the files and returns the viewer's arguments; ready is
+// what the page must show first. Closed after the cases, with no error seen
+// in the page and the viewer ending well. The suite reads opened.viewer and
+// opened.d once its cases run.
+function viewerPage(launch, playwright, prepare, ready) {
+  const opened = { viewer: null, browser: null, d: null };
+  const errors = [];
+  before(async () => {
+    opened.viewer = await startViewer(await prepare());
+    opened.browser = await launch();
+    const page = await opened.browser.newPage();
+    page.on('pageerror', (e) => errors.push(String(e)));
+    page.on('dialog', (dialog) => dialog.dismiss());
+    if (playwright) await page.setViewportSize({ width: 1400, height: 900 });
+    else await page.setViewport({ width: 1400, height: 900 });
+    await page.goto(opened.viewer.url);
+    opened.d = driverOf(page, playwright);
+    await opened.d.waitFor(ready);
+  });
+  after(async () => {
+    await opened.browser?.close();
+    assert.deepEqual(errors, [], 'no error in the page');
+    if (opened.viewer) assert.equal((await opened.viewer.stop()).code, 0);
+  });
+  return opened;
+}
+
 // What the page shows of everything that belongs to one picture.
 const pictureState = () => {
   const $ = (id) => document.getElementById(id);
@@ -69,13 +97,8 @@ const pictureState = () => {
 for (const [name, launch, playwright] of BROWSERS) {
   describe(`${name}: each picture shows its own state`, () => {
     let dir;
-    let viewer;
-    let browser;
-    let d;
-    const errors = [];
     const files = {};
-
-    before(async () => {
+    const opened = viewerPage(launch, playwright, async () => {
       dir = scratchDir(`states-${name}`);
       const sample = join(scratchDir('sample'), 'sample.jpg');
       makeSample(sample);
@@ -91,45 +114,32 @@ for (const [name, launch, playwright] of BROWSERS) {
       run(MAKE_SAMPLE, ['--frames', '3', files.sequence]);
       // The folder, as a person names it: a file named alone that cannot be
       // opened is refused at the start.
-      viewer = await startViewer([dir]);
-      browser = await launch();
-      const page = await browser.newPage();
-      page.on('pageerror', (e) => errors.push(String(e)));
-      if (playwright) await page.setViewportSize({ width: 1400, height: 900 });
-      else await page.setViewport({ width: 1400, height: 900 });
-      await page.goto(viewer.url);
-      d = driverOf(page, playwright);
-      await d.waitFor(() => window.irtempView && window.irtempView.updates > 0 && window.irtempView.idle());
-    });
-
-    after(async () => {
-      await browser?.close();
-      assert.deepEqual(errors, [], 'no error in the page');
-      if (viewer) assert.equal((await viewer.stop()).code, 0);
-    });
+      return [dir];
+    }, () => window.irtempView && window.irtempView.updates > 0 && window.irtempView.idle());
 
     // How the session names picture i in the list and the header.
-    const listed = async (i) => (await request(viewer.port, `/${viewer.token}/api/session`)).json.files[i].shown;
+    const api = (path) => request(opened.viewer.port, `/${opened.viewer.token}/api/${path}`);
+    const listed = async (i) => (await api('session')).json.files[i].shown;
     const open = async (index) => {
-      const n = await d.evaluate(() => window.irtempView.updates);
-      await d.select('#file-list', String(index));
-      await d.waitFor((k) => window.irtempView.updates > k && window.irtempView.idle(), n);
+      const n = await opened.d.evaluate(() => window.irtempView.updates);
+      await opened.d.select('#file-list', String(index));
+      await opened.d.waitFor((k) => window.irtempView.updates > k && window.irtempView.idle(), n);
     };
     // Opens a picture that cannot be opened; once the page has the
     // server's reason, that reason.
     const openUnopenable = async (index) => {
-      const reason = (await request(viewer.port, `/${viewer.token}/api/files/${index}`)).json.error;
+      const reason = (await api(`files/${index}`)).json.error;
       assert.ok(reason, 'the server gives a reason');
-      await d.select('#file-list', String(index));
-      await d.waitFor((r) => document.getElementById('status').textContent.includes(r), reason);
+      await opened.d.select('#file-list', String(index));
+      await opened.d.waitFor((r) => document.getElementById('status').textContent.includes(r), reason);
       return reason;
     };
 
     test('a picture that cannot be opened shows its name and the reason, and nothing of another', async () => {
       await open(3);
-      assert.equal(await d.evaluate(pictureState).then((s) => s.sequenceShown), true);
+      assert.equal(await opened.d.evaluate(pictureState).then((s) => s.sequenceShown), true);
       const reason = await openUnopenable(1);
-      const shown = await d.evaluate(pictureState);
+      const shown = await opened.d.evaluate(pictureState);
       assert.equal(shown.path, await listed(1));
       assert.match(shown.path, /b-cut\.jpg$/);
       assert.ok(shown.readout.includes(reason), `readout "${shown.readout}" gives "${reason}"`);
@@ -148,15 +158,15 @@ for (const [name, launch, playwright] of BROWSERS) {
       await open(0);
       await openUnopenable(1);
       // Clicked all the same (as a script or an old page could): an answer, never silence.
-      await d.evaluate(() => document.getElementById('save-button').click());
-      assert.match(await d.text('#save-result'), /b-cut\.jpg cannot be opened/);
+      await opened.d.evaluate(() => document.getElementById('save-button').click());
+      assert.match(await opened.d.text('#save-result'), /b-cut\.jpg cannot be opened/);
     });
 
     test('a good picture after one that cannot be opened: its own state and readout at once', async () => {
       await open(0);
       await openUnopenable(1);
       await open(2);
-      let shown = await d.evaluate(pictureState);
+      let shown = await opened.d.evaluate(pictureState);
       assert.equal(shown.path, await listed(2));
       assert.equal(shown.readout, 'move the pointer over the picture', 'no word of the picture before');
       assert.deepEqual([shown.apply, shown.reset, shown.saveEnabled, shown.exportPng], [true, true, true, true]);
@@ -165,10 +175,10 @@ for (const [name, launch, playwright] of BROWSERS) {
       assert.equal(shown.saveResult, '');
       assert.equal(shown.status, '');
       // With the pointer on the picture, the readout follows the picture chosen without a move.
-      await d.hover(80, 60);
+      await opened.d.hover(80, 60);
       await openUnopenable(1);
       await open(0);
-      shown = await d.evaluate(pictureState);
+      shown = await opened.d.evaluate(pictureState);
       assert.equal(shown.readout, expectedReadout(files.warm, 80, 60, {}).text);
       assert.equal(shown.parameters[0], '0.8');
       assert.equal(shown.saveNote, 'derived');
@@ -181,44 +191,25 @@ const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.
 
 for (const [name, launch, playwright] of BROWSERS) {
   describe(`${name}: labels stay readable`, () => {
-    let viewer;
-    let browser;
-    let d;
-    const errors = [];
-
-    before(async () => {
+    const opened = viewerPage(launch, playwright, async () => {
       const sample = join(scratchDir('labels'), 'sample.jpg');
       makeSample(sample);
-      viewer = await startViewer([sample]);
-      browser = await launch();
-      const page = await browser.newPage();
-      page.on('pageerror', (e) => errors.push(String(e)));
-      if (playwright) await page.setViewportSize({ width: 1400, height: 900 });
-      else await page.setViewport({ width: 1400, height: 900 });
-      await page.goto(viewer.url);
-      d = driverOf(page, playwright);
-      await d.waitFor(() => window.irtempView && window.irtempView.measurements > 0 && window.irtempView.idle());
-    });
-
-    after(async () => {
-      await browser?.close();
-      assert.deepEqual(errors, [], 'no error in the page');
-      if (viewer) assert.equal((await viewer.stop()).code, 0);
-    });
+      return [sample];
+    }, () => window.irtempView && window.irtempView.measurements > 0 && window.irtempView.idle());
 
     // Ranges whose round values fall near an end of the bar, as "5" did just
     // above "4.23".
     const RANGES = [[4.23, 36], [4.4, 24.4], [4.46, 24.46], [4.5, 24.5], [4.52, 24.52], [4.56, 24.56],
       [-0.5, 0.5], [19.99, 20.01], [0, 1000], [22.9, 23.1]];
     test('the colour bar\'s labels never overlap, and both ends are labelled', async () => {
-      await d.select('#range-mode', 'typed');
+      await opened.d.select('#range-mode', 'typed');
       for (const [low, high] of RANGES) {
-        const n = await d.evaluate(() => window.irtempView.measurements);
-        await d.fill('#range-low', String(low));
-        await d.fill('#range-high', String(high));
-        await d.evaluate(() => document.getElementById('range-high').dispatchEvent(new Event('change')));
-        await d.waitFor((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
-        const labels = JSON.parse(await d.evaluate(() => document.getElementById('colour-bar').dataset.labels));
+        const n = await opened.d.evaluate(() => window.irtempView.measurements);
+        await opened.d.fill('#range-low', String(low));
+        await opened.d.fill('#range-high', String(high));
+        await opened.d.evaluate(() => document.getElementById('range-high').dispatchEvent(new Event('change')));
+        await opened.d.waitFor((k) => window.irtempView.measurements > k && window.irtempView.idle(), n);
+        const labels = JSON.parse(await opened.d.evaluate(() => document.getElementById('colour-bar').dataset.labels));
         const texts = labels.map((l) => l.text);
         assert.ok(texts.includes(high.toFixed(2)) && texts.includes(low.toFixed(2)), `${low} to ${high}: ${texts}`);
         for (let i = 0; i < labels.length; i++) {
@@ -228,19 +219,19 @@ for (const [name, launch, playwright] of BROWSERS) {
           }
         }
       }
-      await d.select('#range-mode', 'robust');
+      await opened.d.select('#range-mode', 'robust');
     });
 
     test('the names of spots beside the hottest pixel stay clear of its label and of each other', async () => {
-      const max = await d.evaluate(() => window.irtempView.measured().frame.max);
-      await d.click('input[name="tool"][value="spot"]');
+      const max = await opened.d.evaluate(() => window.irtempView.measured().frame.max);
+      await opened.d.click('input[name="tool"][value="spot"]');
       const offsets = [[0, 0], [0, 1], [1, 1], [2, 2], [0, -1], [3, 0]];
       for (const [dx, dy] of offsets) {
-        const p = await pixelPoint(d.page, max.x + dx, max.y + dy);
-        await d.page.mouse.click(p.x, p.y);
+        const p = await pixelPoint(opened.d.page, max.x + dx, max.y + dy);
+        await opened.d.page.mouse.click(p.x, p.y);
       }
-      await d.waitFor((k) => window.irtempView.regions().length === k, offsets.length);
-      const labels = JSON.parse(await d.evaluate(() => document.getElementById('overlay').dataset.labels));
+      await opened.d.waitFor((k) => window.irtempView.regions().length === k, offsets.length);
+      const labels = JSON.parse(await opened.d.evaluate(() => document.getElementById('overlay').dataset.labels));
       const texts = labels.map((l) => l.text);
       for (let i = 1; i <= offsets.length; i++) assert.ok(texts.includes(`S${i}`), `S${i} labelled: ${texts}`);
       assert.ok(texts.some((t) => t.startsWith('max ')), `the hottest pixel labelled: ${texts}`);
@@ -249,7 +240,7 @@ for (const [name, launch, playwright] of BROWSERS) {
           assert.ok(!overlap(labels[i], labels[j]), `"${labels[i].text}" and "${labels[j].text}" overlap`);
         }
       }
-      await d.click('#clear-measurements');
+      await opened.d.click('#clear-measurements');
     });
   });
 }
@@ -257,62 +248,42 @@ for (const [name, launch, playwright] of BROWSERS) {
 for (const [name, launch, playwright] of BROWSERS) {
   describe(`${name}: a value measured with that a copy cannot store`, () => {
     let dir;
-    let viewer;
-    let browser;
-    let d;
-    const errors = [];
-
-    before(async () => {
+    const opened = viewerPage(launch, playwright, async () => {
       dir = scratchDir(`storable-${name}`);
       makeSample(join(dir, 'sample.jpg'));
-      viewer = await startViewer([join(dir, 'sample.jpg')]);
-      browser = await launch();
-      const page = await browser.newPage();
-      page.on('pageerror', (e) => errors.push(String(e)));
-      page.on('dialog', (dialog) => dialog.dismiss());
-      if (playwright) await page.setViewportSize({ width: 1400, height: 900 });
-      else await page.setViewport({ width: 1400, height: 900 });
-      await page.goto(viewer.url);
-      d = driverOf(page, playwright);
-      await d.waitFor(() => window.irtempView && window.irtempView.measurements > 0 && window.irtempView.idle());
-    });
-
-    after(async () => {
-      await browser?.close();
-      assert.deepEqual(errors, [], 'no error in the page');
-      if (viewer) assert.equal((await viewer.stop()).code, 0);
-    });
+      return [join(dir, 'sample.jpg')];
+    }, () => window.irtempView && window.irtempView.measurements > 0 && window.irtempView.idle());
 
     const apply = async (values) => {
-      for (const [key, value] of Object.entries(values)) await d.fill(`#parameter-${key}`, value);
-      const n = await d.evaluate(() => window.irtempView.updates);
-      await d.click('#apply');
-      await d.waitFor((k) => window.irtempView.updates > k && window.irtempView.idle(), n);
+      for (const [key, value] of Object.entries(values)) await opened.d.fill(`#parameter-${key}`, value);
+      const n = await opened.d.evaluate(() => window.irtempView.updates);
+      await opened.d.click('#apply');
+      await opened.d.waitFor((k) => window.irtempView.updates > k && window.irtempView.idle(), n);
     };
     const save = async (file) => {
-      await d.fill('#save-name', file);
-      await d.evaluate(() => { document.getElementById('save-result').textContent = ''; });
-      await d.click('#save-button');
-      await d.waitFor(() => document.getElementById('save-result').textContent !== '');
-      return d.text('#save-result');
+      await opened.d.fill('#save-name', file);
+      await opened.d.evaluate(() => { document.getElementById('save-result').textContent = ''; });
+      await opened.d.click('#save-button');
+      await opened.d.waitFor(() => document.getElementById('save-result').textContent !== '');
+      return opened.d.text('#save-result');
     };
 
     test('the refusal to store it stands beside its field, and goes when the value can be stored', async () => {
       await apply({ emissivity: '0.955' });
       // Said at once, with the measurement, before any save is tried.
-      assert.match(await d.text('#storable-emissivity'), /0\.955 cannot be stored/, 'said at once');
-      await d.evaluate(() => { document.getElementById('save-parameters').checked = true; });
+      assert.match(await opened.d.text('#storable-emissivity'), /0\.955 cannot be stored/, 'said at once');
+      await opened.d.evaluate(() => { document.getElementById('save-parameters').checked = true; });
       const result = await save('stored.jpg');
       assert.match(result, /^not saved: .*emissivity 0\.955 cannot be stored/);
-      const beside = await d.text('#storable-emissivity');
+      const beside = await opened.d.text('#storable-emissivity');
       assert.match(beside, /0\.955 cannot be stored/, 'said beside the emissivity');
       assert.match(beside, /hundredths/, 'with what the copy can hold');
       for (const other of ['distance', 'ambient', 'humidity', 'reflected', 'offset']) {
-        assert.equal(await d.text(`#storable-${other}`), '', `nothing beside ${other}`);
+        assert.equal(await opened.d.text(`#storable-${other}`), '', `nothing beside ${other}`);
       }
       assert.throws(() => readFileSync(join(dir, 'stored.jpg')), /ENOENT/, 'nothing written');
       await apply({ emissivity: '0.96' });
-      assert.equal(await d.text('#storable-emissivity'), '', 'gone with a value the copy can store');
+      assert.equal(await opened.d.text('#storable-emissivity'), '', 'gone with a value the copy can store');
       assert.match(await save('stored.jpg'), /^written to /);
       assert.equal(JSON.parse(fixture('describe', join(dir, 'stored.jpg'))).stored.emissivity, '0.96');
     });
