@@ -113,6 +113,22 @@ namespace {
 [[maybe_unused]] constexpr long long EXPONENT_BITS = 0x7FF0000000000000LL;
 [[maybe_unused]] constexpr long long RECIPROCAL_EXPONENTS = 0x7FE0000000000000LL;
 
+// LANE_BYTES[m]: byte i is 1 where bit i of m is set (the kernels build the
+// outcomes of up to eight lanes from their masks with it).
+struct LaneBytes {
+  uint64_t of[256];
+  constexpr LaneBytes() : of() {
+    for (unsigned m = 0; m < 256; ++m) {
+      for (unsigned bit = 0; bit < 8; ++bit) {
+        if (m & (1u << bit)) of[m] |= uint64_t{1} << (8 * bit);
+      }
+    }
+  }
+  constexpr uint64_t operator[](unsigned m) const { return of[m]; }
+};
+[[maybe_unused]] constexpr LaneBytes LANE_BYTES;
+static_assert(static_cast<unsigned>(ConversionOutcome::Ok) == 0, "an outcome of 0 is Ok");
+
 struct KernelConstants {
   double surrounding;
   double reciprocalEmissivityTimesTau;  // 1 / (e tau), rounded

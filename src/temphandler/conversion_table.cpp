@@ -94,6 +94,13 @@ struct ConversionTable::Place {
 // here: the marks and curve parts start at 0 (nothing kept), and a page the
 // conversions never reach is never touched, so a file whose frame meets a
 // few thousand AD values costs a few pages rather than the whole table.
+//
+// The store of a closed file is kept for the next table the process makes
+// (one spare): its marks and curve parts carry the epochs they were made
+// in, and the next table goes on from the last of them, so that none of
+// them reads as its own and nothing needs clearing. Opening one file after
+// another (the tool over many files, the viewer paging) then costs neither
+// a new allocation nor its first touches.
 struct ConversionTable::Store {
   std::atomic<float> temps[AD_VALUES];
   std::atomic<uint8_t> marks[AD_VALUES];
@@ -105,12 +112,32 @@ struct ConversionTable::Store {
   // more than REFILL_VALUES stops counting.
   std::atomic<uint64_t> epochSets[2][AD_VALUES / 64];
   std::atomic<uint32_t> epochSetCounts[2];
+  // The last epoch and curve epoch that marks and curve parts were made in
+  // (0: none), by whichever table used the store.
+  unsigned lastEpoch = 0;
+  unsigned lastCurveEpoch = 0;
 
-  static Store* create() {
+  static std::atomic<Store*> spare;
+
+  static Store* take() {
+    Store* kept = spare.exchange(nullptr, std::memory_order_acquire);
+    if (kept != nullptr) {
+      // The sets of the file before are not this file's.
+      for (auto& count : kept->epochSetCounts) count.store(0, std::memory_order_relaxed);
+      return kept;
+    }
     void* memory = std::calloc(1, sizeof(Store));
     return memory != nullptr ? new (memory) Store : nullptr;
   }
+  static void give(Store* store) {
+    Store* none = nullptr;
+    if (spare.compare_exchange_strong(none, store, std::memory_order_release, std::memory_order_relaxed)) return;
+    store->~Store();
+    std::free(store);
+  }
 };
+
+std::atomic<ConversionTable::Store*> ConversionTable::Store::spare{nullptr};
 
 // The place of a shifted AD value, starting the search from the place of the
 // value before: values come in ascending order, once wrapped past 65535.
@@ -122,9 +149,7 @@ const ConversionTable::Place& ConversionTable::placeOf(const Place* places, int 
 }
 
 void ConversionTable::StoreRelease::operator()(Store* store) const {
-  if (store == nullptr) return;
-  store->~Store();
-  std::free(store);
+  if (store != nullptr) Store::give(store);
 }
 
 // The table's arrays and epochs as one value on the stack: in a loop the
@@ -194,7 +219,7 @@ bool ConversionTable::ensureServing(const RadiometricCalculator& calculator) {
 
 bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
   if (!m_store) {
-    m_store.reset(Store::create());
+    m_store.reset(Store::take());
     if (!m_store) return false;
     m_temps = m_store->temps;
     m_marks = m_store->marks;
@@ -207,18 +232,22 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
     return true;
   }
   if (m_curveGeneration != calculator.curveGeneration()) {
-    if (++m_curveEpoch > LAST_CURVE_EPOCH) {
+    m_curveEpoch = m_store->lastCurveEpoch + 1;
+    if (m_curveEpoch > LAST_CURVE_EPOCH) {
       for (auto& part : m_store->curveParts) part.store(0, std::memory_order_relaxed);
       m_curveEpoch = 1;
     }
+    m_store->lastCurveEpoch = m_curveEpoch;
     buildPlaces(calculator);
     m_curveGeneration = calculator.curveGeneration();
   }
-  if (++m_epoch > LAST_EPOCH) {
+  m_epoch = m_store->lastEpoch + 1;
+  if (m_epoch > LAST_EPOCH) {
     // Marks of 31 epochs ago would read as valid again.
     for (auto& mark : m_store->marks) mark.store(0, std::memory_order_relaxed);
     m_epoch = 1;
   }
+  m_store->lastEpoch = m_epoch;
   m_epochMark = m_epoch << 3;
   m_shift = calculator.appliedShutterShift();
   m_terms = calculator.balanceTerms();

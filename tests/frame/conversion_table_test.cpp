@@ -414,6 +414,37 @@ TEST(ConversionTableEpochs, ManyCurveChangesNeverServeAnOldCurvePart) {
   }
 }
 
+// A closed file's table memory is taken by the next table the process
+// makes, marks and curve parts as they were: the new table must never read
+// them as its own. Each round opens a new calculator with the other curve,
+// another ambient temperature and another shift, over the same AD values,
+// for more rounds than the epochs of either kind count.
+TEST(ConversionTableEpochs, ATableMadeAfterAnotherClosedNeverServesItsResults) {
+  CalibrationCurve warmer = risingCurve();
+  for (int k = 0; k < 40; ++k) warmer.pointTemp[k] = static_cast<int16_t>(warmer.pointTemp[k] + 7);
+  std::vector<uint16_t> values(300);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<uint16_t>(5000 + 3 * i);
+  for (int round = 0; round < 600; ++round) {
+    TempHandler h;
+    h.loadCurve(round % 2 == 0 ? risingCurve() : warmer);
+    h.loadShutterDeltaAD(round % 3 == 0 ? 0 : 40);
+    h.setEnvTemp(round % 5 == 0 ? 10.0f : 30.0f);
+    const Converted out = convertValues(h, values.data(), values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+      ConversionOutcome want = ConversionOutcome::Ok;
+      const float temp = h.objectTempQuietly(values[i], want);
+      ASSERT_EQ(bitsOf(temp), bitsOf(out.temps[i])) << "round " << round << ", ad " << values[i];
+      ASSERT_EQ(want, out.outcomes[i]) << "round " << round << ", ad " << values[i];
+    }
+    // A value the frame did not hold, one at a time.
+    ConversionOutcome want = ConversionOutcome::Ok;
+    ConversionOutcome single = ConversionOutcome::NotYet;
+    const float temp = h.objectTempQuietly(values[0] + 1, want);
+    ASSERT_EQ(bitsOf(temp), bitsOf(h.objectTempCached(values[0] + 1, &single))) << "round " << round;
+    ASSERT_EQ(want, single) << "round " << round;
+  }
+}
+
 // ---------------------------------------------------------------- curve parts
 
 // Every curve temperature of two curves (all 65536 AD values on the default
