@@ -129,6 +129,25 @@ struct LaneBytes {
 [[maybe_unused]] constexpr LaneBytes LANE_BYTES;
 static_assert(static_cast<unsigned>(ConversionOutcome::Ok) == 0, "an outcome of 0 is Ok");
 
+// The outcomes of LANES lanes, lane 0 first, from the masks of the tests,
+// and how many lanes are left unsettled: not settled, NotYet; else no
+// balance; else below the range; else above it; else Ok.
+template <unsigned LANES>
+unsigned laneOutcomes(unsigned settled, unsigned noBalance, unsigned below, unsigned above,
+                      ConversionOutcome* outcomes) {
+  constexpr unsigned ALL = (1u << LANES) - 1;
+  const unsigned unsettled = ~settled & ALL;
+  const unsigned none = settled & noBalance;
+  const unsigned low = settled & below & ~none;
+  const unsigned high = settled & above & ~none & ~low;
+  const uint64_t word = LANE_BYTES[none] * static_cast<uint64_t>(ConversionOutcome::NoBalance) +
+                        LANE_BYTES[low] * static_cast<uint64_t>(ConversionOutcome::BelowRange) +
+                        LANE_BYTES[high] * static_cast<uint64_t>(ConversionOutcome::AboveRange) +
+                        LANE_BYTES[unsettled] * static_cast<uint64_t>(ConversionOutcome::NotYet);
+  std::memcpy(outcomes, &word, LANES);  // x86: lane 0 is the lowest byte
+  return static_cast<unsigned>(__builtin_popcount(unsettled));
+}
+
 struct KernelConstants {
   double surrounding;
   double reciprocalEmissivityTimesTau;  // 1 / (e tau), rounded
@@ -195,6 +214,8 @@ struct I {
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m128i exponent = _mm_and_si128(_mm_castpd_si128(w), _mm_set1_epi64x(EXPONENT_BITS));
     return _mm_castsi128_pd(_mm_sub_epi64(_mm_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
+  }  static unsigned storeOutcomes(M settled, M noBalance, M below, M above, ConversionOutcome* outcomes) {
+    return laneOutcomes<LANES>(bits(settled), bits(noBalance), bits(below), bits(above), outcomes);
   }
 };
 #include "temphandler/balance_kernel.inc"
@@ -245,6 +266,8 @@ struct I {
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m256i exponent = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(EXPONENT_BITS));
     return _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
+  }  static unsigned storeOutcomes(M settled, M noBalance, M below, M above, ConversionOutcome* outcomes) {
+    return laneOutcomes<LANES>(bits(settled), bits(noBalance), bits(below), bits(above), outcomes);
   }
 };
 #include "temphandler/balance_kernel.inc"
@@ -295,6 +318,16 @@ struct I {
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m512i exponent = _mm512_and_si512(_mm512_castpd_si512(w), _mm512_set1_epi64(EXPONENT_BITS));
     return _mm512_castsi512_pd(_mm512_sub_epi64(_mm512_set1_epi64(RECIPROCAL_EXPONENTS), exponent));
+  }  static __m512i code(ConversionOutcome o) { return _mm512_set1_epi64(static_cast<long long>(o)); }
+  // The outcome of each lane set by masks, the last set winning.
+  static unsigned storeOutcomes(M settled, M noBalance, M below, M above, ConversionOutcome* outcomes) {
+    __m512i o = code(ConversionOutcome::NotYet);
+    o = _mm512_mask_mov_epi64(o, settled, code(ConversionOutcome::Ok));
+    o = _mm512_mask_mov_epi64(o, settled & above, code(ConversionOutcome::AboveRange));
+    o = _mm512_mask_mov_epi64(o, settled & below, code(ConversionOutcome::BelowRange));
+    o = _mm512_mask_mov_epi64(o, settled & noBalance, code(ConversionOutcome::NoBalance));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(outcomes), _mm512_cvtepi64_epi8(o));
+    return static_cast<unsigned>(__builtin_popcount(~static_cast<unsigned>(settled) & 0xFFu));
   }
 };
 #include "temphandler/balance_kernel.inc"

@@ -514,22 +514,34 @@ void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {
   // after a parameter change most often shows the same values, and reading
   // them from the set costs far less than finding them among the frame's
   // pixels. In the order of their AD values, which their shifted values
-  // keep (but for one wrap past 65535).
+  // keep (but for one wrap past 65535). They become this epoch's set as
+  // they are. Marks are not read: a value another thread converted or is
+  // converting in this epoch gets the same result again.
   const std::atomic<uint64_t>* previous = m_store->epochSets[m_epochSet ^ 1];
+  std::atomic<uint64_t>* current = m_store->epochSets[m_epochSet];
   const uint32_t shift = static_cast<uint32_t>(m_shift);
-  std::atomic<uint8_t>* marks = m_marks;
-  const unsigned epochMark = m_epochMark;
-  const uint8_t pending = static_cast<uint8_t>(epochMark | PENDING);
-  Batch batch(*this, calculator);
+  uint16_t corrected[PASS_VALUES];
+  size_t n = 0;
+  uint32_t values = 0;
+  int place = 0;
   for (size_t w = 0; w < AD_VALUES / 64; ++w) {
-    for (uint64_t bits = previous[w].load(std::memory_order_relaxed); bits != 0; bits &= bits - 1) {
-      const uint16_t v = static_cast<uint16_t>(w * 64 + static_cast<size_t>(lowestBit(bits)));
-      if ((marks[v].load(std::memory_order_relaxed) ^ epochMark) <= PENDING) continue;
-      marks[v].store(pending, std::memory_order_relaxed);
-      batch.add(static_cast<uint16_t>(v + shift));
+    const uint64_t word = previous[w].load(std::memory_order_relaxed);
+    if (word == 0) continue;
+    current[w].store(current[w].load(std::memory_order_relaxed) | word, std::memory_order_relaxed);
+    const uint32_t base = static_cast<uint32_t>(w * 64) + shift;
+    for (uint64_t bits = word; bits != 0; bits &= bits - 1) {
+      corrected[n++] = static_cast<uint16_t>(base + static_cast<uint32_t>(lowestBit(bits)));
+      if (n == PASS_VALUES) {
+        fillSorted(calculator, corrected, n, place);
+        values += static_cast<uint32_t>(n);
+        n = 0;
+      }
     }
   }
-  batch.finish();
+  if (n > 0) fillSorted(calculator, corrected, n, place);
+  values += static_cast<uint32_t>(n);
+  m_filledValues.fetch_add(values, std::memory_order_relaxed);
+  m_store->epochSetCounts[m_epochSet].fetch_add(values, std::memory_order_relaxed);
 }
 
 void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
@@ -617,18 +629,28 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
   const Place* places = m_store->places;
   const int placeCount = m_store->placeCount;
 
+  // First without a branch: each value goes onto the list of kept curve
+  // temperatures or the list of values without one.
+  float curveTemp[PASS_VALUES];
+  uint16_t fromCurve[PASS_VALUES];
+  size_t nCurve = 0;
+  uint16_t withoutCurve[PASS_VALUES];
+  size_t nWithout = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t c = corrected[i];
+    float t = 0.0f;
+    const bool kept = table.findCurveTemp(c, t);
+    curveTemp[nCurve] = t;
+    fromCurve[nCurve] = c;
+    withoutCurve[nWithout] = c;
+    nCurve += kept ? 1 : 0;
+    nWithout += kept ? 0 : 1;
+  }
   float pointTemp[PASS_VALUES] = {};  // (cleared only to tell the compiler it is read after it is written)
   uint16_t fromPoint[PASS_VALUES];
   size_t nPoint = 0;
-  float curveTemp[PASS_VALUES] = {};
-  uint16_t fromCurve[PASS_VALUES];
-  size_t nCurve = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint16_t c = corrected[i];
-    if (table.findCurveTemp(c, curveTemp[nCurve])) {
-      fromCurve[nCurve++] = c;
-      continue;
-    }
+  for (size_t k = 0; k < nWithout; ++k) {
+    const uint16_t c = withoutCurve[k];
     const Place& p = placeOf(places, placeCount, c, place);
     if (p.outcome != ConversionOutcome::Ok) {
       table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
