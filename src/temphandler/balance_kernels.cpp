@@ -148,6 +148,11 @@ unsigned laneOutcomes(unsigned settled, unsigned noBalance, unsigned below, unsi
   return static_cast<unsigned>(__builtin_popcount(unsettled));
 }
 
+// pointTempAt's point temperature of ad on the segment.
+inline float segmentPointTemp(const CurveSegment& s, uint16_t ad) {
+  return static_cast<float>(s.tempRise * (static_cast<double>(ad) - s.firstAD) / s.adRise + s.firstTemp);
+}
+
 struct KernelConstants {
   double surrounding;
   double reciprocalEmissivityTimesTau;  // 1 / (e tau), rounded
@@ -163,9 +168,12 @@ KernelConstants constantsOf(const BalanceTerms& t) {
 
 using KernelFunction = size_t (*)(const KernelConstants&, const float*, size_t, float*, ConversionOutcome*, float*);
 
+using SegmentFunction = void (*)(const CurveSegment&, const uint16_t*, size_t, float*);
+
 struct KernelFunctions {
   KernelFunction points = nullptr;
   KernelFunction curves = nullptr;
+  SegmentFunction segments = nullptr;
 };
 
 }  // namespace
@@ -183,6 +191,7 @@ struct I {
   using M = __m128d;
   static constexpr unsigned LANES = 2;
   static D set1(double v) { return _mm_set1_pd(v); }
+  static D loadAds(const uint16_t* p) { return _mm_set_pd(p[1], p[0]); }
   static D loadFloats(const float* p) {
     __m128i two = _mm_setzero_si128();
     std::memcpy(&two, p, 8);
@@ -228,6 +237,9 @@ size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* t
                     float* curveTemps) {
   return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
 }
+void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
+  segmentAll(s, ads, n, pointTemps);
+}
 }  // namespace sse2_kernel
 #pragma GCC pop_options
 
@@ -242,6 +254,9 @@ struct I {
   using M = __m256d;
   static constexpr unsigned LANES = 4;
   static D set1(double v) { return _mm256_set1_pd(v); }
+  static D loadAds(const uint16_t* p) {
+    return _mm256_cvtepi32_pd(_mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+  }
   static D loadFloats(const float* p) { return _mm256_cvtps_pd(_mm_loadu_ps(p)); }
   static void storeFloats(float* p, D v) { _mm_storeu_ps(p, _mm256_cvtpd_ps(v)); }
   static D add(D a, D b) { return _mm256_add_pd(a, b); }
@@ -280,6 +295,9 @@ size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* t
                     float* curveTemps) {
   return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
 }
+void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
+  segmentAll(s, ads, n, pointTemps);
+}
 }  // namespace avx2_kernel
 #pragma GCC pop_options
 
@@ -294,6 +312,9 @@ struct I {
   using M = __mmask8;
   static constexpr unsigned LANES = 8;
   static D set1(double v) { return _mm512_set1_pd(v); }
+  static D loadAds(const uint16_t* p) {
+    return _mm512_cvtepi32_pd(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+  }
   static D loadFloats(const float* p) { return _mm512_cvtps_pd(_mm256_loadu_ps(p)); }
   static void storeFloats(float* p, D v) { _mm256_storeu_ps(p, _mm512_cvtpd_ps(v)); }
   static D add(D a, D b) { return _mm512_add_pd(a, b); }
@@ -340,6 +361,9 @@ size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* t
                     float* curveTemps) {
   return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
 }
+void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
+  segmentAll(s, ads, n, pointTemps);
+}
 }  // namespace avx512_kernel
 #pragma GCC pop_options
 
@@ -370,11 +394,11 @@ KernelFunctions functionsOf(BalanceKernel kernel) {
 #if defined(IRTEMP_X86_KERNELS)
   switch (kernel) {
     case BalanceKernel::Sse2:
-      return {sse2_kernel::settlePoints, sse2_kernel::settleCurves};
+      return {sse2_kernel::settlePoints, sse2_kernel::settleCurves, sse2_kernel::segments};
     case BalanceKernel::Avx2:
-      return {avx2_kernel::settlePoints, avx2_kernel::settleCurves};
+      return {avx2_kernel::settlePoints, avx2_kernel::settleCurves, avx2_kernel::segments};
     case BalanceKernel::Avx512:
-      return {avx512_kernel::settlePoints, avx512_kernel::settleCurves};
+      return {avx512_kernel::settlePoints, avx512_kernel::settleCurves, avx512_kernel::segments};
     case BalanceKernel::Exact:
       break;
   }
@@ -435,6 +459,16 @@ size_t settlePointTemps(BalanceKernel kernel, const BalanceTerms& terms, const f
   const KernelFunction f = usable ? functionsOf(kernel).points : nullptr;
   if (f == nullptr) return leaveAll(count, outcomes, curveTemps);
   return f(constantsOf(terms), pointTemps, count, temps, outcomes, curveTemps);
+}
+
+void segmentPointTemps(BalanceKernel kernel, const CurveSegment& segment, const uint16_t* ads, size_t count,
+                       float* pointTemps) {
+  const SegmentFunction f = kernelAvailable(kernel) ? functionsOf(kernel).segments : nullptr;
+  if (f != nullptr) {
+    f(segment, ads, count, pointTemps);
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) pointTemps[i] = segmentPointTemp(segment, ads[i]);
 }
 
 size_t settleCurveTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* curveTemps, size_t count,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "temphandler/conversion_outcome.h"
+#include "temphandler/curve_scale.h"
 
 namespace irtemp {
 
@@ -56,6 +57,12 @@ size_t settlePointTemps(BalanceKernel kernel, const BalanceTerms& terms, const f
 //   temp = balanceTemp(curveTemp, curveFourthPower(curveTemp), outcome).
 size_t settleCurveTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* curveTemps, size_t count,
                         float* temps, ConversionOutcome* outcomes);
+
+// The point temperatures of count AD values on one segment of the curve,
+// as DetectorCalibration::pointTempAt gives them (the same operations in
+// the same order, each correctly rounded: bit for bit).
+void segmentPointTemps(BalanceKernel kernel, const CurveSegment& segment, const uint16_t* ads, size_t count,
+                       float* pointTemps);
 
 // The bounds of the vector code (balance_kernels.cpp derives them), in
 // units of the unit roundoff of double, 2^-53, but ROOT_FROM_BALANCE, a

@@ -646,18 +646,33 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
     nCurve += kept ? 1 : 0;
     nWithout += kept ? 0 : 1;
   }
+  // The others run by run of values at one place of the curve (ascending
+  // but for one wrap past 65535), the point temperatures of a segment's
+  // run by the vector code.
   float pointTemp[PASS_VALUES] = {};  // (cleared only to tell the compiler it is read after it is written)
   uint16_t fromPoint[PASS_VALUES];
   size_t nPoint = 0;
-  for (size_t k = 0; k < nWithout; ++k) {
+  for (size_t k = 0; k < nWithout;) {
     const uint16_t c = withoutCurve[k];
     const Place& p = placeOf(places, placeCount, c, place);
     if (p.outcome != ConversionOutcome::Ok) {
       table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
+      ++k;
       continue;
     }
-    pointTemp[nPoint] = calculator.pointTempAt(c, p.hit);
-    fromPoint[nPoint++] = c;
+    const uint32_t end = place + 1 < placeCount ? places[place + 1].first : AD_VALUES;
+    size_t n = 0;
+    while (k + n < nWithout && withoutCurve[k + n] >= c && withoutCurve[k + n] < end) {
+      fromPoint[nPoint + n] = withoutCurve[k + n];
+      ++n;
+    }
+    if (p.hit.kind == CurveHit::Segment) {
+      segmentPointTemps(m_kernel, calculator.segmentOf(p.hit), fromPoint + nPoint, n, pointTemp + nPoint);
+    } else {
+      for (size_t j = 0; j < n; ++j) pointTemp[nPoint + j] = calculator.pointTempAt(fromPoint[nPoint + j], p.hit);
+    }
+    nPoint += n;
+    k += n;
   }
   float temps[PASS_VALUES];
   ConversionOutcome outcomes[PASS_VALUES];

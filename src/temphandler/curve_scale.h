@@ -33,6 +33,16 @@ struct CurveHit {
   int index = 0;
 };
 
+// A segment of the curve as the point temperature of an AD value on it is
+// made: float(tempRise * (ad - firstAD) / adRise + firstTemp), in double,
+// every term a whole number (so the product is exact).
+struct CurveSegment {
+  double firstAD = 0;
+  double tempRise = 0;
+  double adRise = 1;
+  double firstTemp = 0;
+};
+
 template <typename Value>
 CurveHit findCurveSegment(const Value* values, int count, double x) {
   for (int k = 0; k + 1 < count; ++k) {

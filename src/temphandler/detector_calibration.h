@@ -36,6 +36,15 @@ class DetectorCalibration {
     return static_cast<float>(static_cast<double>(n) / (m_curve.pointAD[k + 1] - m_curve.pointAD[k]) +
                               m_curve.pointTemp[k]);
   }
+  // The segment pointTempAt reads for a hit of kind Segment: pointTempAt(ad,
+  // hit) is the CurveSegment's point temperature of ad, bit for bit.
+  CurveSegment segmentOf(CurveHit hit) const {
+    const int k = hit.index;
+    return CurveSegment{static_cast<double>(m_curve.pointAD[k]),
+                        static_cast<double>(int{m_curve.pointTemp[k + 1]} - m_curve.pointTemp[k]),
+                        static_cast<double>(int{m_curve.pointAD[k + 1]} - m_curve.pointAD[k]),
+                        static_cast<double>(m_curve.pointTemp[k])};
+  }
   // The temperature that curveTemperature gives an AD value off the curve.
   static float offCurveTemp(ConversionOutcome outcome);
   // The AD values at which curvePlace may answer differently from the value

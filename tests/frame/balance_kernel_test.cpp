@@ -145,6 +145,44 @@ TEST(BalanceKernels, EveryAdValueUnderAGridOfParametersAndCurves) {
   }
 }
 
+// The point temperatures of the vector code, segment by segment, against
+// pointTempAt for every AD value on the curve: the curves above and one
+// with segments from one AD value wide to half the range.
+TEST(BalanceKernels, PointTemperaturesOfEachSegmentAreThoseOfTheCurve) {
+  std::vector<CalibrationCurve> all = curves();
+  all.push_back(curveThrough({{100, -200}, {101, -199}, {30000, 3000}, {65535, 6000}}));
+  std::vector<BalanceKernel> kernels = vectorKernels();
+  kernels.push_back(BalanceKernel::Exact);
+  for (size_t c = 0; c < all.size(); ++c) {
+    TempHandler h;
+    h.loadCurve(all[c]);
+    // The AD values of each segment, in order.
+    std::vector<std::vector<uint16_t>> bySegment(CURVE_MAX_POINTS);
+    for (uint32_t ad = 0; ad < 65536; ++ad) {
+      CurveHit hit;
+      if (h.curvePlace(static_cast<uint16_t>(ad), hit) == ConversionOutcome::Ok && hit.kind == CurveHit::Segment) {
+        bySegment[static_cast<size_t>(hit.index)].push_back(static_cast<uint16_t>(ad));
+      }
+    }
+    size_t checked = 0;
+    for (size_t k = 0; k < bySegment.size(); ++k) {
+      const std::vector<uint16_t>& ads = bySegment[k];
+      if (ads.empty()) continue;
+      const CurveHit hit{CurveHit::Segment, static_cast<int>(k)};
+      for (BalanceKernel kernel : kernels) {
+        std::vector<float> temps(ads.size());
+        segmentPointTemps(kernel, h.segmentOf(hit), ads.data(), ads.size(), temps.data());
+        for (size_t i = 0; i < ads.size(); ++i) {
+          ASSERT_EQ(bitsOf(h.pointTempAt(ads[i], hit)), bitsOf(temps[i]))
+              << kernelName(kernel) << ", curve " << c << ", segment " << k << ", ad " << ads[i];
+        }
+      }
+      checked += ads.size();
+    }
+    EXPECT_GT(checked, 0u) << "curve " << c;
+  }
+}
+
 // ---------------------------------------------------------------- values placed at the boundaries
 
 // The kernel's answer for each point temperature against the chain's, with

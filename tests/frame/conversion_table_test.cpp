@@ -291,6 +291,29 @@ TEST_F(ConversionTableTest, KeepsResultsForTheSameInputsAndRefillsTheFrameBefore
   EXPECT_EQ(h.conversionTable().filledValues(), first + 340 + 341);
 }
 
+// A frame whose shifted values wrap past 65535: the refill after a change
+// reads its set in the order of the AD values, in which the shifted values
+// jump back once, also after a new shift, when the curve temperatures of
+// some are not kept.
+TEST_F(ConversionTableTest, RefillsAFrameWhoseShiftedValuesWrap) {
+  h.loadShutterDeltaAD(10000);
+  std::vector<uint16_t> frame;
+  for (int i = 0; i < 6000; ++i) frame.push_back(static_cast<uint16_t>(64000 + (i * 7919) % 2600));  // wraps at 1536
+  for (int change = 0; change < 6; ++change) {
+    const Converted out = convertValues(h, frame.data(), frame.size());
+    for (size_t i = 0; i < frame.size(); ++i) {
+      ConversionOutcome want = ConversionOutcome::Ok;
+      const float temp = h.objectTempQuietly(frame[i], want);
+      ASSERT_TRUE(bitsOf(temp) == bitsOf(out.temps[i]) && want == out.outcomes[i])
+          << "change " << change << ", ad " << frame[i];
+    }
+    // A new parameter, then a new shift: the values' curve temperatures
+    // are kept, then partly found again.
+    if (change % 2 == 0) h.setEnvTemp(change % 4 == 0 ? 35.0f : 5.0f);
+    if (change % 2 == 1) h.loadShutterDeltaAD(10000 - 40 * change);
+  }
+}
+
 // ---------------------------------------------------------------- curves
 
 // A curve as setCurve takes it: the AD range as given, not derived from the
