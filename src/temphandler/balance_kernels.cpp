@@ -231,7 +231,7 @@ struct I {
 }  // namespace
 size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
                     float* curveTemps) {
-  return settleAll<pointBlock>(c, t, n, temps, o, curveTemps);
+  return settlePointsInTwoPasses(c, t, n, temps, o, curveTemps);
 }
 size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
                     float* curveTemps) {
@@ -289,7 +289,7 @@ struct I {
 }  // namespace
 size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
                     float* curveTemps) {
-  return settleAll<pointBlock>(c, t, n, temps, o, curveTemps);
+  return settlePointsInTwoPasses(c, t, n, temps, o, curveTemps);
 }
 size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
                     float* curveTemps) {
@@ -355,7 +355,7 @@ struct I {
 }  // namespace
 size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
                     float* curveTemps) {
-  return settleAll<pointBlock>(c, t, n, temps, o, curveTemps);
+  return settlePointsInTwoPasses(c, t, n, temps, o, curveTemps);
 }
 size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
                     float* curveTemps) {
