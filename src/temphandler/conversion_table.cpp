@@ -427,86 +427,49 @@ void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const
   fillSet(calculator, missing, lowest, highest);
 }
 
-// Values on their way into the table: shifted AD values collected in
-// ascending order (once wrapped past 65535) and converted a pass at a time,
-// and their AD values recorded for the epoch's set.
-class ConversionTable::Batch {
- public:
-  Batch(ConversionTable& table, const RadiometricCalculator& calculator)
-      : m_table(table), m_calculator(calculator), m_unshift(0u - static_cast<uint32_t>(table.m_shift)) {
-    std::atomic<uint32_t>& count = table.m_store->epochSetCounts[table.m_epochSet];
-    m_recording = count.load(std::memory_order_relaxed) <= REFILL_VALUES;
-    if (m_recording) std::memset(m_converted, 0, sizeof m_converted);
-  }
-
-  void add(uint16_t corrected) {
-    m_corrected[m_n++] = corrected;
-    ++m_values;
-    if (m_recording) {
-      // Bits of one word gathered in a register: values come in order.
-      const uint16_t v = static_cast<uint16_t>(corrected + m_unshift);
-      const size_t word = v >> 6;
-      if (word != m_word) {
-        flushWord();
-        m_word = word;
-      }
-      m_bits |= uint64_t{1} << (v & 63);
-    }
-    if (m_n == PASS_VALUES) {
-      m_table.fillSorted(m_calculator, m_corrected, m_n, m_place);
-      m_n = 0;
-    }
-  }
-
-  void finish() {
-    if (m_n > 0) m_table.fillSorted(m_calculator, m_corrected, m_n, m_place);
-    m_n = 0;
-    m_table.m_filledValues.fetch_add(m_values, std::memory_order_relaxed);
-    if (!m_recording) return;
-    flushWord();
-    std::atomic<uint32_t>& count = m_table.m_store->epochSetCounts[m_table.m_epochSet];
-    if (count.fetch_add(m_values, std::memory_order_relaxed) + m_values > REFILL_VALUES) return;
-    std::atomic<uint64_t>* set = m_table.m_store->epochSets[m_table.m_epochSet];
-    for (size_t w = m_lowestWord; w <= m_highestWord && w < AD_VALUES / 64; ++w) {
-      if (m_converted[w] != 0) {
-        set[w].store(set[w].load(std::memory_order_relaxed) | m_converted[w], std::memory_order_relaxed);
-      }
-    }
-  }
-
- private:
-  void flushWord() {
-    if (m_bits == 0) return;
-    m_converted[m_word] |= m_bits;
-    m_lowestWord = std::min(m_lowestWord, m_word);
-    m_highestWord = std::max(m_highestWord, m_word);
-    m_bits = 0;
-  }
-
-  ConversionTable& m_table;
-  const RadiometricCalculator& m_calculator;
-  const uint32_t m_unshift;
-  bool m_recording = false;
-  uint16_t m_corrected[PASS_VALUES];
-  size_t m_n = 0;
-  int m_place = 0;
-  uint32_t m_values = 0;
-  uint64_t m_converted[AD_VALUES / 64];
-  size_t m_word = 0;
-  uint64_t m_bits = 0;
-  size_t m_lowestWord = AD_VALUES / 64;
-  size_t m_highestWord = 0;
-};
-
 void ConversionTable::fillSet(const RadiometricCalculator& calculator, const uint64_t* missing, unsigned firstWord,
                               unsigned lastWord) {
-  Batch batch(*this, calculator);
+  uint16_t corrected[PASS_VALUES];
+  size_t n = 0;
+  uint32_t values = 0;
+  int place = 0;
   for (size_t word = firstWord; word <= lastWord && word < AD_VALUES / 64; ++word) {
     for (uint64_t bits = missing[word]; bits != 0; bits &= bits - 1) {
-      batch.add(static_cast<uint16_t>(word * 64 + static_cast<size_t>(lowestBit(bits))));
+      corrected[n++] = static_cast<uint16_t>(word * 64 + static_cast<size_t>(lowestBit(bits)));
+      if (n == PASS_VALUES) {
+        fillSorted(calculator, corrected, n, place);
+        values += static_cast<uint32_t>(n);
+        n = 0;
+      }
     }
   }
-  batch.finish();
+  if (n > 0) fillSorted(calculator, corrected, n, place);
+  values += static_cast<uint32_t>(n);
+  m_filledValues.fetch_add(values, std::memory_order_relaxed);
+  recordConverted(missing, firstWord, lastWord, values);
+}
+
+void ConversionTable::recordConverted(const uint64_t* missing, unsigned firstWord, unsigned lastWord,
+                                      uint32_t values) {
+  // The set of shifted values turned back by the shift, word by word: bit c
+  // goes to bit c - shift (mod 65536). An epoch of more than REFILL_VALUES
+  // stops counting.
+  std::atomic<uint32_t>& count = m_store->epochSetCounts[m_epochSet];
+  if (count.fetch_add(values, std::memory_order_relaxed) + values > REFILL_VALUES) return;
+  std::atomic<uint64_t>* set = m_store->epochSets[m_epochSet];
+  const uint32_t turn = (0u - static_cast<uint32_t>(m_shift)) & 0xFFFFu;
+  const size_t words = turn >> 6;
+  const unsigned bit = turn & 63;
+  const auto join = [set](size_t word, uint64_t bits) {
+    if (bits != 0) set[word].store(set[word].load(std::memory_order_relaxed) | bits, std::memory_order_relaxed);
+  };
+  for (size_t word = firstWord; word <= lastWord && word < AD_VALUES / 64; ++word) {
+    const uint64_t bits = missing[word];
+    if (bits == 0) continue;
+    const size_t to = (word + words) % (AD_VALUES / 64);
+    join(to, bits << bit);
+    if (bit != 0) join((to + 1) % (AD_VALUES / 64), bits >> (64 - bit));
+  }
 }
 
 void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {

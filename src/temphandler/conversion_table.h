@@ -119,7 +119,6 @@ class ConversionTable {
  private:
   struct Store;
   struct Place;
-  class Batch;
   struct View;
   View view() const;
 
@@ -160,6 +159,8 @@ class ConversionTable {
   // Converts the shifted AD values of the set between two of its words.
   void fillSet(const RadiometricCalculator& calculator, const uint64_t* missing, unsigned firstWord,
                unsigned lastWord);
+  // Adds the values of a set of shifted AD values to this epoch's set.
+  void recordConverted(const uint64_t* missing, unsigned firstWord, unsigned lastWord, uint32_t values);
   void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
   void fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
   bool sameInputs(const RadiometricCalculator& calculator) const;
