@@ -34,36 +34,49 @@
 //   each chain's result to their distance: |fl(a) - fl(b)| <= |a - b| +
 //   u|fl(a)| + u|fl(b)|, and |fl(b)| <= |fl(a)| + distance, so at most
 //   2.01u of the vector result once the distance is below 0.001u of it.
+// - a test reads the two ends z - d and z + d of the vector value z and its
+//   bound d, each rounded once: fl(z - d) <= z - d + u(|z| + d), so the
+//   ends enclose every value within d - u(|z| + d) of z. Each bound below
+//   therefore carries, besides the chain's distance, 2u of a bound of |z|
+//   (and the doubling covers the u d).
 // Step by step, each bound is the derived one at least doubled; the slack
 // covers the roundings made in computing the bound itself (a few u of the
 // bound) and the products of two small terms left out:
 // - radiance K0 + p: 0.95 * 5.1u q + 2.01u p <= 7.2u p; then + 2.01u of
-//   the sum: <= 9.3u of the radiance (p and K0 are positive).
-//   RADIANCE_BOUND = 20u of the radiance.
+//   the sum: <= 9.3u of the radiance r (p and K0 are positive); the ends
+//   2u r: RADIANCE = 24u r.
 // - once the radiance floats agree (r is the same float in both chains):
-//   z = y - 273.15 differs by at most 3.6u y + 2.01u |z|: ROOT_BOUND = 8u
-//   of y plus DIFFERENCE_BOUND = 5u of |z|.
+//   z = y - 273.15 differs by at most 3.6u y + 2.01u |z|, and |z| <= y +
+//   273.15 (y >= 0); with the ends 2u |z|: 7.61u y + 4.01u 273.15, doubled
+//   CURVE_ROOT = 16u y plus CURVE_KELVIN = 9u 273.15.
 // - once the curve temperatures agree: A = q2 / (e tau) against
 //   q2 * fl(1 / (e tau)): the fourth powers' 5.1u, the reciprocal's rounding
 //   (u), the product's and the quotient's (2.01u): at most 8.2u A; A - B
-//   differs by that plus 2.01u |A - B|, W by that plus 2.01u |W|:
-//   devW = SHARE_BOUND (17u) A + 5u (|A - B| + |W|). This is where the
-//   cancellation shows: devW is measured against A, not W.
+//   differs by that plus 2.01u |A - B|, W by that plus 2.01u |W|; with
+//   |A - B| <= A + |B| and |W| <= A + |B| + |C|: 12.22u A + 4.02u |B| +
+//   2.01u |C|, doubled SHARE = 25u A + REFLECTED = 9u |B| + ATMOSPHERE =
+//   5u |C|: devW. This is where the cancellation shows: devW is measured
+//   against A, not W. (The tests of W compare W + devW with 0 and W with
+//   2 devW: a rounded sum below 0 is a sum below 0, and 2 devW is exact.)
 // - W + devW < 0: the chain's W is negative (no balance). W > 2 devW: the
 //   chain's W is positive and at least W / 2, so by the mean value theorem
 //   the exact fourth roots differ by at most (1/4) (W/2)^(-3/4) devW' =
 //   0.4205 W^(1/4) devW' / W (devW' <= devW / 2 the derived distance), and
 //   the roots as computed by at most root (0.4205 devW' / W + 3.8u):
-//   devRoot = root (ROOT_FROM_BALANCE (0.85) devW 2^-E + 8u), 2^E the power
-//   of two at or below W (so devW 2^-E >= devW / W; it saves a division).
-//   Anything between: left to the chain.
-// - R = (root - 273.15) + offset differs by at most devRoot + 5u (|root -
-//   273.15| + |R|) = devR.
-// - A float rounding is settled when the vector value lies farther than its
-//   bound from both midpoints next to its float (the chain's value then lies
-//   strictly between them, ties included); a test against -60 or 4000 when
-//   the value lies farther than its bound on one side (the thresholds are
-//   doubles, and a rounding of R +- devR never crosses them the wrong way).
+//   ROOT_FROM_BALANCE (0.85) devW 2^-E, 2^E the power of two at or below W
+//   (so devW 2^-E >= devW / W; it saves a division). Anything between:
+//   left to the chain.
+// - R = (root - 273.15) + offset differs by that plus 2.01u |root - 273.15|
+//   + 2.01u |R|, with |root - 273.15| <= root + 273.15 and |R| <= root +
+//   273.15 + |offset|; with the ends 2u |R|: root (0.4205 devW' / W +
+//   9.82u) + 6.02u 273.15 + 4.01u |offset|, doubled devR = root
+//   (ROOT_FROM_BALANCE devW 2^-E + OBJECT_ROOT (20) u) + OBJECT_KELVIN (13)
+//   u 273.15 + OBJECT_OFFSET (9) u |offset|.
+// - A float rounding is settled when both ends round to the same float
+//   (neither 0 nor infinite): rounding to nearest is monotonic, so the
+//   chain's value between them rounds to it too, and so does the vector
+//   value; a test against -60 or 4000 when the end on the far side lies
+//   beyond it (the thresholds are doubles).
 // All intermediate values are normal doubles where a value is settled:
 // x1 and x2 are at least about 1e-6 (t and Tc are floats, 273.15 is not),
 // the radiance at least K0, and W at least 2 devW.
@@ -98,16 +111,18 @@ namespace {
 // Used by the x86 kernels alone; other builds (clang, other processors)
 // take the step-by-step chain for every value.
 [[maybe_unused]] constexpr double U = 1.0 / 9007199254740992.0;  // 2^-53
+[[maybe_unused]] constexpr double KELVIN = 273.15;
 [[maybe_unused]] constexpr double RADIANCE_BOUND = balance_bounds::RADIANCE * U;
-[[maybe_unused]] constexpr double ROOT_BOUND = balance_bounds::ROOT * U;
-[[maybe_unused]] constexpr double DIFFERENCE_BOUND = balance_bounds::DIFFERENCE * U;
+[[maybe_unused]] constexpr double CURVE_ROOT_BOUND = balance_bounds::CURVE_ROOT * U;
+[[maybe_unused]] constexpr double CURVE_KELVIN_BOUND = balance_bounds::CURVE_KELVIN * U * KELVIN;
 [[maybe_unused]] constexpr double SHARE_BOUND = balance_bounds::SHARE * U;
 [[maybe_unused]] constexpr double ROOT_FROM_BALANCE = balance_bounds::ROOT_FROM_BALANCE;
-[[maybe_unused]] constexpr double KELVIN = 273.15;
+[[maybe_unused]] constexpr double OBJECT_ROOT_BOUND = balance_bounds::OBJECT_ROOT * U;
 [[maybe_unused]] constexpr double POINT_EMISSIVITY = 0.95;
 [[maybe_unused]] constexpr double LOWEST_TEMP = -60.0;
 [[maybe_unused]] constexpr double HIGHEST_TEMP = 4000.0;
 [[maybe_unused]] constexpr double NOT_A_NUMBER = __builtin_nan("");
+[[maybe_unused]] constexpr double INFINITE = __builtin_inf();
 // The exponent field of a double, and the bits whose difference with it is
 // 2^-E for a positive normal double of exponent E: (2046 - (E + 1023)) << 52.
 [[maybe_unused]] constexpr long long EXPONENT_BITS = 0x7FF0000000000000LL;
@@ -159,11 +174,16 @@ struct KernelConstants {
   double reflectedShare;
   double atmosphereShare;
   double tempOffset;
+  double termsBound;   // the part of devW the shares give
+  double objectBound;  // the part of devR 273.15 and the offset give
 };
 
 KernelConstants constantsOf(const BalanceTerms& t) {
+  using namespace balance_bounds;
+  const double termsBound = U * (REFLECTED * std::fabs(t.reflectedShare) + ATMOSPHERE * std::fabs(t.atmosphereShare));
+  const double objectBound = U * (OBJECT_KELVIN * KELVIN + OBJECT_OFFSET * std::fabs(t.tempOffset));
   return KernelConstants{surroundingRadiance(), 1.0 / t.emissivityTimesTau, t.reflectedShare, t.atmosphereShare,
-                         t.tempOffset};
+                         t.tempOffset, termsBound, objectBound};
 }
 
 using KernelFunction = size_t (*)(const KernelConstants&, const float*, size_t, float*, ConversionOutcome*, float*);
@@ -213,13 +233,8 @@ struct I {
   static M mor(M a, M b) { return _mm_or_pd(a, b); }
   static D select(M m, D a, D b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
   static unsigned bits(M m) { return static_cast<unsigned>(_mm_movemask_pd(m)); }
-  static D floatNeighbours(D z, D& lower, D& upper) {
-    const __m128i f = _mm_castps_si128(_mm_cvtpd_ps(z));
-    const __m128i one = _mm_set1_epi32(1);
-    lower = _mm_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(f, one)));
-    upper = _mm_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(f, one)));
-    return _mm_cvtps_pd(_mm_castsi128_ps(f));
-  }
+  static M eq(D a, D b) { return _mm_cmpeq_pd(a, b); }
+  static D toFloat(D z) { return _mm_cvtps_pd(_mm_cvtpd_ps(z)); }
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m128i exponent = _mm_and_si128(_mm_castpd_si128(w), _mm_set1_epi64x(EXPONENT_BITS));
     return _mm_castsi128_pd(_mm_sub_epi64(_mm_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
@@ -271,13 +286,8 @@ struct I {
   static M mor(M a, M b) { return _mm256_or_pd(a, b); }
   static D select(M m, D a, D b) { return _mm256_blendv_pd(b, a, m); }
   static unsigned bits(M m) { return static_cast<unsigned>(_mm256_movemask_pd(m)); }
-  static D floatNeighbours(D z, D& lower, D& upper) {
-    const __m128i f = _mm_castps_si128(_mm256_cvtpd_ps(z));
-    const __m128i one = _mm_set1_epi32(1);
-    lower = _mm256_cvtps_pd(_mm_castsi128_ps(_mm_sub_epi32(f, one)));
-    upper = _mm256_cvtps_pd(_mm_castsi128_ps(_mm_add_epi32(f, one)));
-    return _mm256_cvtps_pd(_mm_castsi128_ps(f));
-  }
+  static M eq(D a, D b) { return _mm256_cmp_pd(a, b, _CMP_EQ_OQ); }
+  static D toFloat(D z) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(z)); }
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m256i exponent = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(EXPONENT_BITS));
     return _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
@@ -329,13 +339,8 @@ struct I {
   static M mor(M a, M b) { return static_cast<M>(a | b); }
   static D select(M m, D a, D b) { return _mm512_mask_blend_pd(m, b, a); }
   static unsigned bits(M m) { return m; }
-  static D floatNeighbours(D z, D& lower, D& upper) {
-    const __m256i f = _mm256_castps_si256(_mm512_cvtpd_ps(z));
-    const __m256i one = _mm256_set1_epi32(1);
-    lower = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm256_sub_epi32(f, one)));
-    upper = _mm512_cvtps_pd(_mm256_castsi256_ps(_mm256_add_epi32(f, one)));
-    return _mm512_cvtps_pd(_mm256_castsi256_ps(f));
-  }
+  static M eq(D a, D b) { return _mm512_cmp_pd_mask(a, b, _CMP_EQ_OQ); }
+  static D toFloat(D z) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(z)); }
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m512i exponent = _mm512_and_si512(_mm512_castpd_si512(w), _mm512_set1_epi64(EXPONENT_BITS));
     return _mm512_castsi512_pd(_mm512_sub_epi64(_mm512_set1_epi64(RECIPROCAL_EXPONENTS), exponent));

@@ -65,25 +65,32 @@ void segmentPointTemps(BalanceKernel kernel, const CurveSegment& segment, const 
                        float* pointTemps);
 
 // The bounds of the vector code (balance_kernels.cpp derives them), in
-// units of the unit roundoff of double, 2^-53, but ROOT_FROM_BALANCE, a
-// plain factor: how far a value of the vector code may lie from the one of
-// the step-by-step chain, measured against
-//   RADIANCE    the radiance;
-//   ROOT        the fourth root (curve temperature and object temperature
-//               steps), to which DIFFERENCE of each difference's result is
-//               added;
-//   SHARE       A = x^4 / (e tau) in the balance (the vector code multiplies
-//               by the reciprocal of e tau), to which DIFFERENCE of
-//               |A - B| and |W| is added;
-//   ROOT_FROM_BALANCE   the root's share of the balance's distance: root *
-//               ROOT_FROM_BALANCE * distance / W.
+// units of the unit roundoff of double, u = 2^-53, but ROOT_FROM_BALANCE, a
+// plain factor: how far the step-by-step chain's value may lie from the
+// vector code's, widened for the roundings of the two ends z - d and z + d
+// that the tests read:
+//   radiance             RADIANCE u r            (r the radiance)
+//   curve temperature    CURVE_ROOT u y + CURVE_KELVIN u 273.15
+//                        (y the fourth root of the radiance)
+//   balance W            SHARE u A + REFLECTED u |B| + ATMOSPHERE u |C|
+//                        (A = x^4 / (e tau), B and C the reflected and the
+//                        atmospheric shares: the cancellation in A - B - C
+//                        shows in the bound, which is measured against A)
+//   object temperature   root (ROOT_FROM_BALANCE dW / W + OBJECT_ROOT u) +
+//                        OBJECT_KELVIN u 273.15 + OBJECT_OFFSET u |offset|
+//                        (root the fourth root of W, dW its bound)
 // Each is at least twice what the derivation gives.
 namespace balance_bounds {
-constexpr double RADIANCE = 20;
-constexpr double ROOT = 8;
-constexpr double DIFFERENCE = 5;
-constexpr double SHARE = 17;
+constexpr double RADIANCE = 24;
+constexpr double CURVE_ROOT = 16;
+constexpr double CURVE_KELVIN = 9;
+constexpr double SHARE = 25;
+constexpr double REFLECTED = 9;
+constexpr double ATMOSPHERE = 5;
 constexpr double ROOT_FROM_BALANCE = 0.85;
+constexpr double OBJECT_ROOT = 20;
+constexpr double OBJECT_KELVIN = 13;
+constexpr double OBJECT_OFFSET = 9;
 }  // namespace balance_bounds
 
 // Whether the vector code can take the terms at all.

@@ -408,7 +408,7 @@ TEST(BalanceKernels, DistancesOfEachStepStayWithinHalfTheirBound) {
       const double y = root(r);
       const double zFast = y - 273.15;
       const double z = std::pow(r, 0.25) - 273.15;
-      const double zBound = (balance_bounds::ROOT * y + balance_bounds::DIFFERENCE * std::fabs(zFast)) * U;
+      const double zBound = (balance_bounds::CURVE_ROOT * y + balance_bounds::CURVE_KELVIN * 273.15) * U;
       worst[1] = std::max(worst[1], std::fabs(zFast - z) / zBound);
 
       const double x2 = static_cast<float>(z) + 273.15;
@@ -416,8 +416,9 @@ TEST(BalanceKernels, DistancesOfEachStepStayWithinHalfTheirBound) {
       const double d1Fast = aFast - terms.reflectedShare;
       const double wFast = d1Fast - terms.atmosphereShare;
       const double w = std::pow(x2, 4.0) / terms.emissivityTimesTau - terms.reflectedShare - terms.atmosphereShare;
-      const double wBound =
-          (balance_bounds::SHARE * aFast + balance_bounds::DIFFERENCE * (std::fabs(d1Fast) + std::fabs(wFast))) * U;
+      const double wBound = (balance_bounds::SHARE * aFast + balance_bounds::REFLECTED * std::fabs(terms.reflectedShare) +
+                             balance_bounds::ATMOSPHERE * std::fabs(terms.atmosphereShare)) *
+                            U;
       worst[2] = std::max(worst[2], std::fabs(wFast - w) / wBound);
 
       if (!(wFast > 2 * wBound)) continue;
@@ -425,9 +426,9 @@ TEST(BalanceKernels, DistancesOfEachStepStayWithinHalfTheirBound) {
       const double z1Fast = rootFast - 273.15;
       const double objectFast = z1Fast + terms.tempOffset;
       const double object = std::pow(w, 0.25) - 273.15 + terms.tempOffset;
-      const double rootBound = rootFast * (balance_bounds::ROOT_FROM_BALANCE * wBound / wFast + balance_bounds::ROOT * U);
       const double objectBound =
-          rootBound + balance_bounds::DIFFERENCE * U * (std::fabs(z1Fast) + std::fabs(objectFast));
+          rootFast * (balance_bounds::ROOT_FROM_BALANCE * wBound / wFast + balance_bounds::OBJECT_ROOT * U) +
+          (balance_bounds::OBJECT_KELVIN * 273.15 + balance_bounds::OBJECT_OFFSET * std::fabs(terms.tempOffset)) * U;
       worst[3] = std::max(worst[3], std::fabs(objectFast - object) / objectBound);
     }
   }
