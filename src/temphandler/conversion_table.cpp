@@ -483,26 +483,46 @@ void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {
   const std::atomic<uint64_t>* previous = m_store->epochSets[m_epochSet ^ 1];
   std::atomic<uint64_t>* current = m_store->epochSets[m_epochSet];
   const uint32_t shift = static_cast<uint32_t>(m_shift);
-  uint16_t corrected[PASS_VALUES];
-  size_t n = 0;
+  // With the vector code, values whose curve temperature the table keeps
+  // (after a change of a measurement parameter, all) go straight to the
+  // balance; the others, and every value without vector code, through
+  // fillSorted.
+  const bool vectors = m_kernel != BalanceKernel::Exact && balanceTermsSuitVectors(m_terms);
+  const View table = view();
+  uint16_t kept[PASS_VALUES];
+  float keptTemps[PASS_VALUES];
+  size_t nKept = 0;
+  uint16_t others[PASS_VALUES];
+  size_t nOthers = 0;
   uint32_t values = 0;
   int place = 0;
   for (size_t w = 0; w < AD_VALUES / 64; ++w) {
     const uint64_t word = previous[w].load(std::memory_order_relaxed);
     if (word == 0) continue;
     current[w].store(current[w].load(std::memory_order_relaxed) | word, std::memory_order_relaxed);
+    values += static_cast<uint32_t>(__builtin_popcountll(word));
     const uint32_t base = static_cast<uint32_t>(w * 64) + shift;
     for (uint64_t bits = word; bits != 0; bits &= bits - 1) {
-      corrected[n++] = static_cast<uint16_t>(base + static_cast<uint32_t>(lowestBit(bits)));
-      if (n == PASS_VALUES) {
-        fillSorted(calculator, corrected, n, place);
-        values += static_cast<uint32_t>(n);
-        n = 0;
+      const uint16_t c = static_cast<uint16_t>(base + static_cast<uint32_t>(lowestBit(bits)));
+      float t = 0.0f;
+      const bool found = vectors && table.findCurveTemp(c, t);
+      kept[nKept] = c;
+      keptTemps[nKept] = t;
+      others[nOthers] = c;
+      nKept += found ? 1 : 0;
+      nOthers += found ? 0 : 1;
+      if (nKept == PASS_VALUES) {
+        fillFromCurveTemps(calculator, kept, keptTemps, nKept);
+        nKept = 0;
+      }
+      if (nOthers == PASS_VALUES) {
+        fillSorted(calculator, others, nOthers, place);
+        nOthers = 0;
       }
     }
   }
-  if (n > 0) fillSorted(calculator, corrected, n, place);
-  values += static_cast<uint32_t>(n);
+  if (nKept > 0) fillFromCurveTemps(calculator, kept, keptTemps, nKept);
+  if (nOthers > 0) fillSorted(calculator, others, nOthers, place);
   m_filledValues.fetch_add(values, std::memory_order_relaxed);
   m_store->epochSetCounts[m_epochSet].fetch_add(values, std::memory_order_relaxed);
 }
@@ -646,15 +666,29 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
     if (outcomes[j] == ConversionOutcome::NotYet) temps[j] = calculator.objectTempFromPointTemp(pointTemp[j], outcomes[j]);
     table.keep(static_cast<uint16_t>(fromPoint[j] + unshift), temps[j], outcomes[j]);
   }
-  const size_t fromCurveLeft = settleCurveTemps(m_kernel, m_terms, curveTemp, nCurve, temps, outcomes);
-  for (size_t j = 0; j < nCurve; ++j) {
+  m_vectorValues.fetch_add(nPoint, std::memory_order_relaxed);
+  m_exactValues.fetch_add(unsettled, std::memory_order_relaxed);
+  fillFromCurveTemps(calculator, fromCurve, curveTemp, nCurve);
+}
+
+void ConversionTable::fillFromCurveTemps(const RadiometricCalculator& calculator, const uint16_t* corrected,
+                                         const float* curveTemps, size_t count) {
+  // The balance of values whose curve temperature the table keeps, by the
+  // vector code; a value it leaves goes the step-by-step way.
+  const View table = view();
+  const uint32_t unshift = 0u - static_cast<uint32_t>(m_shift);
+  float temps[PASS_VALUES];
+  ConversionOutcome outcomes[PASS_VALUES];
+  const size_t left = settleCurveTemps(m_kernel, m_terms, curveTemps, count, temps, outcomes);
+  for (size_t j = 0; j < count; ++j) {
     if (outcomes[j] == ConversionOutcome::NotYet) {
-      temps[j] = calculator.balanceTemp(curveTemp[j], RadiometricCalculator::curveFourthPower(curveTemp[j]), outcomes[j]);
+      temps[j] = calculator.balanceTemp(curveTemps[j], RadiometricCalculator::curveFourthPower(curveTemps[j]),
+                                        outcomes[j]);
     }
-    table.keep(static_cast<uint16_t>(fromCurve[j] + unshift), temps[j], outcomes[j]);
+    table.keep(static_cast<uint16_t>(corrected[j] + unshift), temps[j], outcomes[j]);
   }
-  m_vectorValues.fetch_add(nPoint + nCurve, std::memory_order_relaxed);
-  m_exactValues.fetch_add(unsettled + fromCurveLeft, std::memory_order_relaxed);
+  m_vectorValues.fetch_add(count, std::memory_order_relaxed);
+  m_exactValues.fetch_add(left, std::memory_order_relaxed);
 }
 
 }  // namespace irtemp

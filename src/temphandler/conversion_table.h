@@ -163,6 +163,10 @@ class ConversionTable {
   void recordConverted(const uint64_t* missing, unsigned firstWord, unsigned lastWord, uint32_t values);
   void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
   void fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
+  // The values of corrected (count at most a pass) from the curve
+  // temperatures the table keeps for them, by the vector code.
+  void fillFromCurveTemps(const RadiometricCalculator& calculator, const uint16_t* corrected, const float* curveTemps,
+                          size_t count);
   bool sameInputs(const RadiometricCalculator& calculator) const;
   static const Place& placeOf(const Place* places, int placeCount, uint16_t corrected, int& place);
 
