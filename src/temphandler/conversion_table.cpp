@@ -500,24 +500,22 @@ void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {
     const uint64_t word = previous[w].load(std::memory_order_relaxed);
     if (word == 0) continue;
     current[w].store(current[w].load(std::memory_order_relaxed) | word, std::memory_order_relaxed);
-    values += static_cast<uint32_t>(__builtin_popcountll(word));
     const uint32_t base = static_cast<uint32_t>(w * 64) + shift;
     for (uint64_t bits = word; bits != 0; bits &= bits - 1) {
       const uint16_t c = static_cast<uint16_t>(base + static_cast<uint32_t>(lowestBit(bits)));
-      float t = 0.0f;
-      const bool found = vectors && table.findCurveTemp(c, t);
-      kept[nKept] = c;
-      keptTemps[nKept] = t;
-      others[nOthers] = c;
-      nKept += found ? 1 : 0;
-      nOthers += found ? 0 : 1;
-      if (nKept == PASS_VALUES) {
-        fillFromCurveTemps(calculator, kept, keptTemps, nKept);
-        nKept = 0;
-      }
-      if (nOthers == PASS_VALUES) {
-        fillSorted(calculator, others, nOthers, place);
-        nOthers = 0;
+      ++values;
+      if (vectors && table.findCurveTemp(c, keptTemps[nKept])) {
+        kept[nKept++] = c;
+        if (nKept == PASS_VALUES) {
+          fillFromCurveTemps(calculator, kept, keptTemps, nKept);
+          nKept = 0;
+        }
+      } else {
+        others[nOthers++] = c;
+        if (nOthers == PASS_VALUES) {
+          fillSorted(calculator, others, nOthers, place);
+          nOthers = 0;
+        }
       }
     }
   }
