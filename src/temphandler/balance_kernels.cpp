@@ -189,11 +189,24 @@ KernelConstants constantsOf(const BalanceTerms& t) {
 using KernelFunction = size_t (*)(const KernelConstants&, const float*, size_t, float*, ConversionOutcome*, float*);
 
 using SegmentFunction = void (*)(const CurveSegment&, const uint16_t*, size_t, float*);
+using SpanFunction = size_t (*)(const uint16_t*, size_t, uint16_t, uint16_t&, uint16_t&);
+
+// The span of the shifted values from first on, one at a time: what the
+// vector code leaves at the end.
+inline void spanRest(const uint16_t* ad, size_t first, size_t count, uint16_t shift, uint16_t& lowest,
+                     uint16_t& highest) {
+  for (size_t i = first; i < count; ++i) {
+    const uint16_t c = static_cast<uint16_t>(ad[i] + shift);
+    lowest = c < lowest ? c : lowest;
+    highest = c > highest ? c : highest;
+  }
+}
 
 struct KernelFunctions {
   KernelFunction points = nullptr;
   KernelFunction curves = nullptr;
   SegmentFunction segments = nullptr;
+  SpanFunction spans = nullptr;
 };
 
 }  // namespace
@@ -255,6 +268,27 @@ size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* t
 void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
   segmentAll(s, ads, n, pointTemps);
 }
+// Eight values at a time; SSE2 compares signed 16-bit values, so each is
+// taken with its top bit flipped, which orders them as unsigned ones.
+size_t span(const uint16_t* ad, size_t n, uint16_t shift, uint16_t& lowest, uint16_t& highest) {
+  const __m128i add = _mm_set1_epi16(static_cast<short>(shift));
+  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+  __m128i low = _mm_set1_epi16(0x7FFF), high = _mm_set1_epi16(static_cast<short>(0x8000));
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i c = _mm_xor_si128(_mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ad + i)), add), flip);
+    low = _mm_min_epi16(low, c);
+    high = _mm_max_epi16(high, c);
+  }
+  uint16_t lows[8], highs[8];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lows), _mm_xor_si128(low, flip));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(highs), _mm_xor_si128(high, flip));
+  for (int k = 0; k < 8; ++k) {
+    lowest = lows[k] < lowest ? lows[k] : lowest;
+    highest = highs[k] > highest ? highs[k] : highest;
+  }
+  return i;
+}
 }  // namespace sse2_kernel
 #pragma GCC pop_options
 
@@ -307,6 +341,24 @@ size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* t
 }
 void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
   segmentAll(s, ads, n, pointTemps);
+}
+size_t span(const uint16_t* ad, size_t n, uint16_t shift, uint16_t& lowest, uint16_t& highest) {
+  const __m256i add = _mm256_set1_epi16(static_cast<short>(shift));
+  __m256i low = _mm256_set1_epi16(-1), high = _mm256_setzero_si256();
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i c = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ad + i)), add);
+    low = _mm256_min_epu16(low, c);
+    high = _mm256_max_epu16(high, c);
+  }
+  uint16_t lows[16], highs[16];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lows), low);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(highs), high);
+  for (int k = 0; k < 16; ++k) {
+    lowest = lows[k] < lowest ? lows[k] : lowest;
+    highest = highs[k] > highest ? highs[k] : highest;
+  }
+  return i;
 }
 }  // namespace avx2_kernel
 #pragma GCC pop_options
@@ -399,11 +451,11 @@ KernelFunctions functionsOf(BalanceKernel kernel) {
 #if defined(IRTEMP_X86_KERNELS)
   switch (kernel) {
     case BalanceKernel::Sse2:
-      return {sse2_kernel::settlePoints, sse2_kernel::settleCurves, sse2_kernel::segments};
+      return {sse2_kernel::settlePoints, sse2_kernel::settleCurves, sse2_kernel::segments, sse2_kernel::span};
     case BalanceKernel::Avx2:
-      return {avx2_kernel::settlePoints, avx2_kernel::settleCurves, avx2_kernel::segments};
+      return {avx2_kernel::settlePoints, avx2_kernel::settleCurves, avx2_kernel::segments, avx2_kernel::span};
     case BalanceKernel::Avx512:
-      return {avx512_kernel::settlePoints, avx512_kernel::settleCurves, avx512_kernel::segments};
+      return {avx512_kernel::settlePoints, avx512_kernel::settleCurves, avx512_kernel::segments, avx2_kernel::span};
     case BalanceKernel::Exact:
       break;
   }
@@ -474,6 +526,15 @@ void segmentPointTemps(BalanceKernel kernel, const CurveSegment& segment, const 
     return;
   }
   for (size_t i = 0; i < count; ++i) pointTemps[i] = segmentPointTemp(segment, ads[i]);
+}
+
+void shiftedSpan(BalanceKernel kernel, const uint16_t* ad, size_t count, uint16_t shift, uint16_t& lowest,
+                 uint16_t& highest) {
+  lowest = 0xFFFF;
+  highest = 0;
+  const SpanFunction f = kernelAvailable(kernel) ? functionsOf(kernel).spans : nullptr;
+  const size_t first = f != nullptr ? f(ad, count, shift, lowest, highest) : 0;
+  spanRest(ad, first, count, shift, lowest, highest);
 }
 
 size_t settleCurveTemps(BalanceKernel kernel, const BalanceTerms& terms, const float* curveTemps, size_t count,

@@ -64,6 +64,11 @@ size_t settleCurveTemps(BalanceKernel kernel, const BalanceTerms& terms, const f
 void segmentPointTemps(BalanceKernel kernel, const CurveSegment& segment, const uint16_t* ads, size_t count,
                        float* pointTemps);
 
+// The lowest and the highest of the shifted values (ad[i] + shift) mod
+// 65536 of count AD values (count > 0).
+void shiftedSpan(BalanceKernel kernel, const uint16_t* ad, size_t count, uint16_t shift, uint16_t& lowest,
+                 uint16_t& highest);
+
 // The bounds of the vector code (balance_kernels.cpp derives them), in
 // units of the unit roundoff of double, u = 2^-53, but ROOT_FROM_BALANCE, a
 // plain factor: how far the step-by-step chain's value may lie from the

@@ -28,6 +28,10 @@ constexpr size_t PASS_VALUES = 256;
 // frames converted in the epoch before, when they are at most this many.
 constexpr uint32_t REFILL_VALUES = 8192;
 
+// A frame of fewer pixels is searched for its missing values, whatever the
+// span of its values.
+constexpr size_t SPAN_PIXELS = 1024;
+
 
 void spinPause() {
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
@@ -249,6 +253,7 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
   }
   m_store->lastEpoch = m_epoch;
   m_epochMark = m_epoch << 3;
+  m_fresh.store(true, std::memory_order_relaxed);
   m_shift = calculator.appliedShutterShift();
   m_terms = calculator.balanceTerms();
   startEpochSet();
@@ -322,6 +327,7 @@ double CurvePartWord::fourth(uint64_t word) {
 
 float ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome) {
   m_filledValues.fetch_add(1, std::memory_order_relaxed);
+  m_fresh.store(false, std::memory_order_relaxed);
   const View table = view();
   const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(m_shift));
   float curveTemp = 0.0f;
@@ -391,7 +397,7 @@ void ConversionTable::convert(const RadiometricCalculator& calculator, const uin
     done += gather(ad + done, count - done, temps + done, outcomes + done);
     if (done == count) return;
   }
-  fillMissing(calculator, ad + done, count - done);
+  fillFrameValues(calculator, ad + done, count - done);
   while (done < count) {
     done += gather(ad + done, count - done, temps + done, outcomes + done);
     // Every value was converted above; this only keeps the promise.
@@ -400,6 +406,48 @@ void ConversionTable::convert(const RadiometricCalculator& calculator, const uin
       ++done;
     }
   }
+}
+
+void ConversionTable::fillFrameValues(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count) {
+  // With vector code, a frame whose values lie close together has every
+  // value between its lowest and highest converted, without a pass over
+  // its pixels to find which (the span costs a pass of vector code): when
+  // the span is at most half the pixels, converting the values the frame
+  // lacks in it costs less than finding them.
+  if (m_kernel != BalanceKernel::Exact && count >= SPAN_PIXELS) {
+    uint16_t lowest = 0, highest = 0;
+    shiftedSpan(m_kernel, ad, count, static_cast<uint16_t>(m_shift), lowest, highest);
+    if (size_t{highest} - lowest + 1 <= count / 2) {
+      fillSpan(calculator, lowest, highest);
+      return;
+    }
+  }
+  fillMissing(calculator, ad, count);
+}
+
+void ConversionTable::fillSpan(const RadiometricCalculator& calculator, uint16_t lowest, uint16_t highest) {
+  // The shifted values between lowest and highest that the table lacks, as
+  // a set: all of them while this epoch has no result yet.
+  uint64_t missing[AD_VALUES / 64];
+  const unsigned firstWord = lowest >> 6, lastWord = highest >> 6;
+  for (unsigned w = firstWord; w <= lastWord; ++w) missing[w] = ~uint64_t{0};
+  missing[firstWord] &= ~uint64_t{0} << (lowest & 63);
+  missing[lastWord] &= ~uint64_t{0} >> (63 - (highest & 63));
+  if (!m_fresh.load(std::memory_order_relaxed)) {
+    const uint32_t unshift = 0u - static_cast<uint32_t>(m_shift);
+    const std::atomic<uint8_t>* marks = m_marks;
+    const unsigned epochMark = m_epochMark;
+    for (unsigned w = firstWord; w <= lastWord; ++w) {
+      uint64_t held = 0;
+      for (unsigned bit = 0; bit < 64; ++bit) {
+        const uint16_t v = static_cast<uint16_t>(w * 64 + bit + unshift);
+        const bool current = (marks[v].load(std::memory_order_relaxed) ^ epochMark) <= MAX_OUTCOME;
+        held |= uint64_t{current} << bit;
+      }
+      missing[w] &= ~held;
+    }
+  }
+  fillSet(calculator, missing, firstWord, lastWord);
 }
 
 void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count) {
@@ -527,6 +575,7 @@ void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {
 
 void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
                                  int& place) {
+  m_fresh.store(false, std::memory_order_relaxed);
   if (m_kernel != BalanceKernel::Exact && balanceTermsSuitVectors(m_terms)) {
     fillByVectors(calculator, corrected, count, place);
     return;
@@ -671,6 +720,7 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
 
 void ConversionTable::fillFromCurveTemps(const RadiometricCalculator& calculator, const uint16_t* corrected,
                                          const float* curveTemps, size_t count) {
+  m_fresh.store(false, std::memory_order_relaxed);
   // The balance of values whose curve temperature the table keeps, by the
   // vector code; a value it leaves goes the step-by-step way.
   const View table = view();

@@ -152,7 +152,11 @@ class ConversionTable {
   // Copies the results of count values up to the first the table lacks;
   // returns how many it copied.
   size_t gather(const uint16_t* ad, size_t count, float* temps, ConversionOutcome* outcomes) const;
-  // Converts in passes every value of ad that the table does not hold.
+  // Converts in passes every value of ad that the table does not hold: those
+  // of its span of shifted values (fillSpan) when that is narrow, else
+  // those it finds among them (fillMissing).
+  void fillFrameValues(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
+  void fillSpan(const RadiometricCalculator& calculator, uint16_t lowest, uint16_t highest);
   void fillMissing(const RadiometricCalculator& calculator, const uint16_t* ad, size_t count);
   void startEpochSet();
   void refillPrevious(const RadiometricCalculator& calculator);
@@ -197,6 +201,8 @@ class ConversionTable {
   BalanceTerms m_terms;       // the balance terms of the epoch
   unsigned m_epochSet = 0;    // which of the store's two sets is this epoch's
   std::atomic<bool> m_refillDue{false};
+  // No result kept in this epoch yet (a hint: clear once any is).
+  std::atomic<bool> m_fresh{false};
 
   BalanceKernel m_kernel = bestKernel();
   std::atomic<uint64_t> m_vectorValues{0};

@@ -183,6 +183,37 @@ TEST(BalanceKernels, PointTemperaturesOfEachSegmentAreThoseOfTheCurve) {
   }
 }
 
+// The span of shifted AD values by each kernel against a plain loop: values
+// across the whole range, shifts that carry values past 65535, lengths
+// that leave a part to the plain code.
+TEST(BalanceKernels, SpansOfShiftedValuesAreThoseOfAPlainLoop) {
+  std::vector<BalanceKernel> kernels = vectorKernels();
+  kernels.push_back(BalanceKernel::Exact);
+  std::mt19937 random(7);
+  for (size_t count : {size_t{1}, size_t{7}, size_t{15}, size_t{16}, size_t{33}, size_t{19200}}) {
+    for (uint16_t shift : {uint16_t{0}, uint16_t{1}, uint16_t{40000}, uint16_t{65535}}) {
+      for (int round = 0; round < 20; ++round) {
+        std::vector<uint16_t> ad(count);
+        // Half the rounds over the whole range, half over a narrow band.
+        const uint32_t base = random() % 65536, width = round % 2 == 0 ? 65536 : 300;
+        for (uint16_t& v : ad) v = static_cast<uint16_t>(base + random() % width);
+        uint16_t low = 0xFFFF, high = 0;
+        for (uint16_t v : ad) {
+          const uint16_t c = static_cast<uint16_t>(v + shift);
+          low = std::min(low, c);
+          high = std::max(high, c);
+        }
+        for (BalanceKernel kernel : kernels) {
+          uint16_t gotLow = 1, gotHigh = 1;
+          shiftedSpan(kernel, ad.data(), ad.size(), shift, gotLow, gotHigh);
+          ASSERT_EQ(low, gotLow) << kernelName(kernel) << ", " << count << " values, shift " << shift;
+          ASSERT_EQ(high, gotHigh) << kernelName(kernel) << ", " << count << " values, shift " << shift;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------- values placed at the boundaries
 
 // The kernel's answer for each point temperature against the chain's, with

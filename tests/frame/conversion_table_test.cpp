@@ -314,6 +314,67 @@ TEST_F(ConversionTableTest, RefillsAFrameWhoseShiftedValuesWrap) {
   }
 }
 
+// A frame whose values lie close together has every value of its span
+// converted (the span being at most half its pixels), the values it lacks
+// between them too, and the values the table held already left as they
+// are; a frame with a value far off is searched pixel by pixel. Either
+// way every pixel and every value of the span match the conversion.
+TEST_F(ConversionTableTest, FramesOfCloseValuesConvertTheirSpanAndOthersTheirValues) {
+  struct Case {
+    const char* name;
+    int32_t shift;
+    uint16_t first;
+    uint16_t stride;   // between the frame's values
+    uint16_t outlier;  // a pixel far off (0: none)
+    int heldBefore;    // values converted one by one before the frame
+    uint64_t filled;   // the values the frame converts with vector code
+    uint64_t found;    // and without (its missing values alone)
+  };
+  const Case cases[] = {
+      {"close values, a fresh table", 0, 9000, 3, 0, 0, 598, 200},
+      {"close values, some held", 0, 9000, 3, 0, 50, 598 - 50, 150},
+      {"close values, shifted", -2500, 11500, 2, 0, 0, 399, 200},
+      {"a value far off", 0, 9000, 3, 30000, 0, 201, 201},
+  };
+  for (const Case& c : cases) {
+    TempHandler t;
+    t.setTraceOutput(standardOutputTrace());
+    StdoutCapture quiet;
+    t.loadCurve(risingCurve());
+    t.loadShutterDeltaAD(c.shift);
+    std::vector<uint16_t> frame;
+    for (int i = 0; i < 4000; ++i) frame.push_back(static_cast<uint16_t>(c.first + c.stride * (i % 200)));
+    if (c.outlier != 0) frame[1234] = c.outlier;
+    for (int k = 0; k < c.heldBefore; ++k) t.objectTempCached(static_cast<uint16_t>(c.first + c.stride * k));
+    const uint64_t before = t.conversionTable().filledValues();
+    const Converted out = convertValues(t, frame.data(), frame.size());
+    const bool vectors = t.conversionTable().kernel() != BalanceKernel::Exact;
+    EXPECT_EQ(t.conversionTable().filledValues() - before, vectors ? c.filled : c.found) << c.name;
+    for (size_t i = 0; i < frame.size(); ++i) {
+      ConversionOutcome want = ConversionOutcome::Ok;
+      const float temp = t.objectTempQuietly(frame[i], want);
+      ASSERT_TRUE(bitsOf(temp) == bitsOf(out.temps[i]) && want == out.outcomes[i]) << c.name << ", ad " << frame[i];
+    }
+    // Every value of the span, held or not, one at a time.
+    for (uint32_t v = c.first; v < c.first + 200u * c.stride; ++v) {
+      ConversionOutcome want = ConversionOutcome::Ok, got = ConversionOutcome::NotYet;
+      const float temp = t.objectTempQuietly(static_cast<uint16_t>(v), want);
+      ASSERT_EQ(bitsOf(temp), bitsOf(t.objectTempCached(static_cast<uint16_t>(v), &got))) << c.name << ", ad " << v;
+      ASSERT_EQ(want, got) << c.name << ", ad " << v;
+    }
+    // After a change the values of the span come back first, and the frame
+    // again matches.
+    t.setEnvTemp(t.envTemp() + 4.0f);
+    const Converted again = convertValues(t, frame.data(), frame.size());
+    for (size_t i = 0; i < frame.size(); ++i) {
+      ConversionOutcome want = ConversionOutcome::Ok;
+      const float temp = t.objectTempQuietly(frame[i], want);
+      ASSERT_TRUE(bitsOf(temp) == bitsOf(again.temps[i]) && want == again.outcomes[i])
+          << c.name << ", after a change, ad " << frame[i];
+    }
+  }
+}
+
 // ---------------------------------------------------------------- curves
 
 // A curve as setCurve takes it: the AD range as given, not derived from the
