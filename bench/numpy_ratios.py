@@ -14,8 +14,9 @@ each, runs the frame benchmarks with repetitions in random order, times numpy
 again, and prints each figure with the ratio it is judged by, and beside each
 conversion the values per frame that the vector code left to the step-by-step
 chain (exactPath) and their share. Every time is the best of the repetitions; numpy's is
-the better of its two runs, so a slower moment of the machine never favours
-our side. Run it with Debian's python3 (the numpy yardstick needs python3-numpy).
+the best of its two runs, each with the allocator as it comes and with one that keeps
+freed memory (KEEP_MEMORY), so that neither a slower moment of the machine nor numpy's
+page faults favour our side. Run it with Debian's python3 (the numpy yardstick needs python3-numpy).
 """
 import argparse
 import json
@@ -26,8 +27,16 @@ import sys
 import tempfile
 
 
-def run_numpy(peer, frame):
+# numpy's temporaries of a large array (65536 doubles: 512 KiB each) come from the system and
+# go back to it after every call, unless the allocator keeps freed memory: then its formula runs
+# three times faster over every AD value. Each numpy figure is the better of both settings, so
+# that the yardstick is numpy at its fastest.
+KEEP_MEMORY = {"MALLOC_TRIM_THRESHOLD_": "268435456", "MALLOC_TOP_PAD_": "16777216"}
+
+
+def run_numpy_once(peer, frame, extra):
     env = {k: v for k, v in os.environ.items() if k not in ("OPENBLAS_CORETYPE", "OPENBLAS_L2_SIZE")}
+    env.update(extra)
     out = subprocess.run([sys.executable, peer, frame], env=env, check=True, capture_output=True, text=True).stdout
     formula = re.search(r"numpy formula: ([0-9.]+) us", out)
     gather = re.search(r"numpy table gather: ([0-9.]+) us", out)
@@ -35,6 +44,14 @@ def run_numpy(peer, frame):
     if not formula:
         sys.exit("numpy_ratios: no 'numpy formula' figure in:\n" + out)
     return float(formula.group(1)), float(gather.group(1)) if gather else None, int(distinct.group(1)) if distinct else None
+
+
+def run_numpy(peer, frame):
+    """numpy's figures on the frame: the better of the allocator's two settings."""
+    plain = run_numpy_once(peer, frame, {})
+    kept = run_numpy_once(peer, frame, KEEP_MEMORY)
+    gathers = [g for g in (plain[1], kept[1]) if g is not None]
+    return min(plain[0], kept[0]), min(gathers) if gathers else None, plain[2]
 
 
 UNIT_US = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}

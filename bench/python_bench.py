@@ -7,6 +7,8 @@
   calls through ctypes (libirtemp.so of the same build)                  goal: at least 10 x faster
   and against numpy's vectorised radiometric formula on the same values (numpy_peer.py, what
   Python users run today)                                                goal: faster
+  RadiometricFile.to_temperature of every AD value once, right after opening, against numpy's
+  formula on the same values                                             goal: at most 1 x
   open + temperature_frames() + close of a 1000-frame sequence (the frames of sequence_bench,
   written by make_sample --frames 1000), against every frame of sequence_bench's own sequence
   through the C++ API into one buffer (BM_AllFramesThroughTheApi)        goal: at most 1.5 x
@@ -182,6 +184,23 @@ def main():
             print("  numpy formula: %s not found, left out" % args.numpy_peer)
         if not same:
             missed.append("the same temperatures as getSpotTemp")
+
+        # Every AD value once, as the first conversion of a file just opened.
+        every = np.arange(65536, dtype=np.uint16)
+
+        def first_conversion():
+            with irtemp.open(sample) as f:
+                start = time.perf_counter()
+                f.to_temperature(every)
+                return time.perf_counter() - start
+
+        fresh = min(first_conversion() for _ in range(50))
+        print("all 65536 AD values, each once, right after opening")
+        print("  to_temperature                  %8.1f us" % (fresh * 1e6))
+        if args.numpy_peer.is_file():
+            peer_every = numpy_peer_seconds(args.numpy_peer, every)
+            print("  numpy formula (numpy_peer.py)   %8.1f us" % (peer_every * 1e6))
+            report("to_temperature / numpy formula", "%.2f x" % (fresh / peer_every), fresh <= peer_every, "<= 1 x")
 
         # The frames of sequence_bench (the sample scene's sequence), behind the sample's picture.
         sequence = Path(scratch) / "sequence.jpg"
