@@ -242,6 +242,7 @@ bool ConversionTable::prepare(const RadiometricCalculator& calculator) {
       m_curveEpoch = 1;
     }
     m_store->lastCurveEpoch = m_curveEpoch;
+    m_curvePartsKept.store(false, std::memory_order_relaxed);
     buildPlaces(calculator);
     m_curveGeneration = calculator.curveGeneration();
   }
@@ -340,6 +341,7 @@ float ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad
     }
     fourth = RadiometricCalculator::curveFourthPower(curveTemp);
     table.keepCurvePart(corrected, curveTemp, fourth);
+    m_curvePartsKept.store(true, std::memory_order_relaxed);
   }
   const float temp = calculator.balanceTemp(curveTemp, fourth, outcome);
   table.keep(ad, temp, outcome);
@@ -622,6 +624,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
     curveTemp[i] = freshTemp[j];
     fourth[i] = freshFourth[j];
     table.keepCurvePart(corrected[i], freshTemp[j], freshFourth[j]);
+    m_curvePartsKept.store(true, std::memory_order_relaxed);
     balanced[nBalanced++] = static_cast<uint16_t>(i);
   }
 
@@ -660,30 +663,39 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
   const int placeCount = m_store->placeCount;
 
   // First without a branch: each value goes onto the list of kept curve
-  // temperatures or the list of values without one.
+  // temperatures or the list of values without one (all of them while the
+  // curve has none kept, right after opening).
   float curveTemp[PASS_VALUES];
   uint16_t fromCurve[PASS_VALUES];
   size_t nCurve = 0;
   uint16_t withoutCurve[PASS_VALUES];
-  size_t nWithout = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint16_t c = corrected[i];
-    float t = 0.0f;
-    const bool kept = table.findCurveTemp(c, t);
-    curveTemp[nCurve] = t;
-    fromCurve[nCurve] = c;
-    withoutCurve[nWithout] = c;
-    nCurve += kept ? 1 : 0;
-    nWithout += kept ? 0 : 1;
+  const uint16_t* without = corrected;
+  size_t nWithout = count;
+  if (m_curvePartsKept.load(std::memory_order_relaxed)) {
+    nWithout = 0;
+    without = withoutCurve;
+    for (size_t i = 0; i < count; ++i) {
+      const uint16_t c = corrected[i];
+      float t = 0.0f;
+      const bool kept = table.findCurveTemp(c, t);
+      curveTemp[nCurve] = t;
+      fromCurve[nCurve] = c;
+      withoutCurve[nWithout] = c;
+      nCurve += kept ? 1 : 0;
+      nWithout += kept ? 0 : 1;
+    }
   }
-  // The others run by run of values at one place of the curve (ascending
-  // but for one wrap past 65535), the point temperatures of a segment's
-  // run by the vector code.
+  // The others run by run of values at one place of the curve, the point
+  // temperatures of a segment's run by the vector code. They ascend but for
+  // one wrap past 65535: a run ends at the next place's first value or at
+  // the wrap.
+  size_t wrap = 1;
+  while (wrap < nWithout && without[wrap] > without[wrap - 1]) ++wrap;
   float pointTemp[PASS_VALUES] = {};  // (cleared only to tell the compiler it is read after it is written)
   uint16_t fromPoint[PASS_VALUES];
   size_t nPoint = 0;
   for (size_t k = 0; k < nWithout;) {
-    const uint16_t c = withoutCurve[k];
+    const uint16_t c = without[k];
     const Place& p = placeOf(places, placeCount, c, place);
     if (p.outcome != ConversionOutcome::Ok) {
       table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
@@ -691,11 +703,10 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
       continue;
     }
     const uint32_t end = place + 1 < placeCount ? places[place + 1].first : AD_VALUES;
-    size_t n = 0;
-    while (k + n < nWithout && withoutCurve[k + n] >= c && withoutCurve[k + n] < end) {
-      fromPoint[nPoint + n] = withoutCurve[k + n];
-      ++n;
-    }
+    const uint16_t* last = without + (k < wrap ? wrap : nWithout);
+    const uint16_t* runEnd = end >= AD_VALUES ? last : std::lower_bound(without + k, last, static_cast<uint16_t>(end));
+    const size_t n = static_cast<size_t>(runEnd - (without + k));
+    std::copy(without + k, runEnd, fromPoint + nPoint);
     if (p.hit.kind == CurveHit::Segment) {
       segmentPointTemps(m_kernel, calculator.segmentOf(p.hit), fromPoint + nPoint, n, pointTemp + nPoint);
     } else {
@@ -713,6 +724,7 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
     if (outcomes[j] == ConversionOutcome::NotYet) temps[j] = calculator.objectTempFromPointTemp(pointTemp[j], outcomes[j]);
     table.keep(static_cast<uint16_t>(fromPoint[j] + unshift), temps[j], outcomes[j]);
   }
+  if (nPoint > 0) m_curvePartsKept.store(true, std::memory_order_relaxed);
   m_vectorValues.fetch_add(nPoint, std::memory_order_relaxed);
   m_exactValues.fetch_add(unsettled, std::memory_order_relaxed);
   fillFromCurveTemps(calculator, fromCurve, curveTemp, nCurve);

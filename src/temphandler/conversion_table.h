@@ -203,6 +203,9 @@ class ConversionTable {
   std::atomic<bool> m_refillDue{false};
   // No result kept in this epoch yet (a hint: clear once any is).
   std::atomic<bool> m_fresh{false};
+  // Whether curve parts may be kept in this curve epoch: false until the
+  // first is (no lookups are needed before).
+  std::atomic<bool> m_curvePartsKept{false};
 
   BalanceKernel m_kernel = bestKernel();
   std::atomic<uint64_t> m_vectorValues{0};
