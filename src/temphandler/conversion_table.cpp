@@ -479,6 +479,9 @@ void ConversionTable::fillMissing(const RadiometricCalculator& calculator, const
 
 void ConversionTable::fillSet(const RadiometricCalculator& calculator, const uint64_t* missing, unsigned firstWord,
                               unsigned lastWord) {
+  // Curve parts are looked up only when the curve had some kept before this
+  // set: the set's own values are each met once.
+  const bool lookUp = m_curvePartsKept.load(std::memory_order_relaxed);
   uint16_t corrected[PASS_VALUES];
   size_t n = 0;
   uint32_t values = 0;
@@ -487,13 +490,13 @@ void ConversionTable::fillSet(const RadiometricCalculator& calculator, const uin
     for (uint64_t bits = missing[word]; bits != 0; bits &= bits - 1) {
       corrected[n++] = static_cast<uint16_t>(word * 64 + static_cast<size_t>(lowestBit(bits)));
       if (n == PASS_VALUES) {
-        fillSorted(calculator, corrected, n, place);
+        fillSorted(calculator, corrected, n, place, lookUp);
         values += static_cast<uint32_t>(n);
         n = 0;
       }
     }
   }
-  if (n > 0) fillSorted(calculator, corrected, n, place);
+  if (n > 0) fillSorted(calculator, corrected, n, place, lookUp);
   values += static_cast<uint32_t>(n);
   m_filledValues.fetch_add(values, std::memory_order_relaxed);
   recordConverted(missing, firstWord, lastWord, values);
@@ -563,23 +566,23 @@ void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {
       } else {
         others[nOthers++] = c;
         if (nOthers == PASS_VALUES) {
-          fillSorted(calculator, others, nOthers, place);
+          fillSorted(calculator, others, nOthers, place, !vectors);
           nOthers = 0;
         }
       }
     }
   }
   if (nKept > 0) fillFromCurveTemps(calculator, kept, keptTemps, nKept);
-  if (nOthers > 0) fillSorted(calculator, others, nOthers, place);
+  if (nOthers > 0) fillSorted(calculator, others, nOthers, place, !vectors);
   m_filledValues.fetch_add(values, std::memory_order_relaxed);
   m_store->epochSetCounts[m_epochSet].fetch_add(values, std::memory_order_relaxed);
 }
 
 void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
-                                 int& place) {
+                                 int& place, bool lookUp) {
   m_fresh.store(false, std::memory_order_relaxed);
   if (m_kernel != BalanceKernel::Exact && balanceTermsSuitVectors(m_terms)) {
-    fillByVectors(calculator, corrected, count, place);
+    fillByVectors(calculator, corrected, count, place, lookUp);
     return;
   }
   // The conversion of objectTempQuietly, step by step for all values at
@@ -605,7 +608,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
       table.keep(static_cast<uint16_t>(c + unshift), DetectorCalibration::offCurveTemp(p.outcome), p.outcome);
       continue;
     }
-    if (table.findCurvePart(c, curveTemp[i], fourth[i])) {
+    if (lookUp && table.findCurvePart(c, curveTemp[i], fourth[i])) {
       balanced[nBalanced++] = static_cast<uint16_t>(i);
     } else {
       pointTemp[fresh] = calculator.pointTempAt(c, p.hit);
@@ -652,7 +655,7 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
 }
 
 void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
-                                    int& place) {
+                                    int& place, bool lookUp) {
   // Values whose curve temperature the table keeps go straight to the
   // balance; the others from their point temperature through the whole
   // conversion, keeping the curve temperatures the vector code settled.
@@ -671,7 +674,7 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
   uint16_t withoutCurve[PASS_VALUES];
   const uint16_t* without = corrected;
   size_t nWithout = count;
-  if (m_curvePartsKept.load(std::memory_order_relaxed)) {
+  if (lookUp) {
     nWithout = 0;
     without = withoutCurve;
     for (size_t i = 0; i < count; ++i) {

@@ -165,8 +165,12 @@ class ConversionTable {
                unsigned lastWord);
   // Adds the values of a set of shifted AD values to this epoch's set.
   void recordConverted(const uint64_t* missing, unsigned firstWord, unsigned lastWord, uint32_t values);
-  void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
-  void fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place);
+  // Converts count shifted values in ascending order (but for one wrap);
+  // lookUp: whether the table may keep curve parts for some of them.
+  void fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place,
+                  bool lookUp);
+  void fillByVectors(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count, int& place,
+                     bool lookUp);
   // The values of corrected (count at most a pass) from the curve
   // temperatures the table keeps for them, by the vector code.
   void fillFromCurveTemps(const RadiometricCalculator& calculator, const uint16_t* corrected, const float* curveTemps,
