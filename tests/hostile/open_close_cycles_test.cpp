@@ -120,7 +120,14 @@ TEST(OpenCloseCycles, LeaveNoDescriptorAndNoMemoryBehind) {
   }
 
   const int cycles = cycleCount();
+  // Under AddressSanitizer freed blocks stay resident in its quarantine
+  // (256 MiB by default) until it is full: the warm-up fills it, so that
+  // what grows after it is the library's memory, not the quarantine's.
+#if defined(IRTEMP_TEST_ASAN)
+  const int warmUp = cycles * 6 / 10;
+#else
   const int warmUp = cycles < 1000 ? cycles / 10 : 1000;
+#endif
   // Trace lines of 100 000 opens are many megabytes: they go nowhere, and
   // through a pipe of our own that nobody reads they would block.
   SilencedStdout silenced;

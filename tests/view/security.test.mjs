@@ -159,6 +159,36 @@ describe('limits and malformed requests', () => {
     });
   }
 
+  // Closed at once with the client's bytes unread, the connection would be
+  // reset, and a client still sending would see the reset, not the answer.
+  test('a refusal reaches a client that goes on sending after it', async () => {
+    const answer = await new Promise((resolve, reject) => {
+      const socket = net.connect(viewer.port, '127.0.0.1');
+      let text = '';
+      let timer;
+      socket.on('connect', () => {
+        socket.write(`GET /api/session HTTP/1.1\r\nX-Filler: ${'f'.repeat(200 * 1024)}`);
+        let rounds = 0;
+        timer = setInterval(() => {
+          if (++rounds > 80) {
+            clearInterval(timer);
+            socket.end();
+          } else {
+            socket.write('f'.repeat(1024));
+          }
+        }, 5);
+      });
+      socket.on('data', (chunk) => { text += chunk.toString('latin1'); });
+      socket.on('end', () => { clearInterval(timer); resolve(text); });
+      socket.on('error', (e) => {
+        clearInterval(timer);
+        reject(new Error(`${e.code} after ${text.length} bytes of the answer`));
+      });
+    });
+    assert.match(answer, /^HTTP\/1\.1 4(03|31) /);
+    await stillServing();
+  });
+
   test('a JSON number beyond what a float holds is refused as out of range', async () => {
     const r = await postJson(viewer.port, `${base}/api/files/0/measure`, '{"parameters": {"emissivity": 1e40}}');
     assert.equal(r.status, 422);

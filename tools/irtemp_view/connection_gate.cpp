@@ -31,13 +31,14 @@ using Clock = std::chrono::steady_clock;
 Clock::time_point after(int seconds) { return Clock::now() + std::chrono::seconds(seconds); }
 
 struct Connection {
-  enum class Phase { Reading, Working, Writing };
+  enum class Phase { Reading, Working, Writing, Lingering };
   int fd = -1;
   std::string peer;
   Phase phase = Phase::Reading;
   std::string in;
   std::string out;
   size_t sent = 0;
+  size_t dropped = 0;  // bytes read and dropped while lingering
   bool closeAfter = false;
   bool started = false;    // a byte of the request being read has come
   bool tokenSeen = false;  // its request line carries the token
@@ -205,6 +206,30 @@ struct ConnectionGate::Impl {
     flush(id, c);
   }
 
+  // After the last answer: shut for writing, the client's further bytes
+  // dropped until it closes, LINGER_BYTES or LINGER_SECONDS.
+  void linger(uint64_t id, Connection& c) {
+    ::shutdown(c.fd, SHUT_WR);
+    c.phase = Connection::Phase::Lingering;
+    c.in.clear();
+    c.dropped = 0;
+    c.deadline = after(LINGER_SECONDS);
+    watch(id, c, EPOLLIN);
+  }
+
+  void drop(uint64_t id, Connection& c) {
+    char buffer[16 * 1024];
+    for (;;) {
+      const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) return;
+      if (n <= 0) break;
+      c.dropped += static_cast<size_t>(n);
+      if (c.dropped >= LINGER_BYTES) break;
+    }
+    close(id);
+  }
+
   void waitForRequest(uint64_t id, Connection& c) {
     c.phase = Connection::Phase::Reading;
     c.started = c.tokenSeen = c.headWhole = false;
@@ -224,9 +249,16 @@ struct ConnectionGate::Impl {
   bool serve();
 };
 
-// The connection that holds no request with the token and waited longest
-// is closed; false when every connection holds one.
+// A connection lingering after its last answer is closed, else the one
+// that holds no request with the token and waited longest; false when every
+// connection holds one.
 bool ConnectionGate::Impl::evictOne() {
+  for (const auto& [id, c] : connections) {
+    if (c.phase == Connection::Phase::Lingering) {
+      close(id);
+      return true;
+    }
+  }
   uint64_t oldest = 0;
   Clock::time_point when = Clock::time_point::max();
   for (const auto& [id, c] : connections) {
@@ -323,7 +355,7 @@ void ConnectionGate::Impl::flush(uint64_t id, Connection& c) {
   }
   c.out = std::string();
   if (c.closeAfter) {
-    close(id);
+    linger(id, c);
   } else {
     waitForRequest(id, c);
   }
@@ -385,6 +417,8 @@ bool ConnectionGate::Impl::serve() {
           readable(id, c);
         else if (c.phase == Connection::Phase::Writing)
           flush(id, c);
+        else if (c.phase == Connection::Phase::Lingering)
+          drop(id, c);
       }
     }
     expire();

@@ -11,6 +11,11 @@
 //   the next request on the same    within IDLE_SECONDS of the last answer
 //   connection (its first byte)
 //   an answer taken by the client   within WRITE_SECONDS
+// A connection closed after its answer (a refusal, or one asked to close)
+// is first shut for writing and what the client still sends is read and
+// dropped, for up to LINGER_SECONDS and LINGER_BYTES: closed at once with
+// unread bytes, the system would reset it, and a client still sending
+// could lose the answer before reading it.
 // When descriptors run short, the connections that hold no request with
 // the token (idle, or not past their request line) are closed oldest first
 // to take new ones, so the page always gets in. stop() ends serving at
@@ -30,6 +35,8 @@ constexpr int HEAD_SECONDS = 10;
 constexpr int BODY_SECONDS = 30;
 constexpr int IDLE_SECONDS = 5;
 constexpr int WRITE_SECONDS = 10;
+constexpr int LINGER_SECONDS = 2;
+constexpr size_t LINGER_BYTES = 256 * 1024;
 
 struct GateHandlers {
   // Whether a request target carries the token; refused with 403 at once
