@@ -35,6 +35,11 @@ trap 'rm -rf "$scratch"' EXIT
 printf '\n== pip install into a fresh venv\n'
 venv="$scratch/venv"
 /usr/bin/python3 -m venv --system-site-packages "$venv"
+# The install and the wheel share one setuptools directory outside the
+# source tree: the wheel's CMake build finds the install's up to date and
+# compiles nothing again. CMake builds with the cores this script has
+# (Python's cpu_count ignores a CPU affinity).
+export IRTEMP_PYTHON_BUILD_DIR="$scratch/setuptools" CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 "$venv/bin/pip" install --no-build-isolation --no-index --no-cache-dir .
 "$venv/bin/pip" wheel --no-build-isolation --no-deps --no-index --no-cache-dir -w "$scratch/wheels" .
 # pip builds outside the source tree: nothing of it is left behind here.

@@ -24,7 +24,20 @@ if grep -q '^IRTEMP_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
   echo "valgrind: $build is a sanitizer build; valgrind needs a plain one" >&2
   exit 1
 fi
-cmake --build "$build" -j"$cores"
+# Only the programs checked here, with the libraries they load; a build
+# that is not Ninja's is built whole.
+targets=()
+if [[ -f "$build/build.ninja" ]]; then
+  mapfile -t targets < <(ninja -C "$build" -t targets all | grep EXECUTABLE_LINKER | cut -d: -f1 | grep -v '\.cmake$' |
+    grep -E '^tests/(capi|hostile)/[^/]+$|^tests/c_interface/c_interface_(test|fixture_writer)$|^tests/fuzz/irtemp_fuzz_(replay|seeds)$' |
+    xargs -n1 basename)
+  if [[ ${#targets[@]} -eq 0 ]]; then
+    echo "valgrind: no C-ABI, C interface or hostile test programs in $build" >&2
+    exit 1
+  fi
+  targets=(--target irtemp irtemp_c "${targets[@]}")
+fi
+cmake --build "$build" -j"$cores" "${targets[@]}"
 
 logs="$build/valgrind-logs"
 rm -rf "$logs"
