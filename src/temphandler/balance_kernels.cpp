@@ -202,6 +202,14 @@ inline void spanRest(const uint16_t* ad, size_t first, size_t count, uint16_t sh
   }
 }
 
+// Folds the lanes of a vector span into lowest and highest.
+inline void foldSpan(const uint16_t* lows, const uint16_t* highs, int lanes, uint16_t& lowest, uint16_t& highest) {
+  for (int k = 0; k < lanes; ++k) {
+    lowest = lows[k] < lowest ? lows[k] : lowest;
+    highest = highs[k] > highest ? highs[k] : highest;
+  }
+}
+
 struct KernelFunctions {
   KernelFunction points = nullptr;
   KernelFunction curves = nullptr;
@@ -251,23 +259,13 @@ struct I {
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m128i exponent = _mm_and_si128(_mm_castpd_si128(w), _mm_set1_epi64x(EXPONENT_BITS));
     return _mm_castsi128_pd(_mm_sub_epi64(_mm_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
-  }  static unsigned storeOutcomes(M settled, M noBalance, M below, M above, ConversionOutcome* outcomes) {
+  }
+  static unsigned storeOutcomes(M settled, M noBalance, M below, M above, ConversionOutcome* outcomes) {
     return laneOutcomes<LANES>(bits(settled), bits(noBalance), bits(below), bits(above), outcomes);
   }
 };
 #include "temphandler/balance_kernel.inc"
 }  // namespace
-size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
-                    float* curveTemps) {
-  return settlePointsInTwoPasses(c, t, n, temps, o, curveTemps);
-}
-size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
-                    float* curveTemps) {
-  return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
-}
-void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
-  segmentAll(s, ads, n, pointTemps);
-}
 // Eight values at a time; SSE2 compares signed 16-bit values, so each is
 // taken with its top bit flipped, which orders them as unsigned ones.
 size_t span(const uint16_t* ad, size_t n, uint16_t shift, uint16_t& lowest, uint16_t& highest) {
@@ -283,10 +281,7 @@ size_t span(const uint16_t* ad, size_t n, uint16_t shift, uint16_t& lowest, uint
   uint16_t lows[8], highs[8];
   _mm_storeu_si128(reinterpret_cast<__m128i*>(lows), _mm_xor_si128(low, flip));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(highs), _mm_xor_si128(high, flip));
-  for (int k = 0; k < 8; ++k) {
-    lowest = lows[k] < lowest ? lows[k] : lowest;
-    highest = highs[k] > highest ? highs[k] : highest;
-  }
+  foldSpan(lows, highs, 8, lowest, highest);
   return i;
 }
 }  // namespace sse2_kernel
@@ -325,23 +320,13 @@ struct I {
   static D reciprocalPowerOfTwoBelow(D w) {
     const __m256i exponent = _mm256_and_si256(_mm256_castpd_si256(w), _mm256_set1_epi64x(EXPONENT_BITS));
     return _mm256_castsi256_pd(_mm256_sub_epi64(_mm256_set1_epi64x(RECIPROCAL_EXPONENTS), exponent));
-  }  static unsigned storeOutcomes(M settled, M noBalance, M below, M above, ConversionOutcome* outcomes) {
+  }
+  static unsigned storeOutcomes(M settled, M noBalance, M below, M above, ConversionOutcome* outcomes) {
     return laneOutcomes<LANES>(bits(settled), bits(noBalance), bits(below), bits(above), outcomes);
   }
 };
 #include "temphandler/balance_kernel.inc"
 }  // namespace
-size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
-                    float* curveTemps) {
-  return settlePointsInTwoPasses(c, t, n, temps, o, curveTemps);
-}
-size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
-                    float* curveTemps) {
-  return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
-}
-void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
-  segmentAll(s, ads, n, pointTemps);
-}
 size_t span(const uint16_t* ad, size_t n, uint16_t shift, uint16_t& lowest, uint16_t& highest) {
   const __m256i add = _mm256_set1_epi16(static_cast<short>(shift));
   __m256i low = _mm256_set1_epi16(-1), high = _mm256_setzero_si256();
@@ -354,10 +339,7 @@ size_t span(const uint16_t* ad, size_t n, uint16_t shift, uint16_t& lowest, uint
   uint16_t lows[16], highs[16];
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(lows), low);
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(highs), high);
-  for (int k = 0; k < 16; ++k) {
-    lowest = lows[k] < lowest ? lows[k] : lowest;
-    highest = highs[k] > highest ? highs[k] : highest;
-  }
+  foldSpan(lows, highs, 16, lowest, highest);
   return i;
 }
 }  // namespace avx2_kernel
@@ -410,17 +392,6 @@ struct I {
 };
 #include "temphandler/balance_kernel.inc"
 }  // namespace
-size_t settlePoints(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
-                    float* curveTemps) {
-  return settlePointsInTwoPasses(c, t, n, temps, o, curveTemps);
-}
-size_t settleCurves(const KernelConstants& c, const float* t, size_t n, float* temps, ConversionOutcome* o,
-                    float* curveTemps) {
-  return settleAll<curveBlock>(c, t, n, temps, o, curveTemps);
-}
-void segments(const CurveSegment& s, const uint16_t* ads, size_t n, float* pointTemps) {
-  segmentAll(s, ads, n, pointTemps);
-}
 }  // namespace avx512_kernel
 #pragma GCC pop_options
 

@@ -328,7 +328,7 @@ double CurvePartWord::fourth(uint64_t word) {
 
 float ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad, ConversionOutcome& outcome) {
   m_filledValues.fetch_add(1, std::memory_order_relaxed);
-  m_fresh.store(false, std::memory_order_relaxed);
+  keptResults();
   const View table = view();
   const uint16_t corrected = static_cast<uint16_t>(static_cast<uint32_t>(ad) + static_cast<uint32_t>(m_shift));
   float curveTemp = 0.0f;
@@ -341,7 +341,7 @@ float ConversionTable::fill(const RadiometricCalculator& calculator, uint16_t ad
     }
     fourth = RadiometricCalculator::curveFourthPower(curveTemp);
     table.keepCurvePart(corrected, curveTemp, fourth);
-    m_curvePartsKept.store(true, std::memory_order_relaxed);
+    keptCurveParts();
   }
   const float temp = calculator.balanceTemp(curveTemp, fourth, outcome);
   table.keep(ad, temp, outcome);
@@ -580,7 +580,7 @@ void ConversionTable::refillPrevious(const RadiometricCalculator& calculator) {
 
 void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const uint16_t* corrected, size_t count,
                                  int& place, bool lookUp) {
-  m_fresh.store(false, std::memory_order_relaxed);
+  keptResults();
   if (m_kernel != BalanceKernel::Exact && balanceTermsSuitVectors(m_terms)) {
     fillByVectors(calculator, corrected, count, place, lookUp);
     return;
@@ -627,9 +627,9 @@ void ConversionTable::fillSorted(const RadiometricCalculator& calculator, const 
     curveTemp[i] = freshTemp[j];
     fourth[i] = freshFourth[j];
     table.keepCurvePart(corrected[i], freshTemp[j], freshFourth[j]);
-    m_curvePartsKept.store(true, std::memory_order_relaxed);
     balanced[nBalanced++] = static_cast<uint16_t>(i);
   }
+  if (fresh > 0) keptCurveParts();
 
   double remainder[PASS_VALUES];
   uint16_t rooted[PASS_VALUES];
@@ -727,7 +727,7 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
     if (outcomes[j] == ConversionOutcome::NotYet) temps[j] = calculator.objectTempFromPointTemp(pointTemp[j], outcomes[j]);
     table.keep(static_cast<uint16_t>(fromPoint[j] + unshift), temps[j], outcomes[j]);
   }
-  if (nPoint > 0) m_curvePartsKept.store(true, std::memory_order_relaxed);
+  if (nPoint > 0) keptCurveParts();
   m_vectorValues.fetch_add(nPoint, std::memory_order_relaxed);
   m_exactValues.fetch_add(unsettled, std::memory_order_relaxed);
   fillFromCurveTemps(calculator, fromCurve, curveTemp, nCurve);
@@ -735,7 +735,7 @@ void ConversionTable::fillByVectors(const RadiometricCalculator& calculator, con
 
 void ConversionTable::fillFromCurveTemps(const RadiometricCalculator& calculator, const uint16_t* corrected,
                                          const float* curveTemps, size_t count) {
-  m_fresh.store(false, std::memory_order_relaxed);
+  keptResults();
   // The balance of values whose curve temperature the table keeps, by the
   // vector code; a value it leaves goes the step-by-step way.
   const View table = view();

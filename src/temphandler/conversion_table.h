@@ -176,6 +176,14 @@ class ConversionTable {
   void fillFromCurveTemps(const RadiometricCalculator& calculator, const uint16_t* corrected, const float* curveTemps,
                           size_t count);
   bool sameInputs(const RadiometricCalculator& calculator) const;
+  // The hints m_fresh and m_curvePartsKept, written only when they change
+  // (threads converting at once then do not write one line in turn).
+  void keptResults() {
+    if (m_fresh.load(std::memory_order_relaxed)) m_fresh.store(false, std::memory_order_relaxed);
+  }
+  void keptCurveParts() {
+    if (!m_curvePartsKept.load(std::memory_order_relaxed)) m_curvePartsKept.store(true, std::memory_order_relaxed);
+  }
   static const Place& placeOf(const Place* places, int placeCount, uint16_t corrected, int& place);
 
   // A mark holds (epoch << 3) | outcome, or (epoch << 3) | PENDING for a
