@@ -22,6 +22,7 @@
 #include <irtemp/radiometric_file.hpp>
 #include <irtemp_c.h>
 
+#include "ratio_reporter.h"
 #include "sample_scene.h"
 
 namespace {
@@ -91,22 +92,6 @@ BENCHMARK(BM_CppTemperatures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CTemperatures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CppTemperaturesCold)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CTemperaturesCold)->Unit(benchmark::kMicrosecond);
-
-// Keeps the fastest time of every benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      auto it = fastest.find(name);
-      if (it == fastest.end() || t < it->second) fastest[name] = t;
-    }
-  }
-  std::map<std::string, double> fastest;  // seconds per iteration
-};
 
 void printRatio(const std::map<std::string, double>& t, const char* c, const char* cpp) {
   if (t.count(c) == 0 || t.count(cpp) == 0) return;

@@ -23,6 +23,7 @@
 #include <irtemp/measurement.hpp>
 #include <irtemp/radiometric_file.hpp>
 
+#include "ratio_reporter.h"
 #include "sample_scene.h"
 
 namespace {
@@ -128,22 +129,6 @@ void BM_SortOfTheFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SortOfTheFrame);
-
-// Keeps the fastest time of every benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
-      const std::string name = r.run_name.function_name;
-      const double t = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-      auto it = fastest.find(name);
-      if (it == fastest.end() || t < it->second) fastest[name] = t;
-    }
-  }
-  std::map<std::string, double> fastest;  // seconds per iteration
-};
 
 }  // namespace
 
