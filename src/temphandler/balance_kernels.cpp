@@ -128,7 +128,7 @@ namespace {
 [[maybe_unused]] constexpr long long EXPONENT_BITS = 0x7FF0000000000000LL;
 [[maybe_unused]] constexpr long long RECIPROCAL_EXPONENTS = 0x7FE0000000000000LL;
 
-// LANE_BYTES[m]: byte i is 1 where bit i of m is set (the kernels build the
+// LANE_BYTES.of[m]: byte i is 1 where bit i of m is set (the kernels build the
 // outcomes of up to eight lanes from their masks with it).
 struct LaneBytes {
   uint64_t of[256];
@@ -139,7 +139,6 @@ struct LaneBytes {
       }
     }
   }
-  constexpr uint64_t operator[](unsigned m) const { return of[m]; }
 };
 [[maybe_unused]] constexpr LaneBytes LANE_BYTES;
 static_assert(static_cast<unsigned>(ConversionOutcome::Ok) == 0, "an outcome of 0 is Ok");
@@ -155,10 +154,10 @@ unsigned laneOutcomes(unsigned settled, unsigned noBalance, unsigned below, unsi
   const unsigned none = settled & noBalance;
   const unsigned low = settled & below & ~none;
   const unsigned high = settled & above & ~none & ~low;
-  const uint64_t word = LANE_BYTES[none] * static_cast<uint64_t>(ConversionOutcome::NoBalance) +
-                        LANE_BYTES[low] * static_cast<uint64_t>(ConversionOutcome::BelowRange) +
-                        LANE_BYTES[high] * static_cast<uint64_t>(ConversionOutcome::AboveRange) +
-                        LANE_BYTES[unsettled] * static_cast<uint64_t>(ConversionOutcome::NotYet);
+  const uint64_t word = LANE_BYTES.of[none] * static_cast<uint64_t>(ConversionOutcome::NoBalance) +
+                        LANE_BYTES.of[low] * static_cast<uint64_t>(ConversionOutcome::BelowRange) +
+                        LANE_BYTES.of[high] * static_cast<uint64_t>(ConversionOutcome::AboveRange) +
+                        LANE_BYTES.of[unsettled] * static_cast<uint64_t>(ConversionOutcome::NotYet);
   std::memcpy(outcomes, &word, LANES);  // x86: lane 0 is the lowest byte
   return static_cast<unsigned>(__builtin_popcount(unsettled));
 }
