@@ -56,8 +56,9 @@ struct CurvePartWord {
 //   a change of a measurement parameter a value costs one pow() call instead
 //   of four, and so does, after a change of the shift, a value whose shifted
 //   value was met before.
-// A frame collects its values that the table does not hold and converts them
-// in passes: with the vector code of the processor (settlePointTemps), each
+// A frame collects its values that the table does not hold (with vector code,
+// when its values lie close together, every value of their span) and converts
+// them in passes: with the vector code of the processor (settlePointTemps), each
 // value it cannot settle through the step-by-step chain; without vector code
 // one step for all of them at a time, so that the pow() calls of different
 // values overlap.
