@@ -39,9 +39,11 @@ after(async () => {
   if (viewer) assert.equal((await viewer.stop()).code, 0);
 });
 
-// Picture index shown and measured with its marks.
+// Picture index shown and measured with its marks. (The list shows the
+// new choice at once, while the page still leaves the picture before, which
+// may first save its marks.)
 async function shown(index) {
-  await page.waitForFunction((i) => window.irtempView?.idle() && document.getElementById('file-list').value === String(i)
+  await page.waitForFunction((i) => window.irtempView?.idle() && window.irtempView.shownIndex() === i
     && window.irtempView.measurements > 0, index);
 }
 

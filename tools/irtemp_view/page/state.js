@@ -50,6 +50,7 @@ export const probe = {
   },
   framesShown: [],     // the frames shown, in order, since the picture opened
   idle: () => state.loading === null && state.info !== null && state.shownIndex === state.index,
+  shownIndex: () => state.shownIndex,  // the picture whose frame is shown
 };
 window.irtempView = probe;
 
