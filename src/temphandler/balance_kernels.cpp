@@ -202,7 +202,8 @@ inline void spanRest(const uint16_t* ad, size_t first, size_t count, uint16_t sh
 }
 
 // Folds the lanes of a vector span into lowest and highest.
-inline void foldSpan(const uint16_t* lows, const uint16_t* highs, int lanes, uint16_t& lowest, uint16_t& highest) {
+[[maybe_unused]] inline void foldSpan(const uint16_t* lows, const uint16_t* highs, int lanes, uint16_t& lowest,
+                                      uint16_t& highest) {
   for (int k = 0; k < lanes; ++k) {
     lowest = lows[k] < lowest ? lows[k] : lowest;
     highest = highs[k] > highest ? highs[k] : highest;
